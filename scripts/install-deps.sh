@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Zelvanor needs to build, run and test.
+# Idempotent: does nothing when every package is already present.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
+  libqscintilla2-qt6-dev
+  libsqlite3-dev sqlite3
+  libminizip-dev zlib1g-dev
+  libjpeg-dev
+  libsodium-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-liberation fonts-wine adwaita-icon-theme
+  xvfb xauth poppler-utils python3-xlrd unzip
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "Root rights or sudo are needed to install: ${missing[*]}" >&2; exit 1; }
+  sudo_cmd=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,12 @@
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Zelvanor");
+    QMainWindow window;
+    window.setWindowTitle("Zelvanor - adatbázis karbantartás");
+    window.show();
+    return app.exec();
+}
