@@ -1,0 +1,39 @@
+#pragma once
+// The choice of the database at start-up, shared by both programs.
+#include "dialog.h"
+
+#include <QString>
+#include <QStringList>
+
+class QListWidget;
+class QPushButton;
+
+namespace zv {
+
+class Tfrm_AdatbazisNyitBDE : public Dialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_AdatbazisNyitBDE(QWidget* parent = nullptr);
+
+    // The full catalogue entries ("name;folder;"), in the order of the list's lines.
+    void setEntries(const QStringList& entries) { m_entries = entries; }
+    // The selected line, or -1.
+    int selectedIndex() const;
+
+    QListWidget* ListBox1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+
+private:
+    void Button1Click();
+    void ListBox1DblClick();
+
+    QStringList m_entries;
+};
+
+// Shows the names (one per line), the first preselected; returns the chosen line's index when
+// the dialog closed with "OK", otherwise -1. "OK" insists that the entry's folder exists; a
+// double-click takes the line as it is.
+int ChooseDatabase(const QString& names, const QStringList& entries, const QString& caption);
+
+} // namespace zv
