@@ -1,0 +1,116 @@
+#include "codepage.h"
+
+#include <array>
+
+namespace zv {
+
+namespace {
+
+// Unicode of the code page 1250 bytes 128..255. The five bytes the code page leaves undefined map
+// to the control character of the same number, so any byte sequence reads and writes back unchanged.
+constexpr std::array<char16_t, 128> kHighHalf = {
+    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,
+    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,
+    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
+    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,
+    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,
+    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,
+    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,
+    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
+};
+
+// Reverse of kHighHalf, indexed by code point; 0 where the code page has no byte.
+constexpr char16_t kHighestMapped = 0x2200;
+const std::array<uchar, kHighestMapped>& reverseTable()
+{
+    static const auto table = [] {
+        std::array<uchar, kHighestMapped> t{};
+        for (int i = 0; i < 128; ++i)
+            t[kHighHalf[i]] = uchar(128 + i);
+        return t;
+    }();
+    return table;
+}
+
+// Code page 1250 byte -> code page 852 byte of the Hungarian accented letters
+// (ű, byte 251, is the same in both).
+struct Recode { uchar from, to; };
+constexpr Recode kTo852[] = {
+    {193, 181}, {201, 144}, {205, 214}, {211, 224}, {213, 138}, {214, 153}, {218, 233},
+    {219, 235}, {220, 154}, {225, 160}, {233, 130}, {237, 161}, {243, 162}, {245, 139},
+    {246, 148}, {250, 163}, {252, 129},
+};
+
+} // namespace
+
+bool Cp1250Byte(QChar c, uchar& byte)
+{
+    const char16_t u = c.unicode();
+    if (u < 128) {
+        byte = uchar(u);
+        return true;
+    }
+    if (u >= kHighestMapped || reverseTable()[u] == 0)
+        return false;
+    byte = reverseTable()[u];
+    return true;
+}
+
+QByteArray ToCp1250(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        uchar b;
+        if (Cp1250Byte(c, b)) {
+            out.append(char(b));
+            continue;
+        }
+        out.append('?');
+        // a character outside the basic plane is one "?", not two
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    }
+    return out;
+}
+
+QString FromCp1250(const QByteArray& bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* dst = out.data();
+    for (const char ch : bytes) {
+        const uchar b = uchar(ch);
+        *dst++ = QChar(b < 128 ? char16_t(b) : kHighHalf[b - 128]);
+    }
+    return out;
+}
+
+QByteArray ToCodePage852(const QString& text)
+{
+    QByteArray bytes = ToCp1250(text);
+    for (char& ch : bytes) {
+        const uchar b = uchar(ch);
+        if (b < 32) {
+            ch = ' ';
+            continue;
+        }
+        for (const Recode& r : kTo852) {
+            if (r.from == b) {
+                ch = char(r.to);
+                break;
+            }
+        }
+    }
+    return bytes;
+}
+
+} // namespace zv

@@ -1,0 +1,20 @@
+#pragma once
+// Every file the program reads or writes is single-byte code page 1250 text; all conversions
+// between those bytes and QString go through here.
+#include <QByteArray>
+#include <QString>
+
+namespace zv {
+
+// A character that code page 1250 cannot hold becomes "?".
+QByteArray ToCp1250(const QString& text);
+QString FromCp1250(const QByteArray& bytes);
+
+// The code page 1250 byte of one character; false when the code page has no byte for it.
+bool Cp1250Byte(QChar c, uchar& byte);
+
+// Text for a command window: control characters become blanks and the Hungarian accented letters
+// are recoded from code page 1250 to code page 852; every other byte stays.
+QByteArray ToCodePage852(const QString& text);
+
+} // namespace zv

@@ -1,0 +1,19 @@
+#pragma once
+// The program's one exception type: it carries a Hungarian message meant for the user, so the
+// general error report can show it as it is.
+#include <QString>
+#include <stdexcept>
+
+namespace zv {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const noexcept { return m_message; }
+
+private:
+    QString m_message;
+};
+
+} // namespace zv

@@ -1,0 +1,70 @@
+#pragma once
+// Windows-style INI files in code page 1250: "[section]" lines open sections, "key=value" lines
+// follow; section and key names match without regard to case; ";" starts a comment line.
+// Lines that are neither are kept as they are and otherwise ignored.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace zv {
+
+// The whole file in memory. Rewriting keeps every line it does not touch, byte for byte.
+class IniDocument {
+public:
+    IniDocument() = default;
+    explicit IniDocument(const QByteArray& bytes); // CR LF or LF line ends
+    QByteArray toBytes() const;                    // CR LF after every line
+
+    // A missing key reads as the default; so does an integer or flag value that is not an integer.
+    QString text(const QString& section, const QString& key, const QString& def = {}) const;
+    int integer(const QString& section, const QString& key, int def) const;
+    bool flag(const QString& section, const QString& key, bool def) const; // any non-zero integer is true
+
+    void setText(const QString& section, const QString& key, const QString& value);
+    void setInteger(const QString& section, const QString& key, int value);
+    void setFlag(const QString& section, const QString& key, bool value); // "1" or "0"
+    void removeKey(const QString& section, const QString& key);
+
+private:
+    struct Line {
+        enum class Kind { Section, Key, Other };
+        QByteArray raw;
+        Kind kind = Kind::Other;
+        QString name;  // section or key name
+        QString value; // key value, trimmed and unquoted
+    };
+    static Line parse(const QByteArray& raw);
+    qsizetype findSection(const QString& section) const;
+    qsizetype findKey(qsizetype sectionLine, const QString& key) const;
+    qsizetype sectionEnd(qsizetype sectionLine) const;
+
+    QList<Line> m_lines;
+};
+
+// The file on disk. Each call reads the file afresh or rewrites it; nothing is cached.
+// Writes replace the file atomically; a failed write raises zv::Error.
+class IniFile {
+public:
+    explicit IniFile(QString path) : m_path(std::move(path)) {}
+    const QString& path() const { return m_path; }
+
+    IniDocument read() const; // a missing or unreadable file reads as empty
+
+    QString readText(const QString& section, const QString& key, const QString& def = {}) const;
+    int readInteger(const QString& section, const QString& key, int def) const;
+    bool readFlag(const QString& section, const QString& key, bool def) const;
+
+    void writeText(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    void writeFlag(const QString& section, const QString& key, bool value);
+    void deleteKey(const QString& section, const QString& key);
+
+    // Several changes in one rewrite of the file.
+    void update(const std::function<void(IniDocument&)>& change);
+
+private:
+    QString m_path;
+};
+
+} // namespace zv
