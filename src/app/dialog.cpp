@@ -1,7 +1,9 @@
 #include "dialog.h"
 
 #include "appcontext.h"
+#include "error.h"
 #include "formplacement.h"
+#include "messageboxes.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -77,10 +79,15 @@ void Dialog::restorePlace()
 void Dialog::storePlace()
 {
     // Position is the outer top-left corner, size is the client area: what restorePlace sets.
-    if (m_place == Place::Position)
-        SaveFormPos(objectName(), x(), y());
-    else if (m_place == Place::Bounds)
-        SaveFormBounds(objectName(), x(), y(), width(), height());
+    // A settings file that cannot be written must not keep the window from closing.
+    try {
+        if (m_place == Place::Position)
+            SaveFormPos(objectName(), x(), y());
+        else if (m_place == Place::Bounds)
+            SaveFormBounds(objectName(), x(), y(), width(), height());
+    } catch (const Error& e) {
+        ShowError(e.message(), this);
+    }
 }
 
 void Dialog::keyPressEvent(QKeyEvent* event)

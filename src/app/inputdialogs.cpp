@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zv {
@@ -153,7 +154,8 @@ bool InputMasked(const QString& caption, const QString& prompt, const QString& m
             edit->setMaxLength(255);
             ApplyEditMask(*edit, mask);
             edit->setText(value);
-            edit->selectAll();
+            // Showing puts the caret at the first blank of a mask; select once the box is up.
+            QTimer::singleShot(0, edit, &QLineEdit::selectAll);
             edit->setGeometry(left, label->geometry().bottom() + 1 + 5, width, edit->sizeHint().height());
 
             const int buttonTop = edit->geometry().bottom() + 1 + 15;
