@@ -45,7 +45,8 @@ struct AppContext {
     QDateTime fixedNow;
 
     // Fresh context computed from the running process and the environment
-    // (ZELVANOR_USER_FOLDER overrides UserFolder, for tests).
+    // (ZELVANOR_USER_FOLDER overrides UserFolder, for tests); a portable installation
+    // (ApplyPortableInstallation, paths.h) is already applied.
     static AppContext& reset();
 };
 

@@ -121,8 +121,11 @@ bool IniDocument::flag(const QString& section, const QString& key, bool def) con
     return integer(section, key, def ? 1 : 0) != 0;
 }
 
-void IniDocument::setText(const QString& section, const QString& key, const QString& value)
+void IniDocument::setText(const QString& section, const QString& key, const QString& text)
 {
+    // a line break in the value would start a line of its own in the file
+    QString value = text;
+    value.replace(u'\r', u' ').replace(u'\n', u' ');
     qsizetype s = findSection(section);
     if (s < 0) {
         if (!m_lines.isEmpty() && !m_lines.back().raw.trimmed().isEmpty())

@@ -15,11 +15,24 @@ const QString kCatalogueSection = QStringLiteral("Adatbazis");
 const QString kDefaults = QStringLiteral("Alapertek");
 const QString kLanguage = QStringLiteral("Nyelv");
 
-} // namespace
+const QString kOldSection = QStringLiteral("database");
+const QString kOldKey = QStringLiteral("path");
 
 QString CatalogueKey(int number)
 {
     return QStringLiteral("ConStr%1").arg(number);
+}
+
+} // namespace
+
+QString CatalogueEntry(const QString& settingsPath, int number)
+{
+    return IniFile(settingsPath).readText(kCatalogueSection, CatalogueKey(number));
+}
+
+QString OldDatabaseFolder(const QString& settingsPath)
+{
+    return IniFile(settingsPath).readText(kOldSection, kOldKey);
 }
 
 QStringList ReadCatalogue(const QString& settingsPath)
@@ -59,13 +72,13 @@ bool ReadSettings(const ChooseDatabaseFn& choose)
     const QString first = CatalogueKey(1);
     const QString second = CatalogueKey(2);
 
-    const QString oldFolder = ini.readText(QStringLiteral("database"), QStringLiteral("path"));
+    const QString oldFolder = OldDatabaseFolder(ctx.SettingsPath);
     if (!oldFolder.isEmpty()) {
         ini.update([&](IniDocument& doc) {
             doc.setText(kCatalogueSection, first, QStringLiteral("1. Éles adatbázis;%1;").arg(oldFolder));
-            doc.removeKey(QStringLiteral("database"), QStringLiteral("path"));
+            doc.removeKey(kOldSection, kOldKey);
         });
-    } else if (ini.readText(kCatalogueSection, first).isEmpty()) {
+    } else if (CatalogueEntry(ctx.SettingsPath, 1).isEmpty()) {
         const QDir user(ctx.UserFolder);
         ini.update([&](IniDocument& doc) {
             doc.setText(kCatalogueSection, first,

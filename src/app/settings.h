@@ -8,14 +8,18 @@ namespace zv {
 
 // The catalogue: keys "ConStr1".."ConStr25" of section "Adatbazis", each "name;folder;".
 inline constexpr int kCatalogueSize = 25;
-QString CatalogueKey(int number); // "ConStr" + number
 
+// Entry `number` of the catalogue as stored; empty when missing.
+QString CatalogueEntry(const QString& settingsPath, int number);
 // The non-empty entries numbered 1 to 25, in that order.
 QStringList ReadCatalogue(const QString& settingsPath);
 // Replaces the whole catalogue with these entries, numbered from 1.
 void WriteCatalogue(const QString& settingsPath, const QStringList& entries);
 // Field 1 of each entry.
 QStringList CatalogueNames(const QStringList& entries);
+
+// The database folder of older versions ("database"/"path"); empty when missing.
+QString OldDatabaseFolder(const QString& settingsPath);
 
 // Start-up choice of a database: gets the entry names and the entries, returns the chosen index
 // or -1 when the user cancels.

@@ -125,3 +125,10 @@ TEST_F(IniFileTest, FailedWriteRaisesAndLeavesNothing)
     }
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).absolutePath()));
 }
+
+TEST_F(IniFileTest, LineBreakInAValueCannotAddLines)
+{
+    IniFile ini(settingsPath());
+    ini.writeText(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("a\r\n[A]\nx=b"));
+    EXPECT_EQ(readSettings(), QByteArray("[A]\r\nx=a  [A] x=b\r\n"));
+}

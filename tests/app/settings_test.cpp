@@ -51,12 +51,13 @@ TEST_F(SettingsTest, EmptyFileGetsTheTwoDefaultDatabases)
 
 TEST_F(SettingsTest, OldSingleFolderKeyBecomesTheFirstEntry)
 {
-    writeSettings(ToCp1250(QStringLiteral("[database]\r\npath=/srv/klub\r\n[Adatbazis]\r\nConStr1=régi;/x;\r\n")));
+    writeSettings(ToCp1250(QStringLiteral("[Database]\r\nPath=/srv/klub\r\n[Adatbazis]\r\nConStr1=régi;/x;\r\n")));
+    ASSERT_EQ(OldDatabaseFolder(settingsPath()), QStringLiteral("/srv/klub"));
     ScriptedChoice choice(0);
     ASSERT_TRUE(ReadSettings(choice.fn()));
     EXPECT_EQ(choice.entries, QStringList{QStringLiteral("1. Éles adatbázis;/srv/klub;")});
-    EXPECT_EQ(text(QStringLiteral("database"), QStringLiteral("path")), QString());
-    EXPECT_EQ(text(QStringLiteral("Adatbazis"), QStringLiteral("ConStr2")), QString());
+    EXPECT_EQ(OldDatabaseFolder(settingsPath()), QString());
+    EXPECT_EQ(CatalogueEntry(settingsPath(), 2), QString());
     EXPECT_EQ(app().Beall.DatabaseFolder, QStringLiteral("/srv/klub"));
 }
 
