@@ -25,8 +25,11 @@ Dialog::Dialog(const QString& objectName, Place place, QWidget* parent)
 
 void Dialog::applyFontSize()
 {
+    const int size = app().Beall.Betumeret;
+    if (size <= 0) // a hand-edited settings file; keep the design size
+        return;
     QFont f = font();
-    f.setPointSize(app().Beall.Betumeret);
+    f.setPointSize(size);
     setFont(f);
 }
 
