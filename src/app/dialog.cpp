@@ -1,4 +1,5 @@
 #include "dialog.h"
+#include "textutil.h"
 
 #include "appcontext.h"
 #include "error.h"
@@ -139,7 +140,7 @@ void SetupDatePicker(QDateEdit& edit)
 {
     edit.setCalendarPopup(false);
     edit.setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    edit.setDisplayFormat(QStringLiteral("yyyy.MM.dd."));
+    edit.setDisplayFormat(kShortDateFormat);
 }
 
 QLabel* NewDialogPicture(QWidget* parent, const QString& themeIcon, QStyle::StandardPixmap fallback)

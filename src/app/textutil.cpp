@@ -48,7 +48,7 @@ QDate ZeroDate()
 
 QString DateToText(const QDate& date)
 {
-    return date.toString(QStringLiteral("yyyy.MM.dd."));
+    return date.toString(kShortDateFormat);
 }
 
 QDate TextToDateLoose(const QString& text)

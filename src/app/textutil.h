@@ -17,6 +17,7 @@ int TextToIntLoose(const QString& text);
 // The date a failed date reading gives: 30 December 1899.
 QDate ZeroDate();
 // The short date format, "2024.03.15."
+inline const QString kShortDateFormat = QStringLiteral("yyyy.MM.dd.");
 QString DateToText(const QDate& date);
 // The trimmed text as a date in the short date format (also without the closing point, and with
 // "-" or "/" between the parts); ZeroDate() when it is empty or not a date.
