@@ -1,0 +1,20 @@
+#pragma once
+// Passwords are kept as one-way hashes (libsodium's crypto_pwhash_str); the typed password
+// keeps its classic limit of 10 characters.
+#include <QString>
+
+namespace zv {
+
+inline constexpr int kPasswordLength = 10;
+// Room a stored hash needs in felhasznalo.jelszo.
+inline constexpr int kPasswordHashLength = 128;
+
+// The stored form of a new password: the hash of its first 10 characters.
+// Raises zv::Error when the hash cannot be made (out of memory).
+QString HashPassword(const QString& typed);
+
+// Whether the typed text is the password behind `stored`. A stored empty (null) password, or a
+// value that is not a hash, never matches; nor does a typed text longer than 10 characters.
+bool PasswordMatches(const QString& stored, const QString& typed);
+
+} // namespace zv
