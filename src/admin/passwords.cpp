@@ -1,6 +1,7 @@
 #include "passwords.h"
 
 #include "app/error.h"
+#include "data/database.h"
 
 #include <sodium.h>
 
@@ -36,6 +37,12 @@ bool PasswordMatches(const QString& stored, const QString& typed)
     const QByteArray hash = stored.toLatin1();
     const QByteArray utf8 = typed.toUtf8();
     return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
+}
+
+void StorePassword(Database& db, const QString& user, const QString& typed)
+{
+    db.exec(QStringLiteral("UPDATE felhasznalo SET jelszo = :jelszo WHERE felhasznalo = :kod"),
+            {{QStringLiteral("jelszo"), HashPassword(typed)}, {QStringLiteral("kod"), user}});
 }
 
 } // namespace zv

@@ -5,6 +5,8 @@
 
 namespace zv {
 
+class Database;
+
 inline constexpr int kPasswordLength = 10;
 // Room a stored hash needs in felhasznalo.jelszo.
 inline constexpr int kPasswordHashLength = 128;
@@ -16,5 +18,10 @@ QString HashPassword(const QString& typed);
 // Whether the typed text is the password behind `stored`. A stored empty (null) password, or a
 // value that is not a hash, never matches; nor does a typed text longer than 10 characters.
 bool PasswordMatches(const QString& stored, const QString& typed);
+
+// Gives the user with this code (matched exactly) a new password, stored as its hash and
+// written through at once. The hash goes in with its own statement, not through a table's
+// edit buffer: a store made with the old 10-character field would cut it there.
+void StorePassword(Database& db, const QString& user, const QString& typed);
 
 } // namespace zv

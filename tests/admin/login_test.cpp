@@ -1,0 +1,252 @@
+// The login dialog: the credential check, the log, "Új jelszó", and the login setting.
+#include "admin/login.h"
+#include "adminfixture.h"
+#include "support/modal.h"
+
+#include "app/appcontext.h"
+#include "app/error.h"
+#include "app/messageboxes.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace zv;
+
+namespace {
+
+class LoginTest : public test::DatabaseFixture {
+protected:
+    void SetUp() override
+    {
+        DatabaseFixture::SetUp();
+        MessageBoxSeam::install();
+        app().fixedNow = QDateTime(QDate(2025, 3, 14), QTime(9, 30, 15));
+        addUser(QStringLiteral("Kovacs"), QStringLiteral("titok"));
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(test::discardModalActions(), 0) << "a window never opened";
+        MessageBoxSeam::uninstall();
+        DatabaseFixture::TearDown();
+    }
+
+    // Types into the dialog and presses a button; the dialog is left open unless that closes it.
+    static void type(Tfrm_Login& f, const QString& user, const QString& password)
+    {
+        f.edtFelhasznalo->setText(user);
+        f.edtJelszo->setText(password);
+    }
+
+    // One attempt with "OK", then "Mégsem" when it did not get in.
+    bool attempt(const QString& user, const QString& password)
+    {
+        test::onNextModal<Tfrm_Login>([=](Tfrm_Login& f) {
+            type(f, user, password);
+            f.btnOK->click();
+            if (!f.loggedIn())
+                f.btnMegsem->click();
+        });
+        return RunLogin(*db);
+    }
+
+    struct LogRow {
+        QString user;
+        QString when;
+        QString success;
+    };
+    QList<LogRow> logRows()
+    {
+        QList<LogRow> rows;
+        const int n = count(QStringLiteral("SELECT count(*) FROM naplo"));
+        for (int i = 0; i < n; ++i) {
+            const QString at = QStringLiteral(" FROM naplo ORDER BY naplo LIMIT 1 OFFSET %1").arg(i);
+            rows.append({db->scalar(QStringLiteral("SELECT felhasznalo") + at).toString(),
+                         db->scalar(QStringLiteral("SELECT datum") + at).toString(),
+                         db->scalar(QStringLiteral("SELECT sikeres") + at).toString()});
+        }
+        return rows;
+    }
+
+    static QStringList errors()
+    {
+        QStringList texts;
+        for (const ShownMessage& m : MessageBoxSeam::shown())
+            if (m.kind == ShownMessage::Kind::Error)
+                texts << m.text;
+        return texts;
+    }
+
+    static void answerInput(const QString& text)
+    {
+        test::onNextModal<QDialog>([=](QDialog& box) {
+            box.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(text);
+            box.accept();
+        });
+    }
+};
+
+const QString kInvalid = QStringLiteral("Érvénytelen felhasználó, vagy jelszó");
+
+} // namespace
+
+TEST_F(LoginTest, DialogLayout)
+{
+    test::onNextModal<Tfrm_Login>([](Tfrm_Login& f) {
+        EXPECT_EQ(f.objectName(), QStringLiteral("frm_Login"));
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Belépés azonosítás"));
+        EXPECT_EQ(f.btnUjJelszo->text(), QStringLiteral("Új jelszó"));
+        EXPECT_EQ(f.btnMegsem->text(), QStringLiteral("Mégsem"));
+        EXPECT_EQ(f.edtJelszo->echoMode(), QLineEdit::Password);
+        EXPECT_TRUE(f.enterAsTab());
+        QApplication::setActiveWindow(&f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_EQ(QApplication::focusWidget(), f.edtFelhasznalo);
+        EXPECT_EQ(f.edtFelhasznalo->palette().color(QPalette::Base), kFocusColor);
+        QTest::keyClick(f.edtFelhasznalo, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), f.edtJelszo) << "Enter moves on like Tab";
+        // painted, not only set: the password box has a style sheet of its own
+        EXPECT_EQ(f.edtJelszo->grab().toImage().pixelColor(f.edtJelszo->width() / 2, f.edtJelszo->height() / 2),
+                  kFocusColor);
+        QTest::keyClick(f.edtJelszo, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), f.btnOK);
+        QTest::keyClick(&f, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(RunLogin(*db));
+}
+
+TEST_F(LoginTest, SuccessfulLoginLogsItAndSetsTheCurrentUser)
+{
+    EXPECT_TRUE(attempt(QStringLiteral("Kovacs"), QStringLiteral("titok")));
+    EXPECT_TRUE(errors().isEmpty());
+    EXPECT_EQ(app().Beall.CurrentUser, QStringLiteral("Kovacs"));
+    const QList<LogRow> log = logRows();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].user, QStringLiteral("Kovacs"));
+    EXPECT_EQ(log[0].when, QStringLiteral("2025-03-14 09:30:15"));
+    EXPECT_EQ(log[0].success, QStringLiteral("I"));
+}
+
+TEST_F(LoginTest, RefusedAttemptsAreLoggedAndTheDialogStaysOpen)
+{
+    struct Case {
+        const char* user;
+        const char* password;
+    };
+    // letter case of the code, an unknown code, a trailing blank, the wrong password
+    const Case cases[] = {{"kovacs", "titok"}, {"Szabo", "titok"}, {"Kovacs ", "titok"}, {"Kovacs", "Titok"}};
+    test::onNextModal<Tfrm_Login>([&](Tfrm_Login& f) {
+        for (const Case& c : cases) {
+            type(f, QString::fromUtf8(c.user), QString::fromUtf8(c.password));
+            f.btnOK->click();
+            EXPECT_TRUE(f.isVisible()) << c.user;
+            EXPECT_EQ(app().Beall.CurrentUser, QString::fromUtf8(c.user)) << "set on every OK";
+        }
+        type(f, QStringLiteral("Kovacs"), QStringLiteral("titok"));
+        f.btnOK->click(); // attempts are not limited
+    });
+    EXPECT_TRUE(RunLogin(*db));
+    EXPECT_EQ(errors(), QStringList(std::size(cases), kInvalid));
+    const QList<LogRow> log = logRows();
+    ASSERT_EQ(log.size(), int(std::size(cases)) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(log[i].user, QString::fromUtf8(cases[i].user));
+        EXPECT_EQ(log[i].success, QStringLiteral("N"));
+    }
+    EXPECT_EQ(log.last().success, QStringLiteral("I"));
+}
+
+TEST_F(LoginTest, EmptyStoredPasswordNeverMatches)
+{
+    addUser(QStringLiteral("Uj"), QString());
+    EXPECT_FALSE(attempt(QStringLiteral("Uj"), QString()));
+    EXPECT_EQ(errors(), QStringList{kInvalid});
+    ASSERT_EQ(logRows().size(), 1);
+    EXPECT_EQ(logRows()[0].success, QStringLiteral("N"));
+}
+
+TEST_F(LoginTest, CancelWritesNoLogRowAndEndsTheLogin)
+{
+    for (const bool escape : {false, true}) {
+        test::onNextModal<Tfrm_Login>([=](Tfrm_Login& f) {
+            type(f, QStringLiteral("Kovacs"), QStringLiteral("titok"));
+            if (escape)
+                QTest::keyClick(f.edtJelszo, Qt::Key_Escape);
+            else
+                f.btnMegsem->click();
+        });
+        EXPECT_FALSE(RunLogin(*db)) << escape;
+    }
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(MessageBoxSeam::shown().isEmpty());
+}
+
+TEST_F(LoginTest, NewPasswordIsCutToTenCharactersAndNeededExactly)
+{
+    const QString twelve = QStringLiteral("Hétfő-kedd12");
+    test::onNextModal<Tfrm_Login>([&](Tfrm_Login& f) {
+        type(f, QStringLiteral("Kovacs"), QStringLiteral("titok"));
+        answerInput(twelve);
+        answerInput(twelve);
+        f.btnUjJelszo->click();
+        EXPECT_TRUE(f.isVisible()) << "the dialog stays open";
+        EXPECT_EQ(f.edtJelszo->text(), QStringLiteral("titok"));
+        f.btnMegsem->click();
+    });
+    EXPECT_FALSE(RunLogin(*db));
+    ASSERT_EQ(MessageBoxSeam::shown().size(), 1);
+    EXPECT_EQ(MessageBoxSeam::shown()[0].kind, ShownMessage::Kind::Info);
+    EXPECT_EQ(MessageBoxSeam::shown()[0].text, QStringLiteral("Jelszó változtatás kész."));
+    EXPECT_TRUE(logRows().isEmpty()) << "changing the password logs nothing";
+
+    EXPECT_FALSE(attempt(QStringLiteral("Kovacs"), QStringLiteral("titok")));
+    EXPECT_FALSE(attempt(QStringLiteral("Kovacs"), twelve));
+    EXPECT_TRUE(attempt(QStringLiteral("Kovacs"), twelve.left(10)));
+}
+
+TEST_F(LoginTest, NewPasswordNeedsTheOldCredentialsAndTwoEqualAnswers)
+{
+    test::onNextModal<Tfrm_Login>([&](Tfrm_Login& f) {
+        type(f, QStringLiteral("Kovacs"), QStringLiteral("rossz"));
+        f.btnUjJelszo->click(); // refused before any question
+        type(f, QStringLiteral("Kovacs"), QStringLiteral("titok"));
+        answerInput(QStringLiteral("egyik"));
+        answerInput(QStringLiteral("másik"));
+        f.btnUjJelszo->click();
+        answerInput(QStringLiteral("egyik"));
+        test::onNextModal<QDialog>([](QDialog& box) { box.reject(); });
+        f.btnUjJelszo->click(); // the confirmation cancelled
+        f.btnMegsem->click();
+    });
+    EXPECT_FALSE(RunLogin(*db));
+    EXPECT_EQ(errors(), (QStringList{kInvalid, QStringLiteral("A megadott jelszavak nem egyezőek")}));
+    EXPECT_EQ(MessageBoxSeam::shown().size(), 2);
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(attempt(QStringLiteral("Kovacs"), QStringLiteral("titok"))) << "the old password still holds";
+}
+
+TEST_F(LoginTest, LoginSettingFollowsTheFirstRowOfTheSettingsTable)
+{
+    struct Case {
+        const char* sql;
+        bool required;
+    };
+    const Case cases[] = {
+        {"UPDATE beallit SET vanbelep = 'I'", true},
+        {"UPDATE beallit SET vanbelep = 'N'", false},
+        {"UPDATE beallit SET vanbelep = NULL", false},
+        {"UPDATE beallit SET vanbelep = 'i'", false},
+        {"DELETE FROM beallit; INSERT INTO beallit (vanbelep) VALUES ('I'); INSERT INTO beallit (vanbelep) VALUES ('N')",
+         true},
+        {"DELETE FROM beallit", false},
+    };
+    for (const Case& c : cases) {
+        db->exec(QString::fromUtf8(c.sql));
+        app().Beall.LoginRequired = !c.required;
+        ReadLoginSetting(*db);
+        EXPECT_EQ(app().Beall.LoginRequired, c.required) << c.sql;
+    }
+    db->exec(QStringLiteral("DROP TABLE beallit"));
+    EXPECT_THROW(ReadLoginSetting(*db), Error);
+}
