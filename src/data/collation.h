@@ -1,0 +1,13 @@
+#pragma once
+// Hungarian alphabetical order without regard to letter case ("Aba" < "Ábel" < "Ada",
+// "Cukor" < "Csaba"), and the case folding used for case-insensitive matching.
+#include <QString>
+
+namespace zv {
+
+// Case-insensitive text: what ordering and case-insensitive comparisons work on.
+QString foldCase(const QString& text);
+// <0, 0 or >0 in Hungarian alphabetical order; letter case does not count.
+int compareHungarian(const QString& a, const QString& b);
+
+} // namespace zv

@@ -1,0 +1,18 @@
+#pragma once
+// SQL functions every connection of the program gets. SQLite's own UPPER and LIKE fold only
+// ASCII letters; these fold every letter, so UPPER(ugyfel_nev) LIKE '%ÁRPÁD%' finds "Árpád".
+// zv_fold(x) gives the case-folded text the data sets use for case-insensitive locates.
+#include <QChar>
+#include <QString>
+
+struct sqlite3;
+
+namespace zv {
+
+void registerSqlFunctions(sqlite3* db);
+
+// LIKE without regard to letter case: "%" any run of characters, "_" one character; `escape`
+// (when not null) makes the next pattern character literal.
+bool likeMatches(const QString& pattern, const QString& text, QChar escape);
+
+} // namespace zv

@@ -1,0 +1,76 @@
+#pragma once
+// A thin owner of one prepared SQLite statement, used by every part of the data layer.
+// Parameters bind from QVariant; columns are read as the raw stored values (qint64, double,
+// QString, QByteArray or a null QVariant), which the field types then interpret.
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zv {
+
+// Throws zv::Error for a failed SQLite call. A lock held too long by another copy gives the
+// Hungarian busy message; anything else carries SQLite's own message.
+[[noreturn]] void throwSqliteError(sqlite3* db, int rc);
+bool isBusyCode(int rc);
+QString busyMessage();
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3* db, const QString& sql);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool isValid() const { return m_stmt != nullptr; }
+    // Text of the SQL after the first statement (prepare takes one statement at a time).
+    const QString& tail() const { return m_tail; }
+
+    int parameterCount() const;
+    QString parameterName(int index) const;   // 1-based, with its ":" prefix
+    void bind(int index, const QVariant& value);
+    void bindAll(const QVariantList& values);  // values for parameters 1..n in order
+
+    // Runs to the next row: true while a row is there. Errors throw (after resetting).
+    bool step();
+    // Steps once without throwing: SQLite's (extended) result code. On an error the statement
+    // is reset and errorMessage() holds SQLite's text.
+    int tryStep();
+    const QString& errorMessage() const { return m_error; }
+    // Steps until done, for statements that give no rows.
+    void run();
+    // Makes the statement ready for another run and releases its read lock.
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int index) const;
+    QString columnDeclType(int index) const;
+    QVariant column(int index) const;
+    qint64 columnInt64(int index) const;
+    bool isReadOnly() const;
+
+private:
+    void release();
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    QString m_tail;
+    QString m_error;
+};
+
+// Resets a statement when leaving the scope, so that no read lock outlives its use.
+class ResetGuard {
+public:
+    explicit ResetGuard(Statement& s) : m_s(s) {}
+    ~ResetGuard() { m_s.reset(); }
+    ResetGuard(const ResetGuard&) = delete;
+    ResetGuard& operator=(const ResetGuard&) = delete;
+
+private:
+    Statement& m_s;
+};
+
+} // namespace zv
