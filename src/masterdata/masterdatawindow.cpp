@@ -1,0 +1,391 @@
+#include "masterdatawindow.h"
+
+#include "app/appcontext.h"
+#include "app/error.h"
+#include "app/messageboxes.h"
+#include "data/binders.h"
+#include "data/datagrid.h"
+#include "data/table.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace zv {
+
+namespace {
+
+// Width of the grid's row indicator, frame and scroll bar, left out of the column shares.
+constexpr int kGridChrome = 40;
+
+QFont headerFont()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(15);
+    f.setBold(true);
+    return f;
+}
+
+// Adds the actions group by group, a separator between two groups; missing actions are skipped.
+void addGroups(QWidget& target, const QList<QList<QAction*>>& groups)
+{
+    bool first = true;
+    for (const QList<QAction*>& group : groups) {
+        QList<QAction*> present;
+        for (QAction* a : group)
+            if (a)
+                present << a;
+        if (present.isEmpty())
+            continue;
+        if (!first) {
+            auto* separator = new QAction(&target);
+            separator->setSeparator(true);
+            target.addAction(separator);
+        }
+        first = false;
+        target.addActions(present);
+    }
+}
+
+} // namespace
+
+MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db, QWidget* parent)
+    : Dialog(config.name, Place::Bounds, parent), m_config(config), m_db(db),
+      m_tbl(std::make_unique<Table>(db, config.table))
+{
+    setWindowTitle(config.caption);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    resize(config.size);
+
+    m_tbl->setOrderFields(config.order.join(u';'));
+    for (const MasterDataColumn& column : config.columns)
+        if (!column.format.isEmpty())
+            m_tbl->fieldByName(column.field).setDisplayFormat(column.format);
+    connect(m_tbl.get(), &DataSet::afterScroll, this, &MasterDataWindow::showCounter);
+    connect(m_tbl.get(), &DataSet::rowsChanged, this, &MasterDataWindow::showCounter);
+
+    const bool search = !config.searchField.isEmpty();
+    aUj = newAction("aUj", QStringLiteral("Új sor"), QStringLiteral("Új sor"), {Qt::Key_Insert},
+                    "document-new", QStyle::SP_FileIcon);
+    aSzerkeszt = newAction("aSzerkeszt", QStringLiteral("Szerkeszt"), QStringLiteral("Szerkeszt"),
+                           {Qt::Key_F2}, "document-properties", QStyle::SP_FileDialogDetailedView);
+    aTorol = newAction("aTorol", config.deleteCaption, QStringLiteral("Sor törlése"),
+                       {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, "edit-delete", QStyle::SP_TrashIcon);
+    if (search)
+        aKeres = newAction("aKeres", QStringLiteral("Kereső"), {}, {QKeySequence(Qt::CTRL | Qt::Key_F)},
+                           "edit-find", QStyle::SP_FileDialogContentsView);
+    if (config.printable) {
+        aNyomtat = newAction("aNyomtat", QStringLiteral("Nyomtat"), QStringLiteral("Nyomtat"),
+                             {QKeySequence(Qt::CTRL | Qt::Key_P)}, "document-print", QStyle::SP_FileIcon);
+        aNyomtat->setEnabled(false); // grid printing is not there yet
+    }
+    aElfogad = newAction("aElfogad", QStringLiteral("Elfogad"), {}, {Qt::Key_Return, Qt::Key_Enter},
+                         "dialog-ok", QStyle::SP_DialogOkButton);
+    aBezar = newAction("aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {Qt::Key_Escape},
+                       "window-close", QStyle::SP_DialogCloseButton);
+    setPickMode(false);
+
+    connect(aUj, &QAction::triggered, this, &MasterDataWindow::newRow);
+    connect(aSzerkeszt, &QAction::triggered, this, &MasterDataWindow::editRow);
+    connect(aTorol, &QAction::triggered, this, &MasterDataWindow::deleteRow);
+    connect(aElfogad, &QAction::triggered, this, &QDialog::accept);
+    connect(aBezar, &QAction::triggered, this, &QDialog::reject);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar1->setIconSize(QSize(16, 16));
+    buildToolBar();
+    column->addWidget(ToolBar1);
+
+    Panel1 = new QLabel(config.caption + QStringLiteral("  "), this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFont(headerFont());
+    Panel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    Panel1->setMinimumHeight(30);
+    if (search) {
+        auto* headerRow = new QHBoxLayout(Panel1);
+        headerRow->setContentsMargins(2, 2, 2, 2);
+        Edit1 = new QLineEdit(Panel1);
+        Edit1->setObjectName(QStringLiteral("Edit1"));
+        Edit1->setFont(QFont(QStringLiteral("Tahoma"), 8));
+        Edit1->setFixedWidth(121);
+        Edit1->installEventFilter(this);
+        connect(Edit1, &QLineEdit::textChanged, this, &MasterDataWindow::quickSearch);
+        connect(aKeres, &QAction::triggered, this, [this] { Edit1->setFocus(Qt::ShortcutFocusReason); });
+        headerRow->addWidget(Edit1);
+        headerRow->addStretch();
+    }
+    column->addWidget(Panel1);
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    QList<GridColumn> gridColumns;
+    for (const MasterDataColumn& c : config.columns)
+        gridColumns << GridColumn{c.field, c.title};
+    DBGrid1->setDataSet(m_tbl.get(), gridColumns);
+    DBGrid1->installEventFilter(this);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &MasterDataWindow::gridDoubleClicked);
+    PopupMenu1 = new QMenu(DBGrid1);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    buildMenu();
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at));
+    });
+    column->addWidget(DBGrid1, 1);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    for (int width : {77, 50}) {
+        auto* panel = new QLabel(StatusBar1);
+        panel->setFixedWidth(width);
+        panel->setFrameShape(QFrame::StyledPanel);
+        StatusBar1->addWidget(panel);
+        StatusPanels << panel;
+    }
+    column->addWidget(StatusBar1);
+}
+
+MasterDataWindow::~MasterDataWindow() = default;
+
+QAction* MasterDataWindow::newAction(const char* name, const QString& caption, const QString& hint,
+                                     const QList<QKeySequence>& keys, const char* icon, int fallback)
+{
+    auto* a = new QAction(caption, this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setStatusTip(hint);
+    a->setToolTip(hint);
+    a->setShortcuts(keys);
+    a->setIcon(QIcon::fromTheme(QString::fromLatin1(icon),
+                                style()->standardIcon(QStyle::StandardPixmap(fallback))));
+    addAction(a); // the shortcut works anywhere in the window
+    return a;
+}
+
+void MasterDataWindow::buildToolBar()
+{
+    addGroups(*ToolBar1, {{aUj, aSzerkeszt, aTorol}, {aNyomtat}, {aElfogad, aBezar}});
+    for (QAction* a : ToolBar1->actions())
+        if (QWidget* button = ToolBar1->widgetForAction(a); button && !a->isSeparator())
+            button->setFixedSize(m_config.buttonWidth, 36);
+}
+
+void MasterDataWindow::buildMenu()
+{
+    addGroups(*PopupMenu1, {{aUj, aSzerkeszt, aTorol}, {aKeres}, {aNyomtat}, {aElfogad, aBezar}});
+}
+
+void MasterDataWindow::setPickMode(bool on)
+{
+    m_pickMode = on;
+    aElfogad->setEnabled(on);
+    aElfogad->setVisible(on);
+}
+
+void MasterDataWindow::openTable(const QVariant& key)
+{
+    m_tbl->open();
+    if (!m_config.keyIsName)
+        m_tbl->locate(m_config.keyField, key);
+    else if (const QString name = key.toString(); !name.isEmpty())
+        m_tbl->locate(m_config.keyField, name, LocateOptions{false, true});
+}
+
+void MasterDataWindow::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous()) {
+        if (m_config.highlightFirstColumn)
+            HighlightGridColumn(*DBGrid1, 0);
+        fitColumns();
+        if (Edit1) {
+            if (const int size = app().Beall.Betumeret; size > 0) {
+                QFont f = Edit1->font();
+                f.setPointSize(size);
+                Edit1->setFont(f);
+            }
+            Edit1->setFocus();
+        } else {
+            DBGrid1->setFocus();
+        }
+    }
+    Dialog::showEvent(event);
+}
+
+bool MasterDataWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edit1 && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        DBGrid1->setFocus();
+        return true;
+    }
+    if (watched == DBGrid1 && Edit1 && event->type() == QEvent::KeyPress) {
+        // typing a plain letter or digit into the grid starts a quick search
+        const QString typed = static_cast<QKeyEvent*>(event)->text().toLower();
+        if (typed.size() == 1) {
+            const char16_t c = typed.at(0).unicode();
+            if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) {
+                Edit1->setFocus();
+                Edit1->setText(typed);
+                Edit1->setCursorPosition(1);
+                return true;
+            }
+        }
+    }
+    if (watched == DBGrid1 && event->type() == QEvent::Resize)
+        fitColumns();
+    return Dialog::eventFilter(watched, event);
+}
+
+void MasterDataWindow::fitColumns()
+{
+    const int rest = DBGrid1->width() - kGridChrome;
+    for (size_t i = 0; i < m_config.columns.size(); ++i)
+        DBGrid1->setColumnWidth(int(i), int(std::lround(rest * m_config.columns[i].share / 100.0)));
+}
+
+void MasterDataWindow::showCounter()
+{
+    StatusPanels[0]->setText(QStringLiteral("%1 / %2").arg(m_tbl->recordCount()).arg(m_tbl->recNo()));
+}
+
+void MasterDataWindow::quickSearch(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    try {
+        m_tbl->locate(m_config.searchField, text, LocateOptions{true, true});
+    } catch (const Error&) {
+        // the search box only moves the cursor; a row it cannot reach is not worth a message
+    }
+}
+
+void MasterDataWindow::gridDoubleClicked()
+{
+    (m_pickMode ? aElfogad : aSzerkeszt)->trigger();
+}
+
+void MasterDataWindow::newRow()
+{
+    try {
+        const int key = m_config.newKeyFromNextId.isEmpty()
+                            ? 0
+                            : m_db.NextId(m_config.table, m_config.newKeyFromNextId);
+        m_tbl->insert();
+        if (!m_config.newKeyFromNextId.isEmpty())
+            m_tbl->fieldByName(m_config.newKeyFromNextId).setValue(key);
+        for (const auto& [field, value] : m_config.newRowValues)
+            m_tbl->fieldByName(field).setValue(value);
+    } catch (const Error& e) {
+        m_tbl->cancel();
+        ShowError(e.message(), this);
+        return;
+    }
+    runEditDialog();
+}
+
+void MasterDataWindow::editRow()
+{
+    try {
+        m_tbl->edit();
+    } catch (const Error& e) {
+        ShowError(e.message(), this);
+        return;
+    }
+    runEditDialog();
+}
+
+void MasterDataWindow::runEditDialog()
+{
+    RunModal<MasterDataEdit>([](MasterDataEdit&) {}, [](MasterDataEdit&) {}, m_config, *m_tbl);
+    // stored by "OK" already, or discarded here
+    m_tbl->cancel();
+}
+
+void MasterDataWindow::deleteRow()
+{
+    if (!AskYesNo(QStringLiteral("Valóban töröljem a sort?"), QStringLiteral("Megerősítés"), this))
+        return;
+    try {
+        m_tbl->remove();
+    } catch (const Error& e) {
+        ShowError(e.message(), this);
+    }
+}
+
+MasterDataEdit::MasterDataEdit(const MasterDataConfig& config, Table& table, QWidget* parent)
+    : Dialog(config.name + QStringLiteral("_Szerkeszt"), Place::Position, parent), m_config(config),
+      m_tbl(table)
+{
+    setWindowTitle(config.editCaption);
+    setFixedSize(config.editSize);
+    setEnterAsTab(true);
+
+    for (const MasterDataBox& box : config.boxes) {
+        QWidget* w = nullptr;
+        if (box.kind == MasterDataBox::Kind::YesNo) {
+            auto* check = new QCheckBox(box.label, this);
+            bindCheckBox(*check, table, box.field);
+            w = check;
+        } else {
+            auto* label = new QLabel(box.label, this);
+            if (box.boldLabel)
+                label->setFont(headerFont());
+            label->adjustSize();
+            label->move(box.place.left(), box.place.top() - label->height() - 2);
+            auto* edit = new QLineEdit(this);
+            bindLineEdit(*edit, table, box.field);
+            w = edit;
+        }
+        w->setObjectName(box.field);
+        w->setGeometry(box.place);
+        boxes << w;
+    }
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(config.buttonsAt.x(), config.buttonsAt.y(), 75, 25);
+    Button2 = new QPushButton(QStringLiteral("Mégsem"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(config.buttonsAt.x() + 87, config.buttonsAt.y(), 75, 25);
+    connect(Button1, &QPushButton::clicked, this, &MasterDataEdit::store);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+
+    QList<QWidget*> order = boxes;
+    order.insert(config.buttonsAfterBox, Button2);
+    order.insert(config.buttonsAfterBox, Button1);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    order.first()->setFocus();
+}
+
+void MasterDataEdit::store()
+{
+    try {
+        m_tbl.post();
+        accept();
+    } catch (const Error& e) {
+        ShowError(m_config.incompleteDataMessage
+                      ? QStringLiteral("Hiányos, vagy hibás adatmegadás\r\n") + e.message()
+                      : e.message(),
+                  this);
+    }
+}
+
+} // namespace zv

@@ -1,0 +1,106 @@
+#pragma once
+// The master-data window: a list of one small table with new, edit and delete through a modal
+// edit dialog, in browse mode or in pick mode ("Elfogad" hands the current row back). The four
+// windows differ only in their MasterDataConfig (masterdata.h gives the four and the operations
+// that open them).
+#include "app/dialog.h"
+#include "masterdataconfig.h"
+
+#include <QList>
+#include <QVariant>
+
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QToolBar;
+
+namespace zv {
+
+class Database;
+class DataGrid;
+class Table;
+
+class MasterDataWindow : public Dialog {
+    Q_OBJECT
+public:
+    MasterDataWindow(const MasterDataConfig& config, Database& db, QWidget* parent = nullptr);
+    ~MasterDataWindow() override;
+
+    const MasterDataConfig& config() const { return m_config; }
+
+    // "Elfogad" is enabled and visible only in pick mode.
+    void setPickMode(bool on);
+    bool pickMode() const { return m_pickMode; }
+
+    // Opens the table on the row whose key is `key` (exactly; a name in any letter case), or on
+    // the first row when there is none.
+    void openTable(const QVariant& key);
+    Table& table() const { return *m_tbl; }
+
+    QToolBar* ToolBar1;
+    QLabel* Panel1;               // the header; its caption stands at the right
+    QLineEdit* Edit1 = nullptr;   // quick search; only where the window has one
+    DataGrid* DBGrid1;
+    QStatusBar* StatusBar1;
+    QList<QLabel*> StatusPanels;  // 0: record counter, 1: empty
+    QMenu* PopupMenu1;
+
+    QAction* aUj;
+    QAction* aSzerkeszt;
+    QAction* aTorol;
+    QAction* aKeres = nullptr;    // with the quick search only
+    QAction* aNyomtat = nullptr;  // where the window prints; off until grid printing exists
+    QAction* aElfogad;
+    QAction* aBezar;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* newAction(const char* name, const QString& caption, const QString& hint,
+                       const QList<QKeySequence>& keys, const char* icon, int fallback);
+    void buildToolBar();
+    void buildMenu();
+    void fitColumns();
+    void showCounter();
+    void quickSearch(const QString& text);
+    void gridDoubleClicked();
+    void newRow();
+    void editRow();
+    void deleteRow();
+    void runEditDialog();
+
+    const MasterDataConfig& m_config;
+    Database& m_db;
+    std::unique_ptr<Table> m_tbl;
+    bool m_pickMode = false;
+};
+
+// The edit dialog of a master-data window: its boxes edit the window table's current row, which
+// the window has put into insert or edit mode. "OK" stores the row and closes; a refused store
+// shows the store's message and keeps the dialog open with everything typed.
+class MasterDataEdit : public Dialog {
+    Q_OBJECT
+public:
+    MasterDataEdit(const MasterDataConfig& config, Table& table, QWidget* parent = nullptr);
+
+    // The boxes in the order of the configuration (line edits and check boxes).
+    QList<QWidget*> boxes;
+    QPushButton* Button1;  // "OK"
+    QPushButton* Button2;  // "Mégsem"
+
+private:
+    void store();
+
+    const MasterDataConfig& m_config;
+    Table& m_tbl;
+};
+
+} // namespace zv
