@@ -1,0 +1,79 @@
+#pragma once
+// The grid of every list window: a read-only view of a data set with whole-row selection, a row
+// indicator, one column painted as the ordering column, optional colours per row, and one row
+// per mouse-wheel notch. The grid's current row and the data set's cursor follow each other.
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QTableView>
+
+#include <functional>
+#include <optional>
+
+namespace zv {
+
+class DataSet;
+class DataSetModel;
+
+struct GridColumn {
+    QString field;
+    QString title;   // empty: the field's display label
+    int width = -1;  // pixels; -1 leaves the default
+};
+
+// Colours of a row's cells. The background is not applied in the highlighted ordering column.
+struct RowColors {
+    QColor text;
+    QColor background;
+};
+
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    // Shows the data set through a model the grid owns; without columns, every field.
+    void setDataSet(DataSet* dataSet, const QList<GridColumn>& columns = {});
+    DataSet* dataSet() const;
+    DataSetModel* dataSetModel() const { return m_model; }
+
+    // The field name a column shows.
+    QString columnField(int column) const;
+
+    // Column background; the window colour unless set.
+    QColor columnColor(int column) const;
+    void setColumnColor(int column, const QColor& color);
+    // The column painted in SortColumnColor, or -1.
+    int highlightedColumn() const;
+
+    // Colours for a row (0-based); no value: the row is drawn normally. The selected row is
+    // always drawn as selected.
+    using RowColorHook = std::function<std::optional<RowColors>(int row)>;
+    void setRowColors(RowColorHook hook);
+    std::optional<RowColors> rowColors(int row) const;
+
+signals:
+    void titleClicked(int column);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void keyboardSearch(const QString& search) override;
+    void changeEvent(QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void followDataSet();
+    void adjustRowHeight();
+
+    DataSetModel* m_model = nullptr;
+    QList<QColor> m_columnColors;
+    RowColorHook m_rowColors;
+    int m_wheelRest = 0;
+    bool m_syncing = false;
+};
+
+// Paints every column of the grid in the window colour and `column` in SortColumnColor.
+void HighlightGridColumn(DataGrid& grid, int column);
+
+} // namespace zv

@@ -1,0 +1,28 @@
+#pragma once
+// What the member list works out without a window: where a member's photo lives, the addresses
+// its links open, and the field a grid column orders by.
+#include <QString>
+
+namespace zv {
+
+// UserFolder/Kepek: the photos of every database.
+QString MemberPhotoFolder();
+// The photo of the member with this key: the key with at least five digits, ".jpg".
+QString MemberPhotoPath(int key);
+
+// The web map search for a postal address. Each part is percent-encoded, so an address with
+// "&", "#" or blanks stays one query value.
+QString MapAddress(const QString& postalCode, const QString& town, const QString& street);
+// The "mailto:" address of an e-mail address.
+QString MailAddress(const QString& email);
+
+// The field the member table is ordered by when a grid column's title is clicked: the column's
+// field, except the section name, which orders by the section key.
+QString SortFieldForColumn(const QString& fieldName);
+
+// The window font size after one step up or down: it moves only inside 8..10 points, so a size
+// already outside stays until a step brings it back.
+int FontSizeUp(int size);
+int FontSizeDown(int size);
+
+} // namespace zv
