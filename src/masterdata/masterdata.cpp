@@ -23,7 +23,7 @@ MasterDataConfig typesConfig()
     c.order = {QStringLiteral("Tipus")};
     c.keyField = QStringLiteral("Tipus");
     c.newKeyFromNextId = QStringLiteral("Tipus");
-    c.columns = {{QStringLiteral("Tipus_nev"), QStringLiteral("típus"), 100}};
+    c.columns = {{QStringLiteral("Tipus_nev"), QStringLiteral("típus"), 100, {}}};
     c.searchField = QStringLiteral("Tipus_nev");
     c.printable = true;
     c.deleteCaption = QStringLiteral("Töröl");
@@ -45,7 +45,7 @@ MasterDataConfig sectionsConfig()
     c.table = QStringLiteral("szakosztaly");
     c.order = {QStringLiteral("szakosztaly_nev")};
     c.keyField = QStringLiteral("Szakosztaly");
-    c.columns = {{QStringLiteral("Szakosztaly_nev"), QStringLiteral("szakosztály"), 100}};
+    c.columns = {{QStringLiteral("Szakosztaly_nev"), QStringLiteral("szakosztály"), 100, {}}};
     c.highlightFirstColumn = true;
     c.searchField = QStringLiteral("Szakosztaly_nev");
     c.printable = true;
@@ -71,8 +71,8 @@ MasterDataConfig feeKindsConfig()
     c.order = {QStringLiteral("fiztip")};
     c.keyField = QStringLiteral("fiztip");
     c.newRowValues = {{QStringLiteral("ido"), 365}};
-    c.columns = {{QStringLiteral("fiztip_nev"), QStringLiteral("jogcím"), 50},
-                 {QStringLiteral("ido"), QStringLiteral("időtartam"), 25},
+    c.columns = {{QStringLiteral("fiztip_nev"), QStringLiteral("jogcím"), 50, {}},
+                 {QStringLiteral("ido"), QStringLiteral("időtartam"), 25, {}},
                  {QStringLiteral("osszeg"), QStringLiteral("összeg"), 25, amountFormat}};
     c.highlightFirstColumn = true;
     c.printable = true;
@@ -101,11 +101,11 @@ MasterDataConfig labelLayoutsConfig()
     c.order = {QStringLiteral("cimke")};
     c.keyField = QStringLiteral("cimke");
     c.keyIsName = true;
-    c.columns = {{QStringLiteral("cimke"), QStringLiteral("címke"), 40},
+    c.columns = {{QStringLiteral("cimke"), QStringLiteral("címke"), 40, {}},
                  {QStringLiteral("felsomargo"), QStringLiteral("felső"), 15, measureFormat},
                  {QStringLiteral("szelsomargo"), QStringLiteral("szélső"), 15, measureFormat},
                  {QStringLiteral("cimkemagas"), QStringLiteral("magas"), 15, measureFormat},
-                 {QStringLiteral("oszlop"), QStringLiteral("oszlop"), 15}};
+                 {QStringLiteral("oszlop"), QStringLiteral("oszlop"), 15, {}}};
     c.highlightFirstColumn = true;
     c.deleteCaption = QStringLiteral("Sor törlése");
     c.buttonWidth = 59;
@@ -141,30 +141,6 @@ int intOf(const DataSet& ds, const QString& field)
 
 } // namespace
 
-const MasterDataConfig& TypesWindowConfig()
-{
-    static const MasterDataConfig c = typesConfig();
-    return c;
-}
-
-const MasterDataConfig& SectionsWindowConfig()
-{
-    static const MasterDataConfig c = sectionsConfig();
-    return c;
-}
-
-const MasterDataConfig& FeeKindsWindowConfig()
-{
-    static const MasterDataConfig c = feeKindsConfig();
-    return c;
-}
-
-const MasterDataConfig& LabelLayoutsWindowConfig()
-{
-    static const MasterDataConfig c = labelLayoutsConfig();
-    return c;
-}
-
 int ShowTypes(Database& db, int currentKey, bool pickMode)
 {
     QString name;
@@ -173,8 +149,9 @@ int ShowTypes(Database& db, int currentKey, bool pickMode)
 
 int ShowTypesNamed(Database& db, int currentKey, bool pickMode, QString& name)
 {
+    static const MasterDataConfig config = typesConfig();
     int key = -1;
-    pick(TypesWindowConfig(), db, currentKey, pickMode, [&](DataSet& t) {
+    pick(config, db, currentKey, pickMode, [&](DataSet& t) {
         key = intOf(t, QStringLiteral("Tipus"));
         name = ValueAsText(t.fieldByName(QStringLiteral("Tipus_nev")).value());
     });
@@ -189,8 +166,9 @@ int ShowSections(Database& db, int currentKey, bool pickMode)
 
 int ShowSectionsNamed(Database& db, int currentKey, bool pickMode, QString& name)
 {
+    static const MasterDataConfig config = sectionsConfig();
     int key = -1;
-    pick(SectionsWindowConfig(), db, currentKey, pickMode, [&](DataSet& t) {
+    pick(config, db, currentKey, pickMode, [&](DataSet& t) {
         key = intOf(t, QStringLiteral("Szakosztaly"));
         name = ValueAsText(t.fieldByName(QStringLiteral("Szakosztaly_nev")).value());
     });
@@ -200,8 +178,9 @@ int ShowSectionsNamed(Database& db, int currentKey, bool pickMode, QString& name
 int ShowFeeKinds(Database& db, int currentKey, bool pickMode, int& months, int& amount,
                  bool& occasional)
 {
+    static const MasterDataConfig config = feeKindsConfig();
     int key = -1;
-    pick(FeeKindsWindowConfig(), db, currentKey, pickMode, [&](DataSet& t) {
+    pick(config, db, currentKey, pickMode, [&](DataSet& t) {
         key = intOf(t, QStringLiteral("fiztip"));
         months = intOf(t, QStringLiteral("ido"));
         amount = intOf(t, QStringLiteral("osszeg"));
@@ -213,14 +192,18 @@ int ShowFeeKinds(Database& db, int currentKey, bool pickMode, int& months, int& 
 bool ShowLabelLayouts(Database& db, const QString& currentName, bool pickMode, QString& name,
                       double& topMargin, double& sideMargin, double& labelHeight, int& columns)
 {
-    name.clear();
-    return pick(LabelLayoutsWindowConfig(), db, currentName, pickMode, [&](DataSet& t) {
+    static const MasterDataConfig config = labelLayoutsConfig();
+    // name may be the caller's currentName as well: it is cleared only after positioning
+    const bool accepted = pick(config, db, currentName, pickMode, [&](DataSet& t) {
         name = ValueAsText(t.fieldByName(QStringLiteral("cimke")).value());
         topMargin = ValueAsFloat(t.fieldByName(QStringLiteral("felsomargo")).value(), 0);
         sideMargin = ValueAsFloat(t.fieldByName(QStringLiteral("szelsomargo")).value(), 0);
         labelHeight = ValueAsFloat(t.fieldByName(QStringLiteral("cimkemagas")).value(), 0);
         columns = intOf(t, QStringLiteral("oszlop"));
     });
+    if (!accepted)
+        name.clear();
+    return accepted;
 }
 
 } // namespace zv

@@ -4,18 +4,12 @@
 // pick mode with "Elfogad") and destroys it before returning. The window opens on the row whose
 // key is currentKey (label layouts: whose name is currentName, in any letter case), otherwise
 // on the first row. The outputs are written only when the user accepted a row in pick mode.
+// A store error while opening the table is thrown as zv::Error.
 #include <QString>
 
 namespace zv {
 
 class Database;
-struct MasterDataConfig;
-
-// The four windows.
-const MasterDataConfig& TypesWindowConfig();       // frm_TorzsMe
-const MasterDataConfig& SectionsWindowConfig();    // frm_TorzsSzakosztaly
-const MasterDataConfig& FeeKindsWindowConfig();    // frm_TorzsFiztip
-const MasterDataConfig& LabelLayoutsWindowConfig(); // frm_TorzsCimke
 
 // The accepted row's tipus, or -1.
 int ShowTypes(Database& db, int currentKey, bool pickMode);

@@ -1,9 +1,11 @@
 #pragma once
 // What one master-data window is made of: its table, grid, commands and edit dialog. One window
 // implementation (masterdatawindow.h) is built from it four times.
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <utility>

@@ -176,10 +176,11 @@ TEST_F(MasterDataTest, FourWindowsAsConfigured)
          "Új sor,Szerkeszt,Sor törlése,|,Elfogad,Bezár", "Új sor,Szerkeszt,Sor törlése,|,Elfogad,Bezár",
          "Címke szerkesztés", {292, 200},
          [](Database& db) {
-             QString name = QStringLiteral("x");
+             // the caller's current name doubles as the output, as label printing does
+             QString name = QStringLiteral("herma 4626");
              double top = -7, side = -7, height = -7;
              int columns = -7;
-             const bool ok = ShowLabelLayouts(db, QStringLiteral("herma 4626"), true, name, top, side, height, columns);
+             const bool ok = ShowLabelLayouts(db, name, true, name, top, side, height, columns);
              return QStringLiteral("%1 %2 %3 %4 %5 %6").arg(ok).arg(name).arg(top).arg(side).arg(height).arg(columns);
          },
          "1 Herma 4626 10 5 37 2", "0  -7 -7 -7 -7"},
@@ -197,8 +198,9 @@ TEST_F(MasterDataTest, FourWindowsAsConfigured)
                 EXPECT_EQ(w.aKeres != nullptr, c.search);
                 EXPECT_EQ(actionTexts(*w.ToolBar1), QString::fromUtf8(c.toolBar));
                 EXPECT_EQ(actionTexts(*w.PopupMenu1), QString::fromUtf8(c.menu));
-                if (w.aNyomtat)
+                if (w.aNyomtat) {
                     EXPECT_FALSE(w.aNyomtat->isEnabled());
+                }
                 EXPECT_EQ(w.DBGrid1->highlightedColumn(), c.name == std::string("frm_TorzsMe") ? -1 : 0);
                 if (accept) {
                     inEditDialog([&](MasterDataEdit& d) {
@@ -241,6 +243,11 @@ TEST_F(MasterDataTest, BrowseModeHasNoAcceptAndEnterInSearchBoxKeepsWindowOpen)
         EXPECT_EQ(w.Edit1->text(), QStringLiteral("f"));
         EXPECT_EQ(w.Edit1->cursorPosition(), 1);
         EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("4 / 2"));
+        // "Kereső" goes back to the box with its text selected
+        w.DBGrid1->setFocus();
+        QTest::keyClick(w.DBGrid1, Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), w.Edit1);
+        EXPECT_EQ(w.Edit1->selectedText(), QStringLiteral("f"));
 
         // a double-click edits the row
         inEditDialog([](MasterDataEdit& d) {
