@@ -1,13 +1,43 @@
+// zelvanor: the membership register.
+#include "app/appcontext.h"
+#include "app/error.h"
+#include "app/messageboxes.h"
+#include "members/mainwindow.h"
+#include "members/startup.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <exception>
+
+namespace {
+
+// The general error report: an error that no window handled is shown with its own message
+// instead of ending the program.
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const zv::Error& e) {
+            zv::ShowError(e.message());
+        } catch (const std::exception& e) {
+            zv::ShowError(QString::fromLocal8Bit(e.what()));
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Zelvanor");
-    QMainWindow window;
-    window.setWindowTitle("Zelvanor");
-    window.resize(849, 736);
-    window.show();
-    return app.exec();
+    Application application(argc, argv);
+    zv::AppContext::reset(); // the program folders, before any window
+    const std::unique_ptr<zv::Session> session = zv::StartUp();
+    if (!session)
+        return 0;
+    session->main->show();
+    return application.exec();
 }

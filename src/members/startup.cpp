@@ -1,0 +1,86 @@
+#include "startup.h"
+
+#include "mainwindow.h"
+
+#include "admin/login.h"
+#include "admin/newdatabase.h"
+#include "app/appcontext.h"
+#include "app/databasechoice.h"
+#include "app/error.h"
+#include "app/messageboxes.h"
+#include "app/paths.h"
+#include "data/database.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+
+namespace zv {
+
+namespace {
+
+int ChooseWithDialog(const QStringList& names, const QStringList& entries)
+{
+    return ChooseDatabase(names.join(u'\n'), entries, QStringLiteral("Zelvanor program adatbázis választás"));
+}
+
+// Everything up to the open connection and the login; false when the program is to end.
+bool OpenDatabase(Session& s, const ChooseDatabaseFn& choose)
+{
+    AppContext& ctx = app();
+    ApplyPortableInstallation(ctx);
+    try {
+        CreateDefaultDatabases();
+        if (!ReadSettings(choose ? choose : ChooseWithDialog))
+            return false;
+    } catch (const Error& e) {
+        ShowError(e.message());
+        return false;
+    }
+
+    const QString folder = ctx.Beall.DatabaseFolder;
+    if (!QFileInfo(folder).isDir()) {
+        ShowError(QStringLiteral("Nem létező adatbázis mappa."));
+        return false;
+    }
+
+    s.db = std::make_unique<Database>(QStringLiteral("regiszter"));
+    try {
+        s.db->open(Database::connectionParams(folder));
+    } catch (const Error&) {
+        ShowError(QStringLiteral("Adatbázis megnyitása sikertelen"));
+        return false;
+    }
+
+    ReadLoginSetting(*s.db);
+    if (!ctx.Beall.LoginRequired) {
+        ctx.Beall.CurrentUser = QStringLiteral("rendszergazda");
+        return true;
+    }
+    return RunLogin(*s.db);
+}
+
+} // namespace
+
+Session::Session() = default;
+Session::~Session() = default;
+
+std::unique_ptr<Session> StartUp(const ChooseDatabaseFn& choose)
+{
+    QApplication::setApplicationName(QStringLiteral("Zelvanor"));
+    auto s = std::make_unique<Session>();
+    try {
+        if (!OpenDatabase(*s, choose))
+            return nullptr;
+        s->main = std::make_unique<Tfrm_Main>(*s->db);
+        // never run on a closed member table: a failure here ends the program too
+        s->main->openMemberList();
+        s->main->headerPanel().setText(QStringLiteral("Zelvanor V4.0.0.137"));
+    } catch (const Error& e) {
+        ShowError(e.message());
+        return nullptr;
+    }
+    return s;
+}
+
+} // namespace zv
