@@ -347,8 +347,9 @@ MasterDataEdit::MasterDataEdit(const MasterDataConfig& config, Table& table, QWi
             auto* label = new QLabel(box.label, this);
             if (box.boldLabel)
                 label->setFont(headerFont());
-            label->adjustSize();
-            label->move(box.place.left(), box.place.top() - label->height() - 2);
+            // as wide as its box, so a larger font size still fits
+            const int height = label->sizeHint().height();
+            label->setGeometry(box.place.left(), box.place.top() - height - 2, box.place.width(), height);
             auto* edit = new QLineEdit(this);
             bindLineEdit(*edit, table, box.field);
             w = edit;
