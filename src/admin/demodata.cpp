@@ -128,6 +128,20 @@ private:
     std::mt19937 m_rng;
 };
 
+// fee kinds 1..4: monthly, quarterly, yearly, and a one-off camp fee
+struct FeeKind {
+    const char* name;
+    int months;
+    int amount;
+    const char* oneOff;
+};
+const FeeKind kFeeKinds[] = {
+    {"Havi tagdíj", 1, 3000, "N"},
+    {"Negyedéves tagdíj", 3, 8500, "N"},
+    {"Éves tagdíj", 12, 32000, "N"},
+    {"Nyári edzőtábor", 1, 45000, "I"},
+};
+
 QVariant text(const QString& s)
 {
     return s.isEmpty() ? QVariant() : QVariant(s);
@@ -254,10 +268,8 @@ int AppendMembers(Database& db, const std::vector<DemoMember>& members)
     return firstKey;
 }
 
-void FillDemoData(Database& db)
+void FillDemoClub(Database& db)
 {
-    const QDate today = zv::today();
-
     insertRows(db,
                QStringLiteral("INSERT INTO tulajdonos (tulajdonos, telefon, mobil, fax, irsz, varos, cim, "
                               "adoszam, bankszamlaszam) VALUES (?,?,?,?,?,?,?,?,?)"),
@@ -276,21 +288,8 @@ void FillDemoData(Database& db)
         rows.append({i + 1, DemoTypeNames()[i]});
     insertRows(db, QStringLiteral("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (?,?)"), rows);
 
-    // fee kinds 1..4: monthly, quarterly, yearly, and a one-off camp fee
-    struct FeeKind {
-        const char* name;
-        int months;
-        int amount;
-        const char* oneOff;
-    };
-    const FeeKind feeKinds[] = {
-        {"Havi tagdíj", 1, 3000, "N"},
-        {"Negyedéves tagdíj", 3, 8500, "N"},
-        {"Éves tagdíj", 12, 32000, "N"},
-        {"Nyári edzőtábor", 1, 45000, "I"},
-    };
     rows.clear();
-    for (const FeeKind& k : feeKinds)
+    for (const FeeKind& k : kFeeKinds)
         rows.append({QString::fromUtf8(k.name), k.months, k.amount, QString::fromUtf8(k.oneOff)});
     insertRows(db, QStringLiteral("INSERT INTO fiztip (fiztip_nev, ido, osszeg, eseti) VALUES (?,?,?,?)"), rows);
 
@@ -300,6 +299,12 @@ void FillDemoData(Database& db)
                {{QStringLiteral("A4 3x8 (70x36 mm)"), 4.5, 0.0, 36.0, 3},
                 {QStringLiteral("A4 2x7 (105x42 mm)"), 1.5, 0.0, 42.0, 2},
                 {QStringLiteral("A4 3x11 (70x25,4 mm)"), 8.8, 0.0, 25.4, 3}});
+}
+
+void FillDemoData(Database& db)
+{
+    const QDate today = zv::today();
+    FillDemoClub(db);
 
     const std::vector<DemoMember> members = MakeDemoMembers(36, 20240601u, today);
     const int firstKey = AppendMembers(db, members);
@@ -316,7 +321,7 @@ void FillDemoData(Database& db)
         ++assigned;
         const int key = firstKey + int(i);
         const int kind = assigned % 5 == 0 ? 3 : assigned % 4 == 0 ? 2 : 1;
-        const FeeKind& k = feeKinds[kind - 1];
+        const FeeKind& k = kFeeKinds[kind - 1];
         // items for months -3.. -1 every k.months, the next one due after them
         int offset = -3;
         for (; offset < 0; offset += k.months) {
@@ -353,7 +358,7 @@ void FillDemoData(Database& db)
         {7, 200, "Tagdíjkedvezmény", "Testvére is tag; a vezetőség 10% kedvezményt szavazott meg."},
         {11, 5, "Csoportváltás", "A következő hónaptól a felnőtt csoportban edz."},
     };
-    rows.clear();
+    QList<QVariantList> rows;
     for (const Note& n : notes)
         rows.append({firstKey + n.member, today.addDays(-n.daysAgo), QString::fromUtf8(n.title),
                      QString::fromUtf8(n.text)});

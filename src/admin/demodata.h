@@ -39,12 +39,16 @@ struct DemoMember {
 // members. Ages, joining and leaving dates are reckoned back from `today`.
 std::vector<DemoMember> MakeDemoMembers(int count, unsigned seed, const QDate& today);
 
-// Adds the members to `ugyfel` with keys and membership numbers following the largest ones.
-// Returns the key of the first; runs inside the caller's transaction when there is one.
+// Adds the members to `ugyfel` with keys and membership numbers following the largest ones, and
+// returns the key of the first. Many members go in much faster inside one write transaction.
 int AppendMembers(Database& db, const std::vector<DemoMember>& members);
 
-// The demo club in a database that holds no club data yet: the club record, sections, types,
-// fee kinds, label layouts, a few dozen members (some of them inactive) with fee assignments,
+// The demo club's master data in a database that holds none yet: the club record, the
+// sections and types above, four fee kinds (fiztip 1..4: monthly, quarterly, yearly, and a
+// one-off camp fee) and three label layouts.
+void FillDemoClub(Database& db);
+
+// The whole demo: the club, a few dozen members (some of them inactive) with fee assignments,
 // fee items (some paid) and notes. Dates are reckoned back from zv::today().
 void FillDemoData(Database& db);
 
