@@ -1,0 +1,276 @@
+// The data layer on a large register: the member list as the main window opens it, its orders,
+// the quick search, a written-through post, NextId, one member's fee items as the payments
+// window opens them, and the peak memory; then the same SELECT in the sqlite3 shell.
+//
+//   bench_datalayer [folder]
+//
+// The folder defaults to the standard 100 000-member benchmark database, which is made first
+// when it is missing (in a child process, so the generator's memory does not count here). The
+// rows it edits are put back as they were.
+#include "benchdata.h"
+
+#include "data/database.h"
+#include "data/schema.h"
+#include "data/table.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Figure {
+    QString what;
+    std::vector<double> ms;  // one per run
+    double targetMs = 0;     // 0: no target
+    double median() const
+    {
+        std::vector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    }
+};
+
+std::deque<Figure> g_figures;
+
+Figure& addFigure(const QString& what, double targetMs)
+{
+    g_figures.push_back({what, {}, targetMs});
+    return g_figures.back();
+}
+
+void timeOnce(Figure& f, const std::function<void()>& op)
+{
+    const auto start = Clock::now();
+    op();
+    f.ms.push_back(msSince(start));
+}
+
+// Runs `op` `runs` times and records each run.
+Figure& measure(const QString& what, int runs, double targetMs, const std::function<void(int)>& op)
+{
+    Figure& f = addFigure(what, targetMs);
+    for (int i = 0; i < runs; ++i)
+        timeOnce(f, [&] { op(i); });
+    return f;
+}
+
+// A line of /proc/self/status in MB ("VmHWM", "VmRSS").
+double statusMb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// Makes the database in a child process; the parent has touched nothing yet.
+bool ensureDatabase(const QString& folder)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            const auto start = Clock::now();
+            if (zv::bench::MakeBenchDatabase(folder))
+                std::printf("Benchmark database made in %.1f s\n", msSince(start) / 1000);
+            std::fflush(nullptr);
+            _exit(0);
+        } catch (const zv::Error& e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+            _exit(1);
+        }
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// What the grid shows first: the display texts of a screenful of rows.
+void readScreen(zv::DataSet& ds, int rows)
+{
+    const int n = std::min(rows, ds.recordCount());
+    for (int r = 0; r < n; ++r) {
+        for (int f = 0; f < ds.fieldCount(); ++f)
+            (void)ds.field(f).displayTextAt(r);
+    }
+}
+
+// The sqlite3 shell on the same file, its output thrown away.
+void shellSelect(const QString& storePath, const QString& sql, const QString& what)
+{
+    measure(what, 3, 0, [&](int) {
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(QStringLiteral("sqlite3"), {storePath, sql});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0)
+            throw zv::Error(QStringLiteral("sqlite3 failed: %1").arg(QString::fromLocal8Bit(p.readAllStandardError())));
+    });
+}
+
+void printFigures()
+{
+    std::printf("\n%-58s %5s %10s %10s %10s %10s\n", "measurement", "runs", "min ms", "median ms", "max ms", "target ms");
+    for (const Figure& f : g_figures) {
+        const auto [lo, hi] = std::minmax_element(f.ms.begin(), f.ms.end());
+        const QString target = f.targetMs > 0 ? QString::number(f.targetMs) : QStringLiteral("-");
+        const char* verdict = f.targetMs <= 0 ? "" : f.median() <= f.targetMs ? "ok" : "MISSED";
+        std::printf("%-58s %5d %10.2f %10.2f %10.2f %10s %s\n", qPrintable(f.what), int(f.ms.size()), *lo, f.median(),
+                    *hi, qPrintable(target), verdict);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : zv::bench::DefaultBenchFolder();
+    if (!ensureDatabase(folder))
+        return 1;
+    QCoreApplication app(argc, argv);
+    std::printf("Database: %s\nMemory before opening: VmRSS %.1f MB, VmHWM %.1f MB\n", qPrintable(folder),
+                statusMb("VmRSS"), statusMb("VmHWM"));
+
+    try {
+        zv::Database db;
+        measure(QStringLiteral("open the connection"), 1, 0,
+                [&](int) { db.open(zv::Database::connectionParams(folder)); });
+
+        // The member list as the main window sets it up.
+        zv::Table types(db, QStringLiteral("tipus")), sections(db, QStringLiteral("szakosztaly"));
+        zv::Table members(db, QStringLiteral("ugyfel"));
+        types.setOrderFields(QStringLiteral("Tipus"));
+        sections.setOrderFields(QStringLiteral("Szakosztaly_nev"));
+        zv::setupMemberFields(members, types, sections);
+        const auto openMembers = [&](int) {
+            types.open();
+            sections.open();
+            members.setOrderFields(QStringLiteral("ugyfel_nev"));
+            members.open();
+            readScreen(members, 30);
+        };
+        const auto closeMembers = [&] {
+            members.close();
+            sections.close();
+            types.close();
+        };
+        measure(QStringLiteral("member table by name, first open (+ first screen)"), 1, 500, openMembers);
+        const double hwmOpen = statusMb("VmHWM"), rssOpen = statusMb("VmRSS");
+        std::printf("Members: %d rows. After the first open: VmRSS %.1f MB, VmHWM %.1f MB\n", members.recordCount(),
+                    rssOpen, hwmOpen);
+        measure(QStringLiteral("member table by name, open again (+ first screen)"), 4, 500, [&](int i) {
+            closeMembers();
+            openMembers(i);
+        });
+
+        Figure& toNumber = addFigure(QStringLiteral("order by Sorszam (+ first screen)"), 300);
+        Figure& toName = addFigure(QStringLiteral("order by name again (+ first screen)"), 300);
+        for (int i = 0; i < 3; ++i) {
+            timeOnce(toNumber, [&] {
+                members.setOrderFields(QStringLiteral("Sorszam"));
+                readScreen(members, 30);
+            });
+            timeOnce(toName, [&] {
+                members.setOrderFields(QStringLiteral("ugyfel_nev"));
+                readScreen(members, 30);
+            });
+        }
+
+        // The quick search of the main window: a case-insensitive prefix of the order field.
+        const QStringList prefixes{QStringLiteral("ábr"), QStringLiteral("Kovács J"), QStringLiteral("nagy lász"),
+                                   QStringLiteral("Szabó É"), QStringLiteral("Ujvári"), QStringLiteral("zsol"),
+                                   QStringLiteral("Ürge T"), QStringLiteral("Xyz")};
+        for (const QString& prefix : prefixes) {
+            bool found = false;
+            Figure& f = measure(QStringLiteral("partial locate \"%1\"").arg(prefix), 20, 5, [&](int) {
+                members.first();
+                found = members.locate(QStringLiteral("ugyfel_nev"), prefix, {true, true});
+            });
+            f.what += found ? QStringLiteral(" -> %1").arg(members.fieldByName(QStringLiteral("ugyfel_nev")).asString())
+                                           : QStringLiteral(" (none)");
+        }
+
+        // Posts; every value is put back by the next run (an even number of runs).
+        members.moveTo(members.recordCount() / 2);
+        const QString phone = members.fieldByName(QStringLiteral("Telefon")).asString();
+        measure(QStringLiteral("post a phone change (write-through)"), 20, 20, [&](int i) {
+            members.edit();
+            members.fieldByName(QStringLiteral("Telefon")).setValue(i % 2 ? phone : QStringLiteral("06-1-999-9999"));
+            members.post();
+        });
+        const QString name = members.fieldByName(QStringLiteral("ugyfel_nev")).asString();
+        measure(QStringLiteral("post a name change that moves the row"), 10, 20, [&](int i) {
+            members.edit();
+            members.fieldByName(QStringLiteral("ugyfel_nev")).setValue(i % 2 ? name : QStringLiteral("Aaa ") + name);
+            members.post();
+        });
+
+        measure(QStringLiteral("NextId(ugyfel, Ugyfel)"), 200, 2,
+                [&](int) { (void)db.NextId(QStringLiteral("ugyfel"), QStringLiteral("Ugyfel")); });
+        measure(QStringLiteral("NextId(ugyfel, Sorszam)"), 200, 2,
+                [&](int) { (void)db.NextId(QStringLiteral("ugyfel"), QStringLiteral("Sorszam")); });
+        const double hwmMembers = statusMb("VmHWM");
+
+        // One member's fee items as the payments window shows them.
+        zv::Table feeKinds(db, QStringLiteral("fiztip"));
+        zv::Table items(db, QStringLiteral("dijfizet"));
+        zv::setupFeeKindLookup(items, feeKinds);
+        feeKinds.open();
+        const int memberCount = members.recordCount();
+        const auto memberKey = [&](int i) { return 1 + int((std::int64_t(i) * 7919 + 12345) % memberCount); };
+        int itemRows = 0;
+        Figure& itemsOpen = measure(QStringLiteral("dijfizet filtered to one member, open (+ rows)"), 20, 20, [&](int i) {
+            items.close();
+            items.setFilter(QStringLiteral("ugyfel=%1").arg(memberKey(i)));
+            items.setFiltered(true);
+            items.open();
+            readScreen(items, 100);
+            itemRows = items.recordCount();
+        });
+        itemsOpen.what += QStringLiteral(" [%1 rows]").arg(itemRows);
+        measure(QStringLiteral("dijfizet, filter changed to another member (+ rows)"), 20, 20, [&](int i) {
+            items.setFilter(QStringLiteral("ugyfel=%1").arg(memberKey(i + 100)));
+            readScreen(items, 100);
+        });
+        items.close();
+        feeKinds.close();
+        closeMembers();
+        db.close();
+
+        shellSelect(QDir(folder).filePath(QString::fromLatin1(zv::Database::kStoreFileName)),
+                    QStringLiteral("SELECT * FROM ugyfel ORDER BY ugyfel_nev"),
+                    QStringLiteral("sqlite3 shell: SELECT * FROM ugyfel ORDER BY ugyfel_nev"));
+        shellSelect(QDir(folder).filePath(QString::fromLatin1(zv::Database::kStoreFileName)),
+                    QStringLiteral("SELECT * FROM ugyfel ORDER BY Sorszam"),
+                    QStringLiteral("sqlite3 shell: SELECT * FROM ugyfel ORDER BY Sorszam"));
+
+        printFigures();
+        std::printf("\npeak memory (VmHWM) with the member table open: %.1f MB after the first open, "
+                    "%.1f MB after all member-table steps (target 200 MB): %s\n",
+                    hwmOpen, hwmMembers, hwmMembers <= 200 ? "ok" : "MISSED");
+        std::printf("peak memory (VmHWM) at the end: %.1f MB\n", statusMb("VmHWM"));
+    } catch (const zv::Error& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}
