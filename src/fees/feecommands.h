@@ -1,0 +1,15 @@
+#pragma once
+// The fee commands of the main window: "Díjak" (aTagsagidij), "Tagdíjak generálása" (aGeneral)
+// and "Tagdíj fizetések" (aTagdijFizet).
+namespace zv {
+
+class Tfrm_Main;
+
+// Connects and enables the three commands.
+void InstallFeeCommands(Tfrm_Main& main);
+
+// "Tagdíjak generálása": asks for the month, generates it showing the progress on the main
+// window's progress bar, and tells about rows left without an item or a run broken off.
+void RunFeeGeneration(Tfrm_Main& main);
+
+} // namespace zv

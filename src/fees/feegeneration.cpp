@@ -1,0 +1,230 @@
+#include "fees/feegeneration.h"
+
+#include "app/error.h"
+#include "app/textutil.h"
+#include "data/database.h"
+#include "data/statement.h"
+
+#include <QDate>
+
+#include <limits>
+#include <optional>
+#include <sqlite3.h>
+#include <vector>
+
+namespace zv {
+
+namespace {
+
+// Rows read at a time; the due rows among them are written in one transaction. Large enough
+// that commits cost little, small enough that other copies wait only a moment for the lock.
+constexpr int kChunkRows = 4096;
+// The longest list of rows left without an item that one message shows.
+constexpr int kListedRows = 20;
+
+struct AssignmentRow {
+    qint64 key = 0;
+    QVariant member;
+    QVariant feeKind;
+    QVariant interval;
+    QVariant amount;
+    QVariant due;
+};
+
+class Run {
+public:
+    Run(Database& db, const QString& month, FeeGenerationProgress& progress, FeeGenerationResult& result)
+        : m_db(db), m_h(db.handle()), m_month(month), m_progress(progress), m_result(result),
+          m_read(m_h, QStringLiteral("SELECT ugyfel_fiztip, ugyfel, fiztip, honap, dij, esedekes "
+                                     "FROM ugyfel_fiztip WHERE ugyfel_fiztip > ? "
+                                     "ORDER BY ugyfel_fiztip LIMIT ?")),
+          // The row is moved only while it holds exactly what was read.
+          m_move(m_h, QStringLiteral("UPDATE ugyfel_fiztip SET esedekes = ? WHERE ugyfel_fiztip = ? "
+                                     "AND ugyfel IS ? AND fiztip IS ? AND honap IS ? AND dij IS ? "
+                                     "AND esedekes IS ?")),
+          m_add(m_h, QStringLiteral("INSERT INTO dijfizet (ugyfel, fiztip, esedekes, dij, dat_fizetve, "
+                                    "fizetve, bizonylat) VALUES (?, ?, ?, ?, NULL, 'N', NULL)")),
+          m_mark(m_h, QStringLiteral("SAVEPOINT fee_row")),
+          m_release(m_h, QStringLiteral("RELEASE fee_row")),
+          m_undo(m_h, QStringLiteral("ROLLBACK TO fee_row"))
+    {
+    }
+
+    void run()
+    {
+        qint64 last = std::numeric_limits<qint64>::min();
+        std::vector<AssignmentRow> chunk;
+        while (readChunk(last, chunk)) {
+            last = chunk.back().key;
+            processChunk(chunk);
+        }
+    }
+
+private:
+    bool readChunk(qint64 after, std::vector<AssignmentRow>& rows)
+    {
+        rows.clear();
+        m_read.bindAll({after, kChunkRows});
+        ResetGuard guard(m_read);  // no read lock is kept while writing
+        while (m_read.step())
+            rows.push_back({m_read.columnInt64(0), m_read.column(1), m_read.column(2), m_read.column(3),
+                            m_read.column(4), m_read.column(5)});
+        return !rows.empty();
+    }
+
+    void processChunk(const std::vector<AssignmentRow>& rows)
+    {
+        std::optional<Database::WriteTransaction> txn;
+        int created = 0;
+        bool keep = true;  // false once a row is half written and could not be undone
+        try {
+            for (const AssignmentRow& row : rows) {
+                m_progress.advance(m_result.visited + 1);
+                if (row.due.toString() == m_month) {
+                    if (!txn)
+                        txn.emplace(m_db);
+                    created += processDue(row, keep);
+                }
+                ++m_result.visited;
+            }
+        } catch (...) {
+            // Broken off: what is done before this row stays, as one commit.
+            if (txn && keep && !sqlite3_get_autocommit(m_h)) {
+                txn->commit();
+                m_result.created += created;
+            }
+            throw;
+        }
+        if (txn)
+            txn->commit();
+        m_result.created += created;
+    }
+
+    // Stores the item and the moved due month together; 1 when stored.
+    int processDue(const AssignmentRow& row, bool& keep)
+    {
+        const std::optional<QString> next = NextDueMonth(m_month, row.interval);
+        if (!next) {
+            m_result.unadvanced.append({int(row.key), row.member, row.feeKind,
+                                        row.interval.isNull() ? UnadvancedAssignment::Reason::NoInterval
+                                                              : UnadvancedAssignment::Reason::NotAMonth});
+            return 0;
+        }
+        m_mark.run();
+        try {
+            m_move.bindAll({*next, row.key, row.member, row.feeKind, row.interval, row.amount, row.due});
+            m_move.run();
+            if (sqlite3_changes(m_h) == 0) {
+                ++m_result.movedMeanwhile;
+                m_release.run();
+                return 0;
+            }
+            m_add.bindAll({row.member, row.feeKind, m_month, row.amount});
+            m_add.run();
+            m_release.run();
+            return 1;
+        } catch (...) {
+            try {
+                m_undo.run();
+                m_release.run();
+            } catch (const Error&) {
+                keep = false;
+            }
+            throw;
+        }
+    }
+
+    Database& m_db;
+    sqlite3* m_h;
+    const QString& m_month;
+    FeeGenerationProgress& m_progress;
+    FeeGenerationResult& m_result;
+    Statement m_read;
+    Statement m_move;
+    Statement m_add;
+    Statement m_mark;
+    Statement m_release;
+    Statement m_undo;
+};
+
+QString nameOr(Database& db, const QString& sql, const QVariant& key, const QString& fallback)
+{
+    const QString name = key.isNull() ? QString() : db.scalar(sql, {{QStringLiteral("k"), key}}).toString();
+    return name.isEmpty() ? fallback : name;
+}
+
+} // namespace
+
+std::optional<QString> NextDueMonth(const QString& month, const QVariant& interval)
+{
+    constexpr qint64 kLongest = 9999 * 12;
+    const int type = interval.typeId();
+    if (interval.isNull() || (type != QMetaType::LongLong && type != QMetaType::Int))
+        return std::nullopt;
+    const qint64 months = interval.toLongLong();
+    if (months > kLongest || months < -kLongest)
+        return std::nullopt;
+    const int year = TextToIntLoose(month.mid(0, 4));
+    const int monthOfYear = TextToIntLoose(month.mid(4, 2));
+    if (year < 1 || year > 9999 || monthOfYear < 1 || monthOfYear > 12)
+        return std::nullopt;
+    const QDate next = QDate(year, monthOfYear, 1).addMonths(int(months));
+    if (!next.isValid() || next.year() < 1 || next.year() > 9999)
+        return std::nullopt;
+    return next.toString(QStringLiteral("yyyyMM"));
+}
+
+FeeGenerationResult GenerateFees(Database& db, const QString& month, FeeGenerationProgress& progress)
+{
+    FeeGenerationResult result;
+    bool begun = false;
+    try {
+        const int rows = db.scalar(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip")).toInt();
+        progress.begin(rows);
+        begun = true;
+        Run(db, month, progress, result).run();
+    } catch (const Error& e) {
+        result.error = e.message();
+    } catch (...) {
+        if (begun)
+            progress.end();
+        throw;
+    }
+    if (begun)
+        progress.end();
+    return result;
+}
+
+QString FeeGenerationMessage(Database& db, const QString& month, const FeeGenerationResult& result)
+{
+    QStringList parts;
+    if (!result.error.isEmpty()) {
+        parts << QStringLiteral("A tagdíjak generálása hiba miatt megszakadt:\n%1\n"
+                                "Az addig elkészült %2 tétel és a díjak új esedékes hónapja megmaradt.")
+                     .arg(result.error)
+                     .arg(result.created);
+    }
+    if (!result.unadvanced.isEmpty()) {
+        QStringList lines;
+        lines << QStringLiteral("%1 díjhoz nem készült tétel, mert a következő esedékes hónapja nem "
+                                "számítható ki:")
+                     .arg(result.unadvanced.size());
+        for (const UnadvancedAssignment& row : result.unadvanced.mid(0, kListedRows)) {
+            const QString member = nameOr(db, QStringLiteral("SELECT Ugyfel_nev FROM ugyfel WHERE Ugyfel = :k"),
+                                          row.member, QStringLiteral("tag %1").arg(row.member.toString()));
+            const QString kind = nameOr(db, QStringLiteral("SELECT fiztip_nev FROM fiztip WHERE fiztip = :k"),
+                                        row.feeKind, QStringLiteral("jogcím %1").arg(row.feeKind.toString()));
+            const QString why = row.reason == UnadvancedAssignment::Reason::NoInterval
+                                    ? QStringLiteral("nincs megadva, hány havonta esedékes")
+                                    : QStringLiteral("a(z) \u201e%1\u201d nem valódi hónap").arg(month);
+            lines << QStringLiteral("  %1 \u2013 %2: %3").arg(member, kind, why);
+        }
+        if (result.unadvanced.size() > kListedRows)
+            lines << QStringLiteral("  \u2026 és még %1 díj").arg(result.unadvanced.size() - kListedRows);
+        lines << QStringLiteral("Törölje, majd vegye fel újra ezeket a díjakat a tag díjainál.");
+        parts << lines.join(u'\n');
+    }
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+} // namespace zv

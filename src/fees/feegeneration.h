@@ -1,0 +1,65 @@
+#pragma once
+// Fee generation: for one month, every fee assignment (ugyfel_fiztip) due in exactly that month
+// gets one unpaid fee item (dijfizet) and its due month moves on by its interval.
+//
+// Each due row's new item and its moved due month are stored together in one transaction, so
+// there is never an item without the move or a move without the item. Rows are committed in
+// batches; a run that breaks off (an error, or the progress report throwing) keeps every row
+// visited before the break and nothing of the rows after it.
+//
+// Several copies may run at once: a due row is written only while it still holds exactly what
+// this run read; a row another copy has moved meanwhile is passed by, so no assignment gets two
+// items for one month (except rows with interval 0, which stay due and get an item every run).
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace zv {
+
+class Database;
+
+// What the run reports while it goes; one step per assignment row visited.
+class FeeGenerationProgress {
+public:
+    virtual ~FeeGenerationProgress() = default;
+    virtual void begin(int rows) = 0;
+    // `visited` rows looked at so far (the current one included). Throwing breaks the run off
+    // before the current row is processed.
+    virtual void advance(int visited) = 0;
+    // Called however the run ends.
+    virtual void end() = 0;
+};
+
+// A due row whose next due month cannot be computed: it got no item and kept its due month.
+struct UnadvancedAssignment {
+    enum class Reason { NoInterval, NotAMonth };
+    int assignment = 0;  // ugyfel_fiztip
+    QVariant member;     // ugyfel
+    QVariant feeKind;    // fiztip
+    Reason reason = Reason::NotAMonth;
+};
+
+struct FeeGenerationResult {
+    int visited = 0;         // assignment rows looked at
+    int created = 0;         // items created, one per moved assignment
+    int movedMeanwhile = 0;  // due when read, but changed or deleted by another copy before the write
+    QList<UnadvancedAssignment> unadvanced;
+    QString error;           // not empty: the run broke off with this message
+};
+
+// The month after `month` ("yyyymm", characters 1-4 the year, 5-6 the month, each read loosely)
+// moved on by `interval` months, as "yyyymm". Nothing when the interval is empty or not a whole
+// number, or the month or the result is not a real month of the years 1 to 9999.
+std::optional<QString> NextDueMonth(const QString& month, const QVariant& interval);
+
+// Runs the generation for `month`, compared as stored text with each row's esedekes exactly as
+// given. Errors of the store end the run and come back in `error`.
+FeeGenerationResult GenerateFees(Database& db, const QString& month, FeeGenerationProgress& progress);
+
+// The message for the user about a finished or broken-off run: the error, then the due rows left
+// without an item. Empty when there is nothing to tell.
+QString FeeGenerationMessage(Database& db, const QString& month, const FeeGenerationResult& result);
+
+} // namespace zv

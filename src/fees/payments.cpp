@@ -1,0 +1,304 @@
+#include "fees/payments.h"
+
+#include "app/appcontext.h"
+#include "app/error.h"
+#include "app/inputdialogs.h"
+#include "app/messageboxes.h"
+#include "data/datagrid.h"
+#include "data/schema.h"
+#include "data/table.h"
+#include "fees/feeitems.h"
+#include "fees/feewindowparts.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace zv {
+
+namespace {
+
+PaymentListPrinter& paymentListPrinter()
+{
+    static PaymentListPrinter printer;
+    return printer;
+}
+
+QPixmap drawMark(bool paid)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(paid ? QColor(0, 150, 0) : QColor(170, 0, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    if (paid) {
+        QPainterPath tick;
+        tick.moveTo(2.5, 8.5);
+        tick.lineTo(6.5, 12.5);
+        tick.lineTo(13.5, 3.5);
+        p.drawPath(tick);
+    } else {
+        p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+        p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+    }
+    return pixmap;
+}
+
+// The fizetve column: the background, and the paid or unpaid mark instead of the text.
+class MarkDelegate : public QStyledItemDelegate {
+public:
+    MarkDelegate(DataGrid& grid, std::function<bool(int)> unpaid)
+        : QStyledItemDelegate(&grid), m_grid(grid), m_unpaid(std::move(unpaid))
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const bool unpaid = m_unpaid(index.row());
+        if (!(opt.state & QStyle::State_Selected))
+            opt.backgroundBrush = unpaid ? kUnpaidRowColor : m_grid.columnColor(index.column());
+        opt.text.clear();
+        opt.icon = QIcon();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        painter->drawPixmap(option.rect.left() + 16, option.rect.top(), Tfrm_Befizet::markPicture(unpaid ? 1 : 0));
+    }
+
+private:
+    DataGrid& m_grid;
+    std::function<bool(int)> m_unpaid;
+};
+
+} // namespace
+
+void SetPaymentListPrinter(PaymentListPrinter printer)
+{
+    paymentListPrinter() = std::move(printer);
+}
+
+QPixmap Tfrm_Befizet::markPicture(int index)
+{
+    static const QPixmap marks[2] = {drawMark(true), drawMark(false)};
+    return marks[index == 0 ? 0 : 1];
+}
+
+Tfrm_Befizet::Tfrm_Befizet(Database& db, int memberKey, QWidget* parent)
+    : Dialog(QStringLiteral("frm_Befizet"), Place::Bounds, parent), m_member(memberKey),
+      m_feeKinds(std::make_unique<Table>(db, QStringLiteral("fiztip"))),
+      m_tbl(std::make_unique<Table>(db, QStringLiteral("dijfizet")))
+{
+    setWindowTitle(QStringLiteral("Tagdíj fizetések"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    resize(660, 400);
+
+    setupFeeKindLookup(*m_tbl, *m_feeKinds);
+    m_tbl->setOrderFields(QStringLiteral("dijfizet"));
+    m_tbl->setFilter(FeeItemFilter(memberKey, false));
+    m_tbl->setFiltered(true);
+    m_tbl->fieldByName(QStringLiteral("dijfizet")).setDisplayLabel(QStringLiteral("azonosító"));
+    m_tbl->fieldByName(QStringLiteral("esedekes")).setDisplayLabel(QStringLiteral("esedékes"));
+    m_tbl->fieldByName(QStringLiteral("dat_fizetve")).setDisplayLabel(QStringLiteral("dat.fizetve"));
+    m_tbl->fieldByName(QStringLiteral("fiztip_nev")).setDisplayLabel(QStringLiteral("jogcím"));
+    connect(m_tbl.get(), &DataSet::afterScroll, this, &Tfrm_Befizet::showCounter);
+    connect(m_tbl.get(), &DataSet::rowsChanged, this, &Tfrm_Befizet::showCounter);
+
+    aSzur = NewWindowAction(*this, "aSzur", QStringLiteral("Szűrés"), QStringLiteral("Szűrés"),
+                            {QKeySequence(Qt::CTRL | Qt::Key_S)}, "view-filter", QStyle::SP_FileDialogListView);
+    aSzur->setCheckable(true);
+    aKifizet = NewWindowAction(*this, "aKifizet", QStringLiteral("Kifizetés"), QStringLiteral("Kifizet"),
+                               {Qt::Key_F3}, "emblem-default", QStyle::SP_DialogApplyButton);
+    aTorol = NewWindowAction(*this, "aTorol", QStringLiteral("Jogcím törlés"), QStringLiteral("Töröl"),
+                             {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, "edit-delete", QStyle::SP_TrashIcon);
+    aNyomtat = NewWindowAction(*this, "aNyomtat", QStringLiteral("Nyomtat"), QStringLiteral("Lista név szerint"),
+                               {QKeySequence(Qt::CTRL | Qt::Key_P)}, "document-print", QStyle::SP_FileIcon);
+    aNyomtat->setEnabled(bool(paymentListPrinter()));
+    aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"),
+                             {Qt::Key_Escape}, "window-close", QStyle::SP_DialogCloseButton);
+    connect(aSzur, &QAction::toggled, this, &Tfrm_Befizet::toggleUnpaidOnly);
+    connect(aKifizet, &QAction::triggered, this, &Tfrm_Befizet::payOrTakeBack);
+    connect(aTorol, &QAction::triggered, this, &Tfrm_Befizet::deleteItem);
+    connect(aNyomtat, &QAction::triggered, this, &Tfrm_Befizet::printList);
+    connect(aBezar, &QAction::triggered, this, &QDialog::accept);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    ToolBar1 = NewCaptionToolBar(*this);
+    AddActionGroups(*ToolBar1, {{aSzur}, {aKifizet, aTorol}, {aNyomtat}, {aBezar}});
+    column->addWidget(ToolBar1);
+
+    auto* strip = new QFrame(this);
+    strip->setFrameShape(QFrame::StyledPanel);
+    strip->setMinimumHeight(30);
+    Panel1 = strip;
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* stripRow = new QHBoxLayout(Panel1);
+    stripRow->setContentsMargins(8, 2, 8, 2);
+    lNev = new QLabel(Panel1);
+    lNev->setObjectName(QStringLiteral("lNev"));
+    lSorszam = new QLabel(Panel1);
+    lSorszam->setObjectName(QStringLiteral("lSorszam"));
+    for (QLabel* label : {lNev, lSorszam}) {
+        label->setFont(HeaderFont());
+        label->setTextFormat(Qt::PlainText);
+    }
+    stripRow->addWidget(lNev);
+    stripRow->addStretch();
+    stripRow->addWidget(lSorszam);
+    column->addWidget(Panel1);
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSet(m_tbl.get(), {{QStringLiteral("fizetve"), {}, 44},
+                                      {QStringLiteral("dijfizet"), {}, -1},
+                                      {QStringLiteral("fiztip_nev"), {}, 127},
+                                      {QStringLiteral("esedekes"), {}, 62},
+                                      {QStringLiteral("dij"), {}, 77},
+                                      {QStringLiteral("dat_fizetve"), {}, 77},
+                                      {QStringLiteral("bizonylat"), {}, 123}});
+    // The last column takes what the window's width leaves.
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->setRowColors([this](int row) -> std::optional<RowColors> {
+        if (!rowUnpaid(row))
+            return std::nullopt;
+        return RowColors{DBGrid1->palette().color(QPalette::Text), kUnpaidRowColor};
+    });
+    DBGrid1->setItemDelegateForColumn(0, new MarkDelegate(*DBGrid1, [this](int row) { return rowUnpaid(row); }));
+    PopupMenu1 = new QMenu(DBGrid1);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    AddActionGroups(*PopupMenu1, {{aKifizet, aTorol}, {aNyomtat}, {aBezar}});
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at));
+    });
+    column->addWidget(DBGrid1, 1);
+
+    StatusBar1 = NewStatusBar(*this, StatusPanels);
+    column->addWidget(StatusBar1);
+}
+
+Tfrm_Befizet::~Tfrm_Befizet() = default;
+
+void Tfrm_Befizet::setMember(const QString& name, const QVariant& number)
+{
+    lNev->setText(name);
+    lSorszam->setText(number.isNull() ? QString() : formatNumber(number.toDouble(), QStringLiteral("00000")));
+}
+
+void Tfrm_Befizet::openTable()
+{
+    m_feeKinds->open();
+    m_tbl->open();
+}
+
+void Tfrm_Befizet::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous()) {
+        HighlightGridColumn(*DBGrid1, 0);
+        DBGrid1->setFocus();
+    }
+    Dialog::showEvent(event);
+}
+
+bool Tfrm_Befizet::rowUnpaid(int row) const
+{
+    return IsUnpaidMark(m_tbl->fieldByName(QStringLiteral("fizetve")).valueAt(row));
+}
+
+void Tfrm_Befizet::showCounter()
+{
+    StatusPanels[0]->setText(QStringLiteral("%1 / %2").arg(m_tbl->recordCount()).arg(m_tbl->recNo()));
+}
+
+void Tfrm_Befizet::toggleUnpaidOnly(bool on)
+{
+    try {
+        m_tbl->setFilter(FeeItemFilter(m_member, on));
+        m_tbl->setFiltered(true);
+    } catch (const Error& e) {
+        ShowError(e.message(), this);
+    }
+}
+
+void Tfrm_Befizet::refused(const QString& message)
+{
+    m_tbl->cancel();
+    try {
+        m_tbl->refresh();
+    } catch (const Error&) {
+        // the message below is what matters; the rows show again on the next move
+    }
+    ShowError(message, this);
+}
+
+void Tfrm_Befizet::payOrTakeBack()
+{
+    try {
+        EditShownRow(*m_tbl);
+    } catch (const Error& e) {
+        refused(e.message());
+        return;
+    }
+    try {
+        if (IsUnpaidMark(m_tbl->fieldByName(QStringLiteral("fizetve")).value())) {
+            QDate date = today();
+            QString receipt;
+            if (AskDate(date)
+                && AskText(QStringLiteral("Bizonylatszám"), QStringLiteral("Add meg a bizonylatszámot!"), receipt)) {
+                StorePaid(*m_tbl, date, receipt);
+            }
+        } else if (AskYesNo(QStringLiteral("Valóban törlöd a kifizetést?"), QStringLiteral("Megerősítés"), this)) {
+            StoreUnpaid(*m_tbl);
+        }
+        m_tbl->cancel();  // a question or dialog cancelled: nothing changes
+    } catch (const Error& e) {
+        refused(e.message());
+    }
+}
+
+void Tfrm_Befizet::deleteItem()
+{
+    if (!AskYesNo(QStringLiteral("Valóban töröljem a sort?"), QStringLiteral("Megerősítés"), this))
+        return;
+    try {
+        m_tbl->remove();
+    } catch (const Error& e) {
+        refused(e.message());
+    }
+}
+
+void Tfrm_Befizet::printList()
+{
+    const PaymentListPrinter& print = paymentListPrinter();
+    if (!print)
+        return;
+    auto [from, to] = PaymentListPeriod(today());
+    if (AskPeriod(from, to))
+        print(-1, m_member, from, to);
+}
+
+void ShowPayments(Database& db, int memberKey, const QString& name, const QVariant& number)
+{
+    RunModal<Tfrm_Befizet>(
+        [&](Tfrm_Befizet& w) {
+            w.setMember(name, number);
+            w.openTable();
+        },
+        [](Tfrm_Befizet&) {}, db, memberKey);
+}
+
+} // namespace zv
