@@ -1,0 +1,270 @@
+// Fee generation: the due test, the moved due months, the items, rows that cannot be moved on,
+// a run broken off, and two copies generating at once.
+#include "feetest.h"
+
+#include "app/error.h"
+#include "fees/feegeneration.h"
+
+using namespace zv;
+
+namespace {
+
+class FeeGenerationTest : public test::FeeTest {
+protected:
+    void SetUp() override
+    {
+        FeeTest::SetUp();
+        member = addMember(QStringLiteral("Kiss Péter"));
+        kind = addFeeKind(QStringLiteral("Tagdíj"), 1, 1000);
+    }
+
+    FeeGenerationResult generate(const QString& month)
+    {
+        test::RecordingProgress progress;
+        const FeeGenerationResult result = GenerateFees(db, month, progress);
+        EXPECT_EQ(progress.ended, 1);
+        return result;
+    }
+    int items(const QString& month)
+    {
+        return count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE esedekes = :m"), {{QStringLiteral("m"), month}});
+    }
+
+    int member = 0;
+    int kind = 0;
+};
+
+struct NextMonthCase {
+    const char* month;
+    QVariant interval;
+    const char* next;  // nullptr: cannot be moved on
+};
+
+TEST(NextDueMonth, CalendarArithmetic)
+{
+    const NextMonthCase cases[] = {
+        {"202401", 3, "202404"},  {"202412", 1, "202501"},   {"202412", 12, "202512"},
+        {"202403", 0, "202403"},  {"202411", 14, "202601"},  {"202402", -2, "202312"},
+        {"202400", 1, nullptr},   {"202413", 1, nullptr},    {"2024AB", 1, nullptr},
+        {"2024-0", 1, nullptr},   {"2024", 1, nullptr},      {"", 1, nullptr},
+        {"000001", 1, nullptr},   {"999912", 1, nullptr},    {"202403", QVariant(), nullptr},
+        {"202403", QStringLiteral("x"), nullptr},
+    };
+    for (const NextMonthCase& c : cases) {
+        const std::optional<QString> next = NextDueMonth(QString::fromLatin1(c.month), c.interval);
+        if (c.next)
+            EXPECT_EQ(next.value_or(QStringLiteral("(none)")), QString::fromLatin1(c.next)) << c.month;
+        else
+            EXPECT_FALSE(next.has_value()) << c.month << " gave " << next->toStdString();
+    }
+}
+
+TEST_F(FeeGenerationTest, WorkedExampleMovesTheDueMonthAndCreatesOneItemPerDueMonth)
+{
+    const int a = addAssignment(member, kind, 3, 5000, QStringLiteral("202401"));
+
+    FeeGenerationResult r = generate(QStringLiteral("202401"));
+    EXPECT_EQ(r.created, 1);
+    EXPECT_TRUE(r.error.isEmpty());
+    EXPECT_EQ(dueMonth(a), QStringLiteral("202404"));
+    const int item = value(QStringLiteral("SELECT max(dijfizet) FROM dijfizet")).toInt();
+    EXPECT_EQ(itemField(item, QStringLiteral("ugyfel")).toInt(), member);
+    EXPECT_EQ(itemField(item, QStringLiteral("fiztip")).toInt(), kind);
+    EXPECT_EQ(itemField(item, QStringLiteral("esedekes")), QStringLiteral("202401"));
+    EXPECT_EQ(itemField(item, QStringLiteral("dij")).toDouble(), 5000);
+    EXPECT_EQ(itemField(item, QStringLiteral("fizetve")), QStringLiteral("N"));
+    EXPECT_TRUE(itemField(item, QStringLiteral("dat_fizetve")).isNull());
+    EXPECT_TRUE(itemField(item, QStringLiteral("bizonylat")).isNull());
+
+    for (const char* month : {"202401", "202402", "202403"})
+        EXPECT_EQ(generate(QString::fromLatin1(month)).created, 0) << month;
+    EXPECT_EQ(dueMonth(a), QStringLiteral("202404"));
+    EXPECT_EQ(generate(QStringLiteral("202404")).created, 1);
+    EXPECT_EQ(dueMonth(a), QStringLiteral("202407"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet")), 2);
+}
+
+TEST_F(FeeGenerationTest, MarchExampleWithAnInactiveAndAMissingMember)
+{
+    const int inactive = addMember(QStringLiteral("Nagy Anna"), QStringLiteral("N"));
+    const int a1 = addAssignment(member, kind, 1, 1000, QStringLiteral("202503"));
+    const int a2 = addAssignment(inactive, kind, 1, 1500, QStringLiteral("202503"));
+    const int a3 = addAssignment(999, kind, 12, 12000, QStringLiteral("202503"));  // no such member
+    const int a4 = addAssignment(member, kind, 1, 1000, QStringLiteral("202504"));
+
+    test::RecordingProgress progress;
+    const FeeGenerationResult r = GenerateFees(db, QStringLiteral("202503"), progress);
+    EXPECT_EQ(r.created, 3);
+    EXPECT_EQ(r.visited, 4);
+    EXPECT_EQ(progress.total, 4);
+    EXPECT_EQ(progress.last, 4);
+    EXPECT_EQ(dueMonth(a1), QStringLiteral("202504"));
+    EXPECT_EQ(dueMonth(a2), QStringLiteral("202504"));
+    EXPECT_EQ(dueMonth(a3), QStringLiteral("202603"));
+    EXPECT_EQ(dueMonth(a4), QStringLiteral("202504"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE esedekes = '202503' AND fizetve = 'N'")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE ugyfel = :u AND dij = 1500"),
+                    {{QStringLiteral("u"), inactive}}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE ugyfel = 999 AND dij = 12000")), 1);
+
+    // The next month, in the same session, visits every row again from the first.
+    const FeeGenerationResult april = generate(QStringLiteral("202504"));
+    EXPECT_EQ(april.visited, 4);
+    EXPECT_EQ(april.created, 3);
+}
+
+TEST_F(FeeGenerationTest, ASecondRunOfTheMonthCreatesItemsOnlyForIntervalZero)
+{
+    addAssignment(member, kind, 1, 1000, QStringLiteral("202412"));
+    const int fixed = addAssignment(member, kind, 0, 700, QStringLiteral("202412"));
+
+    EXPECT_EQ(generate(QStringLiteral("202412")).created, 2);
+    EXPECT_EQ(generate(QStringLiteral("202412")).created, 1);
+    EXPECT_EQ(dueMonth(fixed), QStringLiteral("202412"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE dij = 700")), 2);
+    EXPECT_EQ(items(QStringLiteral("202412")), 3);
+}
+
+TEST_F(FeeGenerationTest, AMonthWithABlankOrHyphenMatchesNothing)
+{
+    const int a = addAssignment(member, kind, 1, 1000, QStringLiteral("202403"));
+    for (const char* month : {"2024-03", "202403 ", " 202403", "2024 3"}) {
+        const FeeGenerationResult r = generate(QString::fromLatin1(month));
+        EXPECT_EQ(r.created, 0) << month;
+        EXPECT_EQ(r.visited, 1) << month;
+        EXPECT_TRUE(r.unadvanced.isEmpty()) << month;
+    }
+    EXPECT_EQ(dueMonth(a), QStringLiteral("202403"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet")), 0);
+}
+
+TEST_F(FeeGenerationTest, RowsThatCannotMoveOnAreSkippedAndReportedWhileTheOthersAreGenerated)
+{
+    // The same text entered for a hyphen month, and a row without an interval, among good rows.
+    const int good1 = addAssignment(member, kind, 1, 1000, QStringLiteral("2024-0"));
+    const int noInterval = addAssignment(member, kind, QVariant(), 1000, QStringLiteral("202405"));
+    const int good2 = addAssignment(member, kind, 1, 1000, QStringLiteral("202405"));
+    sql(QStringLiteral("UPDATE ugyfel_fiztip SET honap = 1 WHERE ugyfel_fiztip = %1").arg(good1));
+
+    FeeGenerationResult r = generate(QStringLiteral("202405"));
+    EXPECT_EQ(r.created, 1);
+    ASSERT_EQ(r.unadvanced.size(), 1);
+    EXPECT_EQ(r.unadvanced[0].assignment, noInterval);
+    EXPECT_EQ(r.unadvanced[0].reason, UnadvancedAssignment::Reason::NoInterval);
+    EXPECT_EQ(dueMonth(noInterval), QStringLiteral("202405"));
+    EXPECT_EQ(dueMonth(good2), QStringLiteral("202406"));
+    EXPECT_EQ(items(QStringLiteral("202405")), 1);
+    QString message = FeeGenerationMessage(db, QStringLiteral("202405"), r);
+    EXPECT_TRUE(message.contains(QStringLiteral("Kiss Péter – Tagdíj: nincs megadva, hány havonta esedékes")))
+        << message.toStdString();
+
+    r = generate(QStringLiteral("2024-0"));
+    EXPECT_EQ(r.created, 0);
+    ASSERT_EQ(r.unadvanced.size(), 1);
+    EXPECT_EQ(r.unadvanced[0].reason, UnadvancedAssignment::Reason::NotAMonth);
+    EXPECT_EQ(dueMonth(good1), QStringLiteral("2024-0"));
+    EXPECT_EQ(items(QStringLiteral("2024-0")), 0);
+    message = FeeGenerationMessage(db, QStringLiteral("2024-0"), r);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("1 díjhoz nem készült tétel"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("a(z) „2024-0” nem valódi hónap"))) << message.toStdString();
+}
+
+TEST_F(FeeGenerationTest, TheReportListsTwentyRowsAndCountsTheRest)
+{
+    sql(QStringLiteral("UPDATE fiztip SET fiztip_nev = NULL"));
+    for (int i = 0; i < 25; ++i)
+        addAssignment(4242, kind, 1, 1000, QStringLiteral("202413"));
+    const FeeGenerationResult r = generate(QStringLiteral("202413"));
+    EXPECT_EQ(r.unadvanced.size(), 25);
+    const QString message = FeeGenerationMessage(db, QStringLiteral("202413"), r);
+    EXPECT_EQ(message.count(QStringLiteral("tag 4242 – jogcím %1:").arg(kind)), 20) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("… és még 5 díj")));
+    EXPECT_TRUE(FeeGenerationMessage(db, QStringLiteral("202405"), generate(QStringLiteral("202405"))).isEmpty());
+}
+
+// Rows 1..n all due; a break before row k (in the first batch, at a batch boundary, in a later
+// batch) keeps every row before it whole and leaves every row from it untouched.
+TEST_F(FeeGenerationTest, ABrokenRunKeepsEveryRowBeforeTheBreakAndNothingAfter)
+{
+    constexpr int kRows = 9000;
+    sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO ugyfel_fiztip (ugyfel, fiztip, honap, dij, esedekes) "
+                       "SELECT i, %2, 1, i, '202405' FROM n")
+            .arg(kRows)
+            .arg(kind));
+    for (const int k : {1, 300, 4096, 4097, 8999}) {
+        sql(QStringLiteral("DELETE FROM dijfizet; UPDATE ugyfel_fiztip SET esedekes = '202405'"));
+        test::RecordingProgress progress;
+        progress.atRow = k;
+        progress.atRowDo = [] { throw Error(QStringLiteral("Megszakítva")); };
+        const FeeGenerationResult r = GenerateFees(db, QStringLiteral("202405"), progress);
+        EXPECT_EQ(r.error, QStringLiteral("Megszakítva"));
+        EXPECT_EQ(progress.ended, 1);
+        EXPECT_EQ(r.visited, k - 1);
+        EXPECT_EQ(r.created, k - 1);
+        // Rows are keyed 1..n in order; item i belongs to row i (its amount is i).
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip WHERE esedekes = '202406'")), k - 1) << k;
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip WHERE ugyfel_fiztip < :k AND esedekes <> '202406'"),
+                        {{QStringLiteral("k"), k}}), 0) << k;
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet")), k - 1) << k;
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip a JOIN dijfizet d ON d.dij = a.ugyfel_fiztip "
+                                       "WHERE a.esedekes = '202406'")), k - 1) << k;
+        const QString message = FeeGenerationMessage(db, QStringLiteral("202405"), r);
+        EXPECT_TRUE(message.contains(QStringLiteral("Az addig elkészült %1 tétel").arg(k - 1))) << message.toStdString();
+    }
+}
+
+// A store error between the move and the item of one row undoes that row alone.
+TEST_F(FeeGenerationTest, AnErrorInsideARowUndoesThatRowAndKeepsTheOnesBefore)
+{
+    int rows[5];
+    for (int i = 0; i < 5; ++i)
+        rows[i] = addAssignment(i + 1, kind, 1, 1000, QStringLiteral("202405"));
+    sql(QStringLiteral("CREATE TEMP TRIGGER fail_item BEFORE INSERT ON dijfizet WHEN NEW.ugyfel = 3 "
+                       "BEGIN SELECT RAISE(ABORT, 'a lemez megtelt'); END"));
+
+    const FeeGenerationResult r = generate(QStringLiteral("202405"));
+    EXPECT_TRUE(r.error.contains(QStringLiteral("a lemez megtelt"))) << r.error.toStdString();
+    EXPECT_EQ(r.created, 2);
+    EXPECT_EQ(dueMonth(rows[0]), QStringLiteral("202406"));
+    EXPECT_EQ(dueMonth(rows[1]), QStringLiteral("202406"));
+    for (int i = 2; i < 5; ++i)
+        EXPECT_EQ(dueMonth(rows[i]), QStringLiteral("202405")) << i;
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE ugyfel IN (1, 2)")), 2);
+}
+
+// Copy B has read the rows when copy A generates the same month: B passes every row A moved, so
+// no assignment gets a second item; only the interval-0 row, due again, gets one from each.
+TEST_F(FeeGenerationTest, TwoCopiesGeneratingTheSameMonthCreateNoSecondItem)
+{
+    for (int i = 0; i < 10; ++i)
+        addAssignment(i + 1, kind, 1, 1000, QStringLiteral("202405"));
+    addAssignment(11, kind, 0, 500, QStringLiteral("202405"));
+    Database other(QStringLiteral("masik"));
+    other.open(Database::connectionParams(folder));
+
+    test::RecordingProgress progress;
+    FeeGenerationResult first;
+    progress.atRow = 1;
+    progress.atRowDo = [&] {
+        test::RecordingProgress otherProgress;
+        first = GenerateFees(other, QStringLiteral("202405"), otherProgress);
+    };
+    const FeeGenerationResult second = GenerateFees(db, QStringLiteral("202405"), progress);
+
+    EXPECT_EQ(first.created, 11);
+    EXPECT_EQ(second.created, 1);
+    EXPECT_EQ(second.movedMeanwhile, 10);
+    EXPECT_TRUE(second.error.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE dij = 1000")), 10);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM (SELECT ugyfel FROM dijfizet WHERE dij = 1000 "
+                                   "GROUP BY ugyfel HAVING count(*) > 1)")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE dij = 500")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip WHERE esedekes = '202406'")), 10);
+
+    // One after the other, the second finds nothing due but the interval-0 row.
+    EXPECT_EQ(generate(QStringLiteral("202405")).created, 1);
+}
+
+} // namespace
