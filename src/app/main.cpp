@@ -6,6 +6,7 @@
 #include "members/startup.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <exception>
 
 namespace {
@@ -34,6 +35,8 @@ public:
 int main(int argc, char** argv)
 {
     Application application(argc, argv);
+    // without a desktop the platform names no icon theme; the installed one fills in
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     zv::AppContext::reset(); // the program folders, before any window
     const std::unique_ptr<zv::Session> session = zv::StartUp();
     if (!session)
