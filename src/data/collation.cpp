@@ -29,4 +29,9 @@ int compareHungarian(const QString& a, const QString& b)
     return hungarianCollator().compare(a, b);
 }
 
+QCollatorSortKey hungarianSortKey(const QString& text)
+{
+    return hungarianCollator().sortKey(text);
+}
+
 } // namespace zv

@@ -1,6 +1,7 @@
 #pragma once
 // Hungarian alphabetical order without regard to letter case ("Aba" < "Ábel" < "Ada",
 // "Cukor" < "Csaba"), and the case folding used for case-insensitive matching.
+#include <QCollatorSortKey>
 #include <QString>
 
 namespace zv {
@@ -9,5 +10,7 @@ namespace zv {
 QString foldCase(const QString& text);
 // <0, 0 or >0 in Hungarian alphabetical order; letter case does not count.
 int compareHungarian(const QString& a, const QString& b);
+// A key that compares like compareHungarian, for sorting many texts at once.
+QCollatorSortKey hungarianSortKey(const QString& text);
 
 } // namespace zv

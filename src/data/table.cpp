@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <sqlite3.h>
 
 namespace zv {
@@ -130,7 +131,7 @@ QString Table::whereFilter(QVariantList& binds) const
     return f ? QStringLiteral(" WHERE ") + f->toSql(binds) : QString();
 }
 
-Table::SortValue Table::sortValue(const OrderPart& part, const QVariant& stored) const
+Table::SortValue Table::sortValue(const QVariant& stored)
 {
     SortValue v;
     switch (stored.typeId()) {
@@ -141,7 +142,8 @@ Table::SortValue Table::sortValue(const OrderPart& part, const QVariant& stored)
         break;
     case QMetaType::QString:
         v.cls = SortValue::Text;
-        v.text = part.collated ? foldCase(stored.toString()) : stored.toString();
+        v.text = stored.toString();
+        v.head = textHead(v.text, 4);
         break;
     case QMetaType::QByteArray:
         v.cls = SortValue::Text;
@@ -153,7 +155,16 @@ Table::SortValue Table::sortValue(const OrderPart& part, const QVariant& stored)
     return v;
 }
 
-int Table::compareKeys(const SortValue* a, const SortValue* b) const
+quint64 Table::textHead(const QString& text, qsizetype length)
+{
+    quint64 head = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        head = (head << 16) | (i < length && i < text.size() ? text[i].toCaseFolded().unicode() : 0);
+    return head;
+}
+
+template <typename Collated>
+int Table::compareKeys(const SortValue* a, const SortValue* b, Collated collated) const
 {
     for (size_t j = 0; j < m_order.size(); ++j) {
         int c = 0;
@@ -162,8 +173,7 @@ int Table::compareKeys(const SortValue* a, const SortValue* b) const
         else if (a[j].cls == SortValue::Number)
             c = a[j].number < b[j].number ? -1 : (a[j].number > b[j].number ? 1 : 0);
         else if (a[j].cls == SortValue::Text)
-            c = m_order[j].collated ? compareHungarian(a[j].text, b[j].text)
-                                    : a[j].text.compare(b[j].text);
+            c = m_order[j].collated ? collated(j) : a[j].text.compare(b[j].text);
         if (c != 0)
             return m_order[j].descending ? -c : c;
     }
@@ -188,7 +198,7 @@ void Table::readRows()
     while (st.step()) {
         rowids.push_back(st.columnInt64(0));
         for (size_t j = 0; j < m; ++j)
-            keys.push_back(sortValue(m_order[j], st.column(int(j) + 1)));
+            keys.push_back(sortValue(st.column(int(j) + 1)));
     }
     m_cache.clear();
     if (m == 0) {
@@ -196,18 +206,39 @@ void Table::readRows()
         m_keys.clear();
         return;
     }
-    std::vector<int> perm(rowids.size());
+    // Collation keys make sorting many texts much cheaper than comparing them one by one.
+    std::vector<size_t> collatedParts;
+    for (size_t j = 0; j < m; ++j) {
+        if (m_order[j].collated)
+            collatedParts.push_back(j);
+    }
+    const size_t c = collatedParts.size();
+    std::vector<std::optional<QCollatorSortKey>> collation(rowids.size() * c);
+    for (size_t i = 0; i < rowids.size(); ++i) {
+        for (size_t k = 0; k < c; ++k) {
+            const SortValue& v = keys[i * m + collatedParts[k]];
+            if (v.cls == SortValue::Text)
+                collation[i * c + k] = hungarianSortKey(v.text);
+        }
+    }
+    std::vector<int> collatedIndex(m, -1);  // part -> its place among the collated parts
+    for (size_t k = 0; k < c; ++k)
+        collatedIndex[collatedParts[k]] = int(k);
+    std::vector<size_t> perm(rowids.size());
     std::iota(perm.begin(), perm.end(), 0);
-    std::sort(perm.begin(), perm.end(), [&](int x, int y) {
-        const int c = compareKeys(&keys[size_t(x) * m], &keys[size_t(y) * m]);
-        return c != 0 ? c < 0 : rowids[size_t(x)] < rowids[size_t(y)];
+    std::sort(perm.begin(), perm.end(), [&](size_t x, size_t y) {
+        const int r = compareKeys(&keys[x * m], &keys[y * m], [&](size_t part) {
+            const size_t k = size_t(collatedIndex[part]);
+            return collation[x * c + k]->compare(*collation[y * c + k]);
+        });
+        return r != 0 ? r < 0 : rowids[x] < rowids[y];
     });
     m_rowids.resize(perm.size());
     m_keys.resize(keys.size());
     for (size_t i = 0; i < perm.size(); ++i) {
-        m_rowids[i] = rowids[size_t(perm[i])];
+        m_rowids[i] = rowids[perm[i]];
         for (size_t j = 0; j < m; ++j)
-            m_keys[i * m + j] = std::move(keys[size_t(perm[i]) * m + j]);
+            m_keys[i * m + j] = std::move(keys[perm[i] * m + j]);
     }
 }
 
@@ -337,11 +368,12 @@ int Table::placeRow(qint64 rowid, int oldPos)
     }
     std::vector<SortValue> key;
     for (const OrderPart& p : m_order)
-        key.push_back(sortValue(p, row.value(p.field)));
+        key.push_back(sortValue(row.value(p.field)));
     size_t lo = 0, hi = m_rowids.size();
     while (lo < hi) {
         const size_t mid = (lo + hi) / 2;
-        int c = compareKeys(m == 0 ? nullptr : &m_keys[mid * m], key.data());
+        const SortValue* a = m == 0 ? nullptr : &m_keys[mid * m];
+        int c = compareKeys(a, key.data(), [&](size_t part) { return compareHungarian(a[part].text, key[part].text); });
         if (c == 0)
             c = m_rowids[mid] < rowid ? -1 : 1;
         if (c < 0)
@@ -471,11 +503,15 @@ int Table::findRow(const QList<int>& fields, const QVariantList& values, LocateO
     // The usual quick search: a prefix of the first order field, found among the sort values.
     if (fields.size() == 1 && options.partialKey && options.caseInsensitive && !m_order.empty()
         && m_order[0].field == fields[0] && m_order[0].collated && !values[0].isNull()) {
-        const QString prefix = foldCase(values[0].toString());
+        const QString prefix = values[0].toString();
+        const qsizetype n = std::min<qsizetype>(prefix.size(), 4);
+        const quint64 want = textHead(prefix, n);
+        const quint64 mask = n == 0 ? 0 : ~quint64(0) << (16 * (4 - n));
         const size_t m = m_order.size();
         for (size_t i = 0; i < m_rowids.size(); ++i) {
             const SortValue& v = m_keys[i * m];
-            if (v.cls == SortValue::Text && v.text.startsWith(prefix))
+            if ((v.head & mask) == want && v.cls == SortValue::Text
+                && (prefix.size() <= 4 || v.text.startsWith(prefix, Qt::CaseInsensitive)))
                 return int(i);
         }
         return -1;

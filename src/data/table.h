@@ -89,13 +89,17 @@ private:
         enum Class : quint8 { Null, Number, Text };
         Class cls = Null;
         double number = 0;
-        QString text;  // case-folded for collated parts
+        QString text;
+        quint64 head = 0;  // the first four characters case-folded, for fast prefix searches
     };
+    static quint64 textHead(const QString& text, qsizetype length);
 
     void setOrder(const QList<IndexField>& fields, const QString& indexName);
     void readRows();
-    SortValue sortValue(const OrderPart& part, const QVariant& stored) const;
-    int compareKeys(const SortValue* a, const SortValue* b) const;
+    static SortValue sortValue(const QVariant& stored);
+    // Compares two rows' sort values; `collated(part)` compares the texts of a collated part.
+    template <typename Collated>
+    int compareKeys(const SortValue* a, const SortValue* b, Collated collated) const;
     // Reads a row as stored now; false when it is gone.
     bool fetch(qint64 rowid, QVariantList& row) const;
     // Puts a stored row (after insert or update) into the order; `oldPos` is its place before,

@@ -307,6 +307,8 @@ TEST_F(StoreTest, LocatesExactlyAndByPrefixWithoutRegardToCase)
     const std::vector<Case> cases = {
         {"Ugyfel_nev", "ko", partial, "kovács Anna"},
         {"Ugyfel_nev", "KOV", partial, "kovács Anna"},
+        {"Ugyfel_nev", "KOVÁCS A", partial, "kovács Anna"},
+        {"Ugyfel_nev", "kovacs", partial, ""},
         {"Ugyfel_nev", "ábel", partial, "Ábel Béla"},
         {"Ugyfel_nev", "Abel", partial, ""},  // accents count
         {"Ugyfel_nev", "kiss ödön", {false, true}, "Kiss Ödön"},
