@@ -25,18 +25,14 @@ int ChooseWithDialog(const QStringList& names, const QStringList& entries)
 }
 
 // Everything up to the open connection and the login; false when the program is to end.
+// Other errors (a settings file that cannot be written, an old database) are raised.
 bool OpenDatabase(Session& s, const ChooseDatabaseFn& choose)
 {
     AppContext& ctx = app();
     ApplyPortableInstallation(ctx);
-    try {
-        CreateDefaultDatabases();
-        if (!ReadSettings(choose ? choose : ChooseWithDialog))
-            return false;
-    } catch (const Error& e) {
-        ShowError(e.message());
+    CreateDefaultDatabases();
+    if (!ReadSettings(choose ? choose : ChooseWithDialog))
         return false;
-    }
 
     const QString folder = ctx.Beall.DatabaseFolder;
     if (!QFileInfo(folder).isDir()) {

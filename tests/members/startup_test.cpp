@@ -312,3 +312,12 @@ TEST_F(StartupTest, DatabaseThatCannotBeOpenedEndsTheProgram)
         QDir(folder).removeRecursively();
     }
 }
+
+TEST_F(StartupTest, UserFolderThatCannotBeMadeEndsWithItsMessage)
+{
+    writeFile(dir.filePath(QStringLiteral("share")), "a file where the folder should be");
+    EXPECT_FALSE(start(0));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("A program adatmappája nem hozható létre"))) << messages()[0].toStdString();
+    EXPECT_TRUE(offeredEntries.isEmpty()) << "no database choice";
+}
