@@ -101,7 +101,9 @@ DataGrid::~DataGrid() = default;
 
 void DataGrid::setDataSet(DataSet* dataSet, const QList<GridColumn>& columns)
 {
-    QAbstractItemModel* old = model();
+    DataSetModel* old = m_model;
+    if (old)
+        disconnect(&old->dataSet(), nullptr, this, nullptr);
     m_model = dataSet ? new DataSetModel(*dataSet, this) : nullptr;
     if (m_model) {
         if (!columns.isEmpty()) {
@@ -118,8 +120,7 @@ void DataGrid::setDataSet(DataSet* dataSet, const QList<GridColumn>& columns)
         connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::followDataSet);
     }
     setModel(m_model);
-    if (old && old->parent() == this)
-        delete old;
+    delete old;
     m_columnColors.clear();
     for (int i = 0; i < columns.size(); ++i) {
         if (columns[i].width >= 0)

@@ -161,6 +161,9 @@ QToolButton* newMenuButton(QToolBar& bar, QWidget& owner, const DropDownDef& def
     button->setObjectName(QStringLiteral("tb") + look->objectName().mid(1));
     button->setMenu(newMenu(*button, owner, def.menuName, look->text(), def.items));
     button->setPopupMode(QToolButton::InstantPopup);
+    // a widget put into a tool bar does not take the bar's look by itself
+    button->setToolButtonStyle(bar.toolButtonStyle());
+    button->setIconSize(bar.iconSize());
     auto follow = [button, look] {
         button->setText(look->text());
         button->setIcon(look->icon());
