@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -475,6 +476,15 @@ TEST_F(MainWindowTest, ShowPlacesTheWindowAndClosingStoresItsPlace)
     for (const char* line : {"Bal=40", "Felul=50", "Szeles=1000", "Magas=700"})
         EXPECT_TRUE(settings.contains(line)) << line;
     EXPECT_FALSE(db.isOpen());
+}
+
+TEST_F(MainWindowTest, FullScreenSettingFillsTheWorkArea)
+{
+    app().Beall.TeljesKep = true;
+    Tfrm_Main& w = open();
+    const QRect area = w.screen()->availableGeometry();
+    EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(w.frameGeometry().size(), QSize(area.x() + area.width(), area.y() + area.height()));
 }
 
 TEST_F(MainWindowTest, LaterCommandsAreDisabledUntilConnected)
