@@ -386,8 +386,8 @@ void DataSet::post()
     for (int i = 0; i < m_storedCount; ++i)
         stored << storedFromTyped(m_fields[size_t(i)]->type(), m_buffer[i]);
     const int before = m_current;
-    const int pos = m_state == State::Insert ? insertRow(stored)
-                                             : updateRow(m_current, m_original, stored);
+    const bool inserted = m_state == State::Insert;
+    const int pos = inserted ? insertRow(stored) : updateRow(m_current, m_original, stored);
     m_buffer.clear();
     m_original.clear();
     const int n = rowCount();
@@ -397,8 +397,8 @@ void DataSet::post()
     notifyRows();
     notifyRecord();
     emit afterPost();
-    if (m_current != before)
-        emit afterScroll();
+    if (inserted || m_current != before)
+        emit afterScroll();  // a new row is a new current row even at the same place
 }
 
 void DataSet::cancel()

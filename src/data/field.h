@@ -98,10 +98,9 @@ public:
     const QString& editMask() const { return m_editMask; }
     void setEditMask(const QString& mask) { m_editMask = mask; }
 
-    QString displayTextOf(const QVariant& typed) const;
-
 private:
     friend class DataSet;
+    QString displayTextOf(const QVariant& typed) const;
     DataSet& m_dataSet;
     int m_index;
     QString m_name;

@@ -182,14 +182,6 @@ private:
     size_t m_pos = 0;
 };
 
-void collectNames(const FilterNode& node, QStringList& names)
-{
-    if (node.kind == FilterNode::Kind::Equals)
-        names << node.field;
-    for (const auto& op : node.operands)
-        collectNames(*op, names);
-}
-
 } // namespace
 
 FilterExpression FilterExpression::parse(const QString& text)
@@ -198,14 +190,6 @@ FilterExpression FilterExpression::parse(const QString& text)
     if (!text.trimmed().isEmpty())
         expr.m_root = Parser(text).parseAll();
     return expr;
-}
-
-QStringList FilterExpression::fieldNames() const
-{
-    QStringList names;
-    if (m_root)
-        collectNames(*m_root, names);
-    return names;
 }
 
 struct CompiledFilter::Node {

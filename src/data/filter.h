@@ -34,8 +34,6 @@ public:
 
     bool isEmpty() const { return !m_root; }
     const FilterNode* root() const { return m_root.get(); }
-    // The field names the expression uses, as written.
-    QStringList fieldNames() const;
 
 private:
     std::shared_ptr<const FilterNode> m_root;

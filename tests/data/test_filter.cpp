@@ -37,7 +37,15 @@ TEST(FilterSyntax, MalformedFiltersAreRefusedWithThePlace)
         }
     }
     EXPECT_TRUE(FilterExpression::parse("  ").isEmpty());
-    EXPECT_EQ(FilterExpression::parse("(A=1) AND NOT b='x' Or c=-2").fieldNames(), (QStringList{"A", "b", "c"}));
+    // "not" binds tightest, then "and", then "or".
+    const FilterExpression e = FilterExpression::parse("(A=1) AND NOT b='x' Or c=-2");
+    ASSERT_EQ(e.root()->kind, FilterNode::Kind::Or);
+    const FilterNode& both = *e.root()->operands[0];
+    ASSERT_EQ(both.kind, FilterNode::Kind::And);
+    EXPECT_EQ(both.operands[0]->field, "A");
+    EXPECT_EQ(both.operands[1]->kind, FilterNode::Kind::Not);
+    EXPECT_EQ(both.operands[1]->operands[0]->literal, QVariant("x"));
+    EXPECT_EQ(e.root()->operands[1]->literal, QVariant(qint64(-2)));
 }
 
 TEST_F(StoreTest, FiltersSelectAmongQueryRows)
