@@ -21,7 +21,13 @@ Dialog::Dialog(const QString& objectName, Place place, QWidget* parent)
     : QDialog(parent), m_place(place)
 {
     setObjectName(objectName);
-    connect(qApp, &QApplication::focusChanged, this, &Dialog::focusMoved);
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, &Dialog::focusMoved);
+}
+
+// ~QWidget clears the focus after this destructor has run; the slot must not see that.
+Dialog::~Dialog()
+{
+    disconnect(m_focusConnection);
 }
 
 void Dialog::applyFontSize()

@@ -31,6 +31,7 @@ public:
     };
 
     Dialog(const QString& objectName, Place place, QWidget* parent = nullptr);
+    ~Dialog() override;
 
     Place place() const { return m_place; }
 
@@ -60,6 +61,7 @@ private:
     Place m_place;
     bool m_enterAsTab = false;
     bool m_takesFontSize = true;
+    QMetaObject::Connection m_focusConnection;
 };
 
 // A spin-style date picker: up-down arrows, no calendar, the program's date format.
