@@ -521,8 +521,6 @@ bool DataSet::locate(const QString& fields, const QVariantList& values, LocateOp
     for (int k = 0; k < idx.size(); ++k) {
         const Field& f = field(idx[k]);
         const bool text = f.type() == FieldType::Alpha || f.type() == FieldType::Memo;
-        if (options.partialKey && !text)
-            return false;
         if (text) {
             const QString t = textOfValue(values[k]);
             wanted << (t.isEmpty() ? QVariant() : QVariant(t));

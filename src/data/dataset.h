@@ -119,8 +119,9 @@ public:
     bool isFiltered() const { return m_filtered; }
 
     // Moves to the first row, in the current order, whose fields (";"-separated) hold the
-    // values; false (staying put) when there is none. A partial locate on a field that is not
-    // text finds nothing.
+    // values; false (staying put) when there is none. The options apply to text fields; other
+    // fields match exactly, and a value that cannot be one of theirs (letters for a number or
+    // a date) simply finds nothing.
     bool locate(const QString& fields, const QVariantList& values, LocateOptions options = {});
     bool locate(const QString& field, const QVariant& value, LocateOptions options = {});
     // The value of `resultField` in the first row whose `keyFields` hold `keyValues`, without

@@ -319,6 +319,8 @@ TEST_F(StoreTest, LocatesExactlyAndByPrefixWithoutRegardToCase)
         {"Ugyfel", 2, {}, "kovács Anna"},
         {"Dat_tag", QDate(2019, 5, 5), {}, "Nagy Éva"},
         {"Sorszam", "k", partial, ""},    // text typed while ordered by a number
+        {"Sorszam", "3", partial, ""},    // numbers match whole
+        {"Sorszam", "30", partial, "Ábel Béla"},
         {"Dat_tag", "20", partial, ""},
         {"Sorszam", "abc", {}, ""},
     };
