@@ -138,7 +138,7 @@ FieldType typeFromDeclared(const QString& declared, int* size)
     if (name.contains(u"INT"))
         return FieldType::Integer;
     if (name.contains(u"CHAR") || name.contains(u"CLOB") || name.contains(u"TEXT")
-        || name.contains(u"MEMO") || name.isEmpty())
+        || name.contains(u"MEMO") || name.contains(u"BLOB") || name.isEmpty())
         return FieldType::Memo;
     return FieldType::Number;
 }
