@@ -6,7 +6,7 @@
 //
 // The folder defaults to the standard 100 000-member benchmark database, which is made first
 // when it is missing (in a child process, so the generator's memory does not count here). The
-// rows it edits are put back as they were.
+// rows it edits are put back as they were. A figure meets its target when its median does.
 #include "benchdata.h"
 
 #include "data/database.h"
@@ -17,12 +17,16 @@
 #include <QFile>
 #include <QProcess>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,31 +39,46 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Processor time of this thread and of finished child processes: on a shared machine it shows
+// the work itself, while the wall-clock time also holds the waits for the processor and disk.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    const auto tv = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+    return double(ts.tv_sec) * 1000 + double(ts.tv_nsec) / 1e6 + tv(children.ru_utime) + tv(children.ru_stime);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 struct Figure {
     QString what;
-    std::vector<double> ms;  // one per run
     double targetMs = 0;     // 0: no target
-    double median() const
-    {
-        std::vector<double> v = ms;
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    }
+    std::vector<double> ms;  // wall-clock time of each run
+    std::vector<double> cpu;  // processor time of each run
 };
 
 std::deque<Figure> g_figures;
 
 Figure& addFigure(const QString& what, double targetMs)
 {
-    g_figures.push_back({what, {}, targetMs});
+    g_figures.push_back({what, targetMs, {}, {}});
     return g_figures.back();
 }
 
 void timeOnce(Figure& f, const std::function<void()>& op)
 {
+    const double cpuStart = cpuMs();
     const auto start = Clock::now();
     op();
     f.ms.push_back(msSince(start));
+    f.cpu.push_back(cpuMs() - cpuStart);
 }
 
 // Runs `op` `runs` times and records each run.
@@ -82,6 +101,13 @@ double statusMb(const char* key)
             return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return -1;
+}
+
+// The machine is shared: other work running at the same time shows in every figure.
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QString();
 }
 
 // Makes the database in a child process; the parent has touched nothing yet.
@@ -129,14 +155,18 @@ void shellSelect(const QString& storePath, const QString& sql, const QString& wh
 
 void printFigures()
 {
-    std::printf("\n%-58s %5s %10s %10s %10s %10s\n", "measurement", "runs", "min ms", "median ms", "max ms", "target ms");
+    constexpr int kWidth = 64;  // counted in characters: the names hold accented letters
+    std::printf("\n%s %4s %9s %9s %9s %9s %9s\n", qPrintable(QStringLiteral("measurement").leftJustified(kWidth)),
+                "runs", "min ms", "median ms", "max ms", "cpu ms", "target ms");
     for (const Figure& f : g_figures) {
         const auto [lo, hi] = std::minmax_element(f.ms.begin(), f.ms.end());
         const QString target = f.targetMs > 0 ? QString::number(f.targetMs) : QStringLiteral("-");
-        const char* verdict = f.targetMs <= 0 ? "" : f.median() <= f.targetMs ? "ok" : "MISSED";
-        std::printf("%-58s %5d %10.2f %10.2f %10.2f %10s %s\n", qPrintable(f.what), int(f.ms.size()), *lo, f.median(),
-                    *hi, qPrintable(target), verdict);
+        const char* verdict = f.targetMs <= 0 ? "" : median(f.ms) <= f.targetMs ? "ok" : "MISSED";
+        std::printf("%s %4d %9.2f %9.2f %9.2f %9.2f %9s %s\n", qPrintable(f.what.leftJustified(kWidth)),
+                    int(f.ms.size()), *lo, median(f.ms), *hi, median(f.cpu), qPrintable(target), verdict);
     }
+    std::printf("(wall-clock times; \"cpu ms\" is the median processor time of a run, the sqlite3 shell's own "
+                "for its lines)\n");
 }
 
 } // namespace
@@ -147,8 +177,8 @@ int main(int argc, char** argv)
     if (!ensureDatabase(folder))
         return 1;
     QCoreApplication app(argc, argv);
-    std::printf("Database: %s\nMemory before opening: VmRSS %.1f MB, VmHWM %.1f MB\n", qPrintable(folder),
-                statusMb("VmRSS"), statusMb("VmHWM"));
+    std::printf("Database: %s\nLoad average: %s\nMemory before opening: VmRSS %.1f MB, VmHWM %.1f MB\n",
+                qPrintable(folder), qPrintable(loadAverage()), statusMb("VmRSS"), statusMb("VmHWM"));
 
     try {
         zv::Database db;
@@ -196,9 +226,10 @@ int main(int argc, char** argv)
         }
 
         // The quick search of the main window: a case-insensitive prefix of the order field.
+        // Near the start, in the middle, near the end, and one that scans every row for nothing.
         const QStringList prefixes{QStringLiteral("ábr"), QStringLiteral("Kovács J"), QStringLiteral("nagy lász"),
-                                   QStringLiteral("Szabó É"), QStringLiteral("Ujvári"), QStringLiteral("zsol"),
-                                   QStringLiteral("Ürge T"), QStringLiteral("Xyz")};
+                                   QStringLiteral("Szabó É"), QStringLiteral("Újvári"), QStringLiteral("zsig"),
+                                   QStringLiteral("ürmös"), QStringLiteral("Xyz")};
         for (const QString& prefix : prefixes) {
             bool found = false;
             Figure& f = measure(QStringLiteral("partial locate \"%1\"").arg(prefix), 20, 5, [&](int) {
@@ -209,14 +240,43 @@ int main(int argc, char** argv)
                                            : QStringLiteral(" (none)");
         }
 
-        // Posts; every value is put back by the next run (an even number of runs).
+        // Posts; every value is put back by the next run (an even number of runs). Each post is
+        // followed by the same one-row commit straight through SQLite on the same connection, so
+        // both see the same disk: the difference is the layer's own share.
         members.moveTo(members.recordCount() / 2);
         const QString phone = members.fieldByName(QStringLiteral("Telefon")).asString();
-        measure(QStringLiteral("post a phone change (write-through)"), 20, 20, [&](int i) {
-            members.edit();
-            members.fieldByName(QStringLiteral("Telefon")).setValue(i % 2 ? phone : QStringLiteral("06-1-999-9999"));
-            members.post();
-        });
+        const int otherKey = members.fieldByName(QStringLiteral("Ugyfel")).asInteger() + 1;
+        const QByteArray otherPhone =
+            db.scalar(QStringLiteral("SELECT Telefon FROM ugyfel WHERE Ugyfel = %1").arg(otherKey)).toString().toUtf8();
+        Figure& post = addFigure(QStringLiteral("post a phone change (write-through)"), 20);
+        Figure& raw = addFigure(QStringLiteral("  the same change straight through SQLite"), 0);
+        sqlite3_stmt* update = nullptr;
+        sqlite3_prepare_v2(db.handle(), "UPDATE ugyfel SET Telefon = ? WHERE Ugyfel = ?", -1, &update, nullptr);
+        const auto rawExec = [&](const char* sql) {
+            if (sqlite3_exec(db.handle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+                throw zv::Error(QString::fromUtf8(sqlite3_errmsg(db.handle())));
+        };
+        for (int i = 0; i < 20; ++i) {
+            timeOnce(post, [&] {
+                members.edit();
+                members.fieldByName(QStringLiteral("Telefon")).setValue(i % 2 ? phone : QStringLiteral("06-1-999-9999"));
+                members.post();
+            });
+            timeOnce(raw, [&] {
+                rawExec("BEGIN IMMEDIATE");
+                if (i % 2)
+                    sqlite3_bind_text(update, 1, otherPhone.constData(), int(otherPhone.size()), SQLITE_STATIC);
+                else
+                    sqlite3_bind_text(update, 1, "06-1-999-9998", -1, SQLITE_STATIC);
+                sqlite3_bind_int(update, 2, otherKey);
+                const int rc = sqlite3_step(update);
+                sqlite3_reset(update);
+                if (rc != SQLITE_DONE)
+                    throw zv::Error(QString::fromUtf8(sqlite3_errmsg(db.handle())));
+                rawExec("COMMIT");
+            });
+        }
+        sqlite3_finalize(update);
         const QString name = members.fieldByName(QStringLiteral("ugyfel_nev")).asString();
         measure(QStringLiteral("post a name change that moves the row"), 10, 20, [&](int i) {
             members.edit();
@@ -267,7 +327,8 @@ int main(int argc, char** argv)
         std::printf("\npeak memory (VmHWM) with the member table open: %.1f MB after the first open, "
                     "%.1f MB after all member-table steps (target 200 MB): %s\n",
                     hwmOpen, hwmMembers, hwmMembers <= 200 ? "ok" : "MISSED");
-        std::printf("peak memory (VmHWM) at the end: %.1f MB\n", statusMb("VmHWM"));
+        std::printf("peak memory (VmHWM) at the end: %.1f MB\nLoad average: %s\n", statusMb("VmHWM"),
+                    qPrintable(loadAverage()));
     } catch (const zv::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
