@@ -1,0 +1,26 @@
+#include "membercommands.h"
+
+#include "filter.h"
+#include "mainwindow.h"
+#include "memberdialog.h"
+#include "search.h"
+
+#include "data/table.h"
+
+#include <QAction>
+
+namespace zv {
+
+void InstallMemberCommands(Tfrm_Main& main)
+{
+    Table& members = main.Tbl();
+    main.enableAction(QStringLiteral("aUj"), [&members] { AddMember(members); });
+    main.enableAction(QStringLiteral("aSzerkeszt"), [&members] { EditMember(members); });
+    main.enableAction(QStringLiteral("aTorol"), [&members] { DeleteMember(members); });
+    main.enableAction(QStringLiteral("aKeres2"), [&members] { SearchMember(members); });
+    QAction* filter = main.action(QStringLiteral("aSzakSzur"));
+    filter->setCheckable(true);
+    main.enableAction(QStringLiteral("aSzakSzur"), [&members, filter] { SwitchMemberFilter(members, *filter); });
+}
+
+} // namespace zv

@@ -1,0 +1,10 @@
+#pragma once
+// Connects the member commands of the main window: new, edit (also a double-click on the
+// grid), delete, search and the filter switch, whose action gets a check mark.
+namespace zv {
+
+class Tfrm_Main;
+
+void InstallMemberCommands(Tfrm_Main& main);
+
+} // namespace zv

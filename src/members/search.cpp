@@ -1,0 +1,200 @@
+#include "search.h"
+
+#include "app/error.h"
+#include "app/messageboxes.h"
+#include "data/datagrid.h"
+#include "data/query.h"
+#include "data/table.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace zv {
+
+namespace {
+
+// Gap between the dialog and the main window's lower right corner.
+constexpr int kCornerGap = 25;
+
+const char* const kSearchedFields[] = {"ugyfel_nev", "szulhely", "telefon", "mobil", "cim_irsz",
+                                       "cim_varos",  "cim_cim",  "tipus_nev", "szakosztaly_nev", "anya"};
+
+QPushButton* newButton(const QString& caption, const char* name, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    button->setFixedSize(75, 25);
+    return button;
+}
+
+} // namespace
+
+QString MemberSearchSql()
+{
+    QStringList conditions;
+    for (const char* field : kSearchedFields)
+        conditions << QStringLiteral("(UPPER(%1) LIKE :minta)").arg(QLatin1String(field));
+    return QStringList{
+        QStringLiteral("SELECT"),
+        QStringLiteral(" ugyfel.*,"),
+        QStringLiteral(" tipus.tipus_nev,"),
+        QStringLiteral(" szakosztaly.szakosztaly_nev"),
+        QStringLiteral("FROM ugyfel"),
+        QStringLiteral(" LEFT OUTER JOIN tipus ON (ugyfel.tipus = tipus.tipus)"),
+        QStringLiteral(" LEFT OUTER JOIN szakosztaly ON (ugyfel.szakosztaly = szakosztaly.szakosztaly)"),
+        QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" OR ")),
+        QStringLiteral("ORDER BY ugyfel_nev;"),
+    }.join(u'\n');
+}
+
+QString MemberSearchPattern(const QString& text)
+{
+    // QString::toUpper is what the connection's UPPER uses, accented letters included.
+    return u'%' + text.toUpper() + u'%';
+}
+
+Tfrm_Keres::Tfrm_Keres(Database& db, QWidget* parent)
+    : Dialog(QStringLiteral("frm_Keres"), Place::None, parent), m_qry(std::make_unique<Query>(db))
+{
+    setWindowTitle(QStringLiteral("Tag keresése"));
+    setFixedSize(456, 242);
+    m_qry->setObjectName(QStringLiteral("Qry"));
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->addWidget(PageControl1);
+
+    auto* searchPage = new QWidget;
+    searchPage->setObjectName(QStringLiteral("TabSheet1"));
+    auto* searchLayout = new QVBoxLayout(searchPage);
+    auto* caption = new QLabel(QStringLiteral("Keresendő szöveg"), searchPage);
+    Edit1 = new QLineEdit(searchPage);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setFixedWidth(321);
+    caption->setBuddy(Edit1);
+    searchLayout->addWidget(caption);
+    searchLayout->addWidget(Edit1);
+    searchLayout->addStretch();
+    auto* searchButtons = new QHBoxLayout;
+    searchButtons->addStretch();
+    Button1 = newButton(QStringLiteral("Keres"), "Button1", searchPage);
+    Button2 = newButton(QStringLiteral("Bezár"), "Button2", searchPage);
+    searchButtons->addWidget(Button1);
+    searchButtons->addWidget(Button2);
+    searchLayout->addLayout(searchButtons);
+    PageControl1->addTab(searchPage, QStringLiteral("Keresés"));
+
+    auto* resultPage = new QWidget;
+    resultPage->setObjectName(QStringLiteral("TabSheet2"));
+    auto* resultLayout = new QHBoxLayout(resultPage);
+    DBGrid1 = new DataGrid(resultPage);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setFixedWidth(349);
+    DBGrid1->setDataSet(m_qry.get(), {{QStringLiteral("Ugyfel_nev"), QStringLiteral("tag neve"), 200},
+                                      {QStringLiteral("Dat_szul"), QStringLiteral("szül.dat")}});
+    resultLayout->addWidget(DBGrid1);
+    auto* resultButtons = new QVBoxLayout;
+    Button5 = newButton(QStringLiteral("Nyomtat"), "Button5", resultPage);
+    Button5->setEnabled(false);
+    Button3 = newButton(QStringLiteral("Megvan"), "Button3", resultPage);
+    Button3->setEnabled(false);
+    Button4 = newButton(QStringLiteral("Bezár"), "Button4", resultPage);
+    resultButtons->addWidget(Button5);
+    resultButtons->addStretch();
+    resultButtons->addWidget(Button3);
+    resultButtons->addWidget(Button4);
+    resultLayout->addLayout(resultButtons);
+    PageControl1->addTab(resultPage, QStringLiteral("Eredmény"));
+
+    connect(Button1, &QPushButton::clicked, this, &Tfrm_Keres::search);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button3, &QPushButton::clicked, this, &Tfrm_Keres::found);
+    connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &Tfrm_Keres::found);
+    // Enter presses the default button of the page in view.
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this](int page) { (page == 0 ? Button1 : Button3)->setDefault(true); });
+    Button1->setDefault(true);
+}
+
+Tfrm_Keres::~Tfrm_Keres()
+{
+    delete DBGrid1; // the grid's model listens to the query
+}
+
+void Tfrm_Keres::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        if (const QWidget* main = parentWidget() ? parentWidget()->window() : nullptr) {
+            const QRect area = main->frameGeometry();
+            move(area.left() + area.width() - width() - kCornerGap,
+                 area.top() + area.height() - height() - kCornerGap);
+        }
+    }
+    Dialog::setVisible(visible);
+}
+
+void Tfrm_Keres::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous()) {
+        PageControl1->setCurrentIndex(0);
+        Edit1->setFocus();
+    }
+    Dialog::showEvent(event);
+}
+
+void Tfrm_Keres::search()
+{
+    m_qry->close();
+    m_qry->setSql(MemberSearchSql());
+    m_qry->setParam(QStringLiteral("minta"), MemberSearchPattern(Edit1->text()));
+    try {
+        m_qry->open();
+    } catch (const Error& e) {
+        ShowError(e.message(), this);
+        return;
+    }
+    if (m_qry->isEmpty()) {
+        ShowError(QStringLiteral("Nincs ilyen sor, keresés sikertelen"), this);
+        PageControl1->setCurrentIndex(0);
+        Edit1->setFocus();
+        return;
+    }
+    Button3->setEnabled(true);
+    PageControl1->setCurrentIndex(1);
+    DBGrid1->setFocus();
+}
+
+QVariant Tfrm_Keres::chosenKey() const
+{
+    if (!m_qry->isActive() || m_qry->currentRow() < 0)
+        return {};
+    return m_qry->fieldByName(QStringLiteral("Ugyfel")).value();
+}
+
+void Tfrm_Keres::found()
+{
+    // After a later search without hits there is nothing to choose; the dialog stays.
+    if (chosenKey().isNull())
+        return;
+    accept();
+}
+
+bool SearchMember(Table& members)
+{
+    QVariant key;
+    const bool chosen = RunModal<Tfrm_Keres>([](Tfrm_Keres&) {},
+                                             [&key](Tfrm_Keres& f) { key = f.chosenKey(); },
+                                             members.database());
+    return chosen && members.locate(QStringLiteral("Ugyfel"), key);
+}
+
+} // namespace zv

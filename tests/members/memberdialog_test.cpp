@@ -1,0 +1,424 @@
+// The member dialog and the new, edit and delete commands, driven offscreen.
+#include "members/memberdialog.h"
+
+#include "memberfixture.h"
+
+#include "masterdata/masterdatawindow.h"
+#include "members/memberlist.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace zv;
+
+namespace {
+
+class MemberDialogTest : public test::MemberFixture {
+protected:
+    void SetUp() override
+    {
+        MemberFixture::SetUp();
+        app().fixedToday = QDate(2025, 3, 14);
+    }
+
+    // Members 1..3 with keys and numbers equal; member 2 has no dates at all.
+    void addThreeMembers()
+    {
+        db.exec(QStringLiteral(
+            "INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam, Tipus, Szakosztaly, Aktiv, Dat_szul, Dat_tag,"
+            "  Dat_belep) VALUES"
+            " (1, 'Kiss Anna', 1, 1, 1, 'I', '1980-05-06', '2001-02-03', '2001-02-04'),"
+            " (2, 'Nagy Béla', 2, 2, 2, 'N', NULL, NULL, NULL),"
+            " (3, 'Tóth Éva', 3, 1, 3, 'I', '1990-01-01', '2010-01-01', '2010-01-01')"));
+    }
+
+    // The next member dialog, made active, handed to `act`, which must close it.
+    static void inDialog(std::function<void(Tfrm_Szerkeszt&)> act)
+    {
+        test::onNextModal<Tfrm_Szerkeszt>([act](Tfrm_Szerkeszt& d) {
+            activate(d);
+            act(d);
+        });
+    }
+    // The next master-data window in pick mode: accepts the row with the key.
+    static void pickInMasterData(const QString& keyField, int key)
+    {
+        test::onNextModal<MasterDataWindow>([keyField, key](MasterDataWindow& w) {
+            EXPECT_TRUE(w.pickMode());
+            ASSERT_TRUE(w.table().locate(keyField, key));
+            w.aElfogad->trigger();
+        });
+    }
+
+    int memberCount() { return stored(QStringLiteral("SELECT COUNT(*) FROM ugyfel")).toInt(); }
+};
+
+TEST_F(MemberDialogTest, FirstMemberStartsWithKeyOneTodayTheDefaultTownAndMayHaveNoName)
+{
+    app().Beall.AlapVaros = QStringLiteral("Szeged");
+    openMain();
+    inDialog([](Tfrm_Szerkeszt& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Szerkesztés"));
+        EXPECT_EQ(d.objectName(), QStringLiteral("frm_Szerkeszt"));
+        EXPECT_EQ(d.Sorszam->text(), QStringLiteral("1"));
+        EXPECT_EQ(d.Cim_varos->text(), QStringLiteral("Szeged"));
+        EXPECT_TRUE(d.Aktiv->isChecked());
+        for (QDateEdit* picker : {d.dtpDat_szul, d.dtpDat_tag, d.dtpDat_belep})
+            EXPECT_EQ(picker->date(), QDate(2025, 3, 14)) << picker->objectName().toStdString();
+        EXPECT_TRUE(d.Ugyfel_nev->text().isEmpty());
+        d.Button1->click();
+    });
+    trigger("aUj");
+
+    EXPECT_TRUE(shownErrors().isEmpty());
+    EXPECT_EQ(memberCount(), 1);
+    EXPECT_EQ(stored(QStringLiteral("SELECT ugyfel || '/' || sorszam || '/' || cim_varos || '/' || aktiv"
+                                    " || '/' || dat_szul || '/' || dat_tag || '/' || dat_belep FROM ugyfel")),
+              QStringLiteral("1/1/Szeged/I/2025-03-14/2025-03-14/2025-03-14"));
+    EXPECT_TRUE(stored(QStringLiteral("SELECT ugyfel_nev FROM ugyfel")).isNull());
+    EXPECT_EQ(Tbl().state(), DataSet::State::Browse);
+    EXPECT_EQ(Tbl().recordCount(), 1);
+}
+
+TEST_F(MemberDialogTest, NewKeyIsTheLargestPlusOneSoADeletedKeyReturnsOnlyWhenItWasTheHighest)
+{
+    addThreeMembers();
+    openMain();
+    auto addNamed = [this](const QString& name) {
+        inDialog([name](Tfrm_Szerkeszt& d) {
+            retype(d.Ugyfel_nev, name);
+            d.Button1->click();
+        });
+        trigger("aUj");
+        return stored(QStringLiteral("SELECT ugyfel FROM ugyfel WHERE ugyfel_nev = '%1'").arg(name)).toInt();
+    };
+    auto deleteKey = [this](int key) {
+        ASSERT_TRUE(Tbl().locate(QStringLiteral("Ugyfel"), key));
+        MessageBoxSeam::queueAnswer(true);
+        trigger("aTorol");
+    };
+
+    deleteKey(2);
+    EXPECT_EQ(addNamed(QStringLiteral("Első")), 4);
+    deleteKey(4);
+    EXPECT_EQ(addNamed(QStringLiteral("Második")), 4);
+    EXPECT_EQ(stored(QStringLiteral("SELECT sorszam FROM ugyfel WHERE ugyfel = 4")).toInt(), 4);
+}
+
+TEST_F(MemberDialogTest, DeleteAsksAndLeavesEveryRelatedRowAndThePhoto)
+{
+    addThreeMembers();
+    db.exec(QStringLiteral(
+        "INSERT INTO ugyf_megj (ugyfel, datum, rovid) VALUES (2, '2024-01-01', 'hívni');"
+        "INSERT INTO megj (ugyfel, doknev, doknev_rovid) VALUES (2, '/tmp/a.pdf', 'a.pdf');"
+        "INSERT INTO ugyfel_fiztip (ugyfel, fiztip, honap, dij, esedekes) VALUES (2, 1, 12, 5000, '202501');"
+        "INSERT INTO dijfizet (ugyfel, fiztip, esedekes, dij, fizetve) VALUES (2, 1, '202501', 5000, 'N');"));
+    ASSERT_TRUE(QDir().mkpath(MemberPhotoFolder()));
+    QFile photo(MemberPhotoPath(2));
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.close();
+    openMain();
+    ASSERT_TRUE(Tbl().locate(QStringLiteral("Ugyfel"), 2));
+
+    MessageBoxSeam::queueAnswer(false);
+    trigger("aTorol");
+    EXPECT_EQ(memberCount(), 3);
+
+    MessageBoxSeam::queueAnswer(true);
+    trigger("aTorol");
+    ASSERT_EQ(MessageBoxSeam::shown().size(), 2);
+    for (const ShownMessage& m : MessageBoxSeam::shown()) {
+        EXPECT_EQ(m.kind, ShownMessage::Kind::Question);
+        EXPECT_EQ(m.text, QStringLiteral("Valóban töröljem a sort?"));
+        EXPECT_EQ(m.caption, QStringLiteral("Megerősítés"));
+    }
+    EXPECT_EQ(memberCount(), 2);
+    EXPECT_EQ(Tbl().recordCount(), 2);
+    for (const char* table : {"ugyf_megj", "megj", "ugyfel_fiztip", "dijfizet"})
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ugyfel = 2").arg(QLatin1String(table))).toInt(), 1)
+            << table;
+    EXPECT_TRUE(QFile::exists(MemberPhotoPath(2)));
+}
+
+TEST_F(MemberDialogTest, DeleteOnAnEmptyListAsksThenSaysThereIsNoRow)
+{
+    openMain();
+    MessageBoxSeam::queueAnswer(true);
+    trigger("aTorol");
+    ASSERT_EQ(MessageBoxSeam::shown().size(), 2);
+    EXPECT_EQ(MessageBoxSeam::shown()[0].kind, ShownMessage::Kind::Question);
+    EXPECT_EQ(shownErrors(), QStringList{QStringLiteral("Nincs törölhető sor.")});
+}
+
+TEST_F(MemberDialogTest, EditOnAnEmptyListAddsAMemberWithAKey)
+{
+    openMain();
+    inDialog([](Tfrm_Szerkeszt& d) {
+        EXPECT_EQ(d.Sorszam->text(), QStringLiteral("1"));
+        d.Button2->click();
+    });
+    trigger("aSzerkeszt");
+    EXPECT_EQ(memberCount(), 0);
+    EXPECT_EQ(Tbl().state(), DataSet::State::Browse);
+
+    inDialog([](Tfrm_Szerkeszt& d) {
+        retype(d.Ugyfel_nev, QStringLiteral("Új Tag"));
+        d.Button1->click();
+    });
+    trigger("aSzerkeszt");
+    EXPECT_EQ(stored(QStringLiteral("SELECT ugyfel || ' ' || ugyfel_nev FROM ugyfel")), QStringLiteral("1 Új Tag"));
+}
+
+TEST_F(MemberDialogTest, FocusOrderEnterAsTabAndTheRemarkBoxTakingEnter)
+{
+    addThreeMembers();
+    openMain();
+    inDialog([](Tfrm_Szerkeszt& d) {
+        QStringList order{QApplication::focusWidget()->objectName()};
+        while (QApplication::focusWidget() != d.Button1 && order.size() < 30) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QWidget* w = QApplication::focusWidget();
+            // a date picker's inner line edit stands for the picker
+            order << (qobject_cast<QDateEdit*>(w->parentWidget()) ? w->parentWidget() : w)->objectName();
+        }
+        EXPECT_EQ(order.join(u' '),
+                  QStringLiteral("Ugyfel_nev BitBtn1 Aktiv Sorszam Szigszam leanynev btnUgyfelValaszt "
+                                 "Szulhely dtpDat_szul anya Cim_irsz Cim_varos Cim_cim Telefon Mobil fax "
+                                 "emil dtpDat_tag dtpDat_belep Dat_kilep Button1"));
+        EXPECT_EQ(d.szakosztaly_nev->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(d.tipus_nev->focusPolicy(), Qt::NoFocus);
+
+        d.PageControl1->setCurrentIndex(1);
+        d.Megjegyzes->setFocus();
+        QTest::keyClicks(d.Megjegyzes, QStringLiteral("egy"));
+        QTest::keyClick(d.Megjegyzes, Qt::Key_Return);
+        QTest::keyClicks(d.Megjegyzes, QStringLiteral("ketto"));
+        EXPECT_EQ(QApplication::focusWidget(), d.Megjegyzes);
+        d.Button1->click();
+    });
+    trigger("aSzerkeszt");
+    EXPECT_EQ(stored(QStringLiteral("SELECT megjegyzes FROM ugyfel WHERE ugyfel = 1")),
+              QStringLiteral("egy\nketto"));
+}
+
+TEST_F(MemberDialogTest, TypedValuesPickersAndMaskedLeavingDateAreStoredOnOk)
+{
+    addThreeMembers();
+    openMain();
+    ASSERT_TRUE(Tbl().locate(QStringLiteral("Ugyfel"), 1));
+    inDialog([](Tfrm_Szerkeszt& d) {
+        EXPECT_EQ(d.Ugyfel_nev->text(), QStringLiteral("Kiss Anna"));
+        EXPECT_EQ(d.dtpDat_szul->date(), QDate(1980, 5, 6));
+        retype(d.Szigszam, QStringLiteral("ab123c"));
+        EXPECT_EQ(d.Szigszam->text(), QStringLiteral("AB123C"));
+        d.Dat_kilep->setFocus();
+        d.Dat_kilep->home(false);
+        QTest::keyClicks(d.Dat_kilep, QStringLiteral("20240315"));
+        d.dtpDat_tag->setDate(QDate(2002, 3, 4));
+
+        pickInMasterData(QStringLiteral("Tipus"), 2);
+        d.btnUgyfelValaszt->click();
+        EXPECT_EQ(d.tipus_nev->text(), QStringLiteral("Ifjúsági"));
+        EXPECT_EQ(d.focusWidget(), d.Szulhely);
+
+        pickInMasterData(QStringLiteral("Szakosztaly"), 3);
+        d.BitBtn1->click();
+        EXPECT_EQ(d.szakosztaly_nev->text(), QStringLiteral("Kertbarát"));
+        EXPECT_EQ(d.focusWidget(), d.Aktiv);
+
+        // a picker closed without choosing keeps the value
+        test::onNextModal<MasterDataWindow>([](MasterDataWindow& w) { w.aBezar->trigger(); });
+        d.btnUgyfelValaszt->click();
+        EXPECT_EQ(d.tipus_nev->text(), QStringLiteral("Ifjúsági"));
+        d.Button1->click();
+    });
+    trigger("aSzerkeszt");
+    EXPECT_TRUE(shownErrors().isEmpty());
+    EXPECT_EQ(stored(QStringLiteral("SELECT szigszam || ' ' || dat_kilep || ' ' || dat_tag || ' ' || tipus"
+                                    " || ' ' || szakosztaly || ' ' || dat_szul FROM ugyfel WHERE ugyfel = 1")),
+              QStringLiteral("AB123C 2024-03-15 2002-03-04 2 3 1980-05-06"));
+}
+
+TEST_F(MemberDialogTest, CancelReturnsTheRowToItsStoredValues)
+{
+    addThreeMembers();
+    openMain();
+    ASSERT_TRUE(Tbl().locate(QStringLiteral("Ugyfel"), 3));
+    inDialog([](Tfrm_Szerkeszt& d) {
+        retype(d.Ugyfel_nev, QStringLiteral("Más Név"));
+        d.dtpDat_szul->setDate(QDate(2000, 1, 1));
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    trigger("aSzerkeszt");
+    EXPECT_EQ(Tbl().state(), DataSet::State::Browse);
+    EXPECT_EQ(Tbl().fieldByName(QStringLiteral("Ugyfel_nev")).asString(), QStringLiteral("Tóth Éva"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT ugyfel_nev || ' ' || dat_szul FROM ugyfel WHERE ugyfel = 3")),
+              QStringLiteral("Tóth Éva 1990-01-01"));
+}
+
+TEST_F(MemberDialogTest, AnEmptyStoredDateStaysEmptyUnlessTheUserSetsOne)
+{
+    addThreeMembers();
+    openMain();
+    ASSERT_TRUE(Tbl().locate(QStringLiteral("Ugyfel"), 2));
+    inDialog([](Tfrm_Szerkeszt& d) {
+        EXPECT_EQ(d.dtpDat_szul->text().trimmed(), QString());
+        // the first step from empty goes to today
+        d.dtpDat_tag->setFocus();
+        QTest::keyClick(d.dtpDat_tag, Qt::Key_Up);
+        EXPECT_EQ(d.dtpDat_tag->date(), QDate(2025, 3, 14));
+        d.Button1->click();
+    });
+    trigger("aSzerkeszt");
+    EXPECT_EQ(stored(QStringLiteral("SELECT coalesce(dat_szul, '-') || ' ' || dat_tag || ' ' ||"
+                                    " coalesce(dat_belep, '-') FROM ugyfel WHERE ugyfel = 2")),
+              QStringLiteral("- 2025-03-14 -"));
+}
+
+// The town from the postal code, run as the focus leaves the postal-code box.
+struct TownCase {
+    const char* name;
+    const char* defaultTown;
+    const char* typedTown;      // nullptr: left as the new member starts
+    QList<const char*> codes;   // typed one after the other, leaving the box each time
+    const char* town;
+};
+
+class TownLookupTest : public MemberDialogTest, public ::testing::WithParamInterface<TownCase> {};
+
+TEST_P(TownLookupTest, FillsOnlyADefaultOrEmptyTown)
+{
+    const TownCase& c = GetParam();
+    app().Beall.AlapVaros = QString::fromUtf8(c.defaultTown);
+    openMain();
+    inDialog([&c](Tfrm_Szerkeszt& d) {
+        if (c.typedTown)
+            retype(d.Cim_varos, QString::fromUtf8(c.typedTown));
+        for (const char* code : c.codes) {
+            retype(d.Cim_irsz, QString::fromLatin1(code));
+            QTest::keyClick(d.Cim_irsz, Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), d.Cim_irsz);
+        }
+        EXPECT_EQ(d.Cim_varos->text(), QString::fromUtf8(c.town));
+        d.Button1->click();
+    });
+    trigger("aUj");
+    EXPECT_EQ(stored(QStringLiteral("SELECT coalesce(cim_varos, '') FROM ugyfel")).toString(),
+              QString::fromUtf8(c.town));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TownLookupTest,
+    ::testing::Values(
+        TownCase{"DefaultTownReplaced", "Szeged", nullptr, {"1011"}, "Budapest"},
+        TownCase{"FoundTownStays", "Szeged", nullptr, {"1011", "6900"}, "Budapest"},
+        TownCase{"CorrectedWhileStillDefault", "Budapest", nullptr, {"9999", "6900"}, "Makó"},
+        TownCase{"UnknownCodeKeepsTown", "Szeged", nullptr, {"9999"}, "Szeged"},
+        TownCase{"CodeMustMatchExactly", "Szeged", nullptr, {"101"}, "Szeged"},
+        TownCase{"TypedTownStays", "Szeged", "Makó", {"1011"}, "Makó"},
+        TownCase{"NoDefaultEmptyTownFilled", "", nullptr, {"6720"}, "Szeged"},
+        TownCase{"NoDefaultFirstFoundStays", "", nullptr, {"6720", "1011"}, "Szeged"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A store refused because another copy got there first: the message, the dialog again with
+// everything typed, and cancel leaves the list as it was.
+TEST_F(MemberDialogTest, RefusedStoreShowsTheDialogAgainAndCancelLeavesTheListAsItWas)
+{
+    addThreeMembers();
+    openMain();
+    Database other(QStringLiteral("masik"));
+    other.open(Database::connectionParams(folder));
+
+    // a new member whose key another copy takes while the dialog is open
+    inDialog([&other](Tfrm_Szerkeszt& d) {
+        other.exec(QStringLiteral("INSERT INTO ugyfel (ugyfel, ugyfel_nev, sorszam) VALUES (4, 'Máshol', 4)"));
+        retype(d.Ugyfel_nev, QStringLiteral("Itt Írt"));
+        retype(d.Telefon, QStringLiteral("123"));
+        d.Button1->click();
+    });
+    inDialog([](Tfrm_Szerkeszt& d) {
+        EXPECT_EQ(d.Ugyfel_nev->text(), QStringLiteral("Itt Írt"));
+        EXPECT_EQ(d.Telefon->text(), QStringLiteral("123"));
+        d.Button2->click();
+    });
+    trigger("aUj");
+    ASSERT_EQ(shownErrors().size(), 1);
+    EXPECT_TRUE(shownErrors()[0].startsWith(QStringLiteral("Kulcsütközés"))) << shownErrors()[0].toStdString();
+
+    // an edit of a row another copy changed meanwhile
+    MessageBoxSeam::clear();
+    ASSERT_TRUE(Tbl().locate(QStringLiteral("Ugyfel"), 1));
+    inDialog([&other](Tfrm_Szerkeszt& d) {
+        other.exec(QStringLiteral("UPDATE ugyfel SET telefon = '555' WHERE ugyfel = 1"));
+        retype(d.Ugyfel_nev, QStringLiteral("Kiss Annamária"));
+        d.Button1->click();
+    });
+    inDialog([](Tfrm_Szerkeszt& d) {
+        EXPECT_EQ(d.Ugyfel_nev->text(), QStringLiteral("Kiss Annamária"));
+        d.Button2->click();
+    });
+    trigger("aSzerkeszt");
+    EXPECT_EQ(shownErrors().size(), 1);
+
+    EXPECT_EQ(Tbl().state(), DataSet::State::Browse);
+    EXPECT_EQ(Tbl().recordCount(), 3);
+    EXPECT_EQ(Tbl().fieldByName(QStringLiteral("Ugyfel_nev")).asString(), QStringLiteral("Kiss Anna"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ugyfel WHERE ugyfel_nev IN ('Itt Írt', 'Kiss Annamária')")).toInt(), 0);
+}
+
+TEST_F(MemberDialogTest, TwoCopiesAddingAtOnceKeepTheSecondUsersTypedMember)
+{
+    addThreeMembers();
+    openMain();
+    Database other(QStringLiteral("masik"));
+    other.open(Database::connectionParams(folder));
+
+    inDialog([&other](Tfrm_Szerkeszt& d) {
+        // the other copy proposed the same key and number, and stores first
+        EXPECT_EQ(other.NextId(QStringLiteral("ugyfel"), QStringLiteral("ugyfel")), 4);
+        other.exec(QStringLiteral("INSERT INTO ugyfel (ugyfel, ugyfel_nev, sorszam) VALUES (4, 'Első Gépről', 4)"));
+        retype(d.Ugyfel_nev, QStringLiteral("Második Gépről"));
+        retype(d.Cim_cim, QStringLiteral("Fő utca 2."));
+        d.Button1->click();
+    });
+    inDialog([](Tfrm_Szerkeszt& d) {
+        EXPECT_EQ(d.Sorszam->text(), QStringLiteral("5"));
+        d.Button1->click();
+    });
+    trigger("aUj");
+    ASSERT_EQ(shownErrors().size(), 1);
+    EXPECT_EQ(stored(QStringLiteral("SELECT ugyfel || ' ' || sorszam || ' ' || cim_cim FROM ugyfel"
+                                    " WHERE ugyfel_nev = 'Második Gépről'")),
+              QStringLiteral("5 5 Fő utca 2."));
+    EXPECT_EQ(stored(QStringLiteral("SELECT ugyfel_nev FROM ugyfel WHERE ugyfel = 4")), QStringLiteral("Első Gépről"));
+    EXPECT_EQ(Tbl().fieldByName(QStringLiteral("Ugyfel_nev")).asString(), QStringLiteral("Második Gépről"));
+}
+
+TEST_F(MemberDialogTest, TakesTheFontSizeAndItsStoredPlace)
+{
+    app().Beall.Betumeret = 10;
+    addThreeMembers();
+    openMain();
+    QPoint firstPlace;
+    inDialog([&firstPlace](Tfrm_Szerkeszt& d) {
+        EXPECT_EQ(d.font().pointSize(), 10);
+        EXPECT_EQ(d.font().family(), QStringLiteral("Tahoma"));
+        EXPECT_EQ(d.Ugyfel_nev->font().pixelSize(), 15);
+        EXPECT_EQ(d.Megjegyzes->font().pixelSize(), 12);
+        d.move(123, 77);
+        firstPlace = d.pos();
+        d.Button2->click();
+    });
+    trigger("aSzerkeszt");
+    inDialog([&firstPlace](Tfrm_Szerkeszt& d) {
+        EXPECT_EQ(d.pos(), firstPlace);
+        d.Button2->click();
+    });
+    trigger("aSzerkeszt");
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#pragma once
+// The main window on a small club made here, with the member commands installed: the
+// fixture of the member dialog, search and filter tests.
+#include "app/appcontext.h"
+#include "app/appfixture.h"
+#include "app/messageboxes.h"
+#include "data/database.h"
+#include "data/table.h"
+#include "members/mainwindow.h"
+#include "members/membercommands.h"
+#include "support/modal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace zv::test {
+
+class MemberFixture : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        MessageBoxSeam::install();
+        folder = dir.filePath(QStringLiteral("klub"));
+        Database::createStore(folder);
+        db.open(Database::connectionParams(folder));
+        db.exec(QStringLiteral(
+            "INSERT INTO tipus (Tipus, Tipus_nev) VALUES (1, 'Felnőtt'), (2, 'Ifjúsági');"
+            "INSERT INTO szakosztaly (Szakosztaly, Szakosztaly_nev) VALUES (1, 'Úszás'), (2, 'Atlétika'),"
+            "  (3, 'Kertbarát');"
+            "INSERT INTO irsz (Id, irsz, varos) VALUES (1, '1011', 'Budapest'), (2, '6720', 'Szeged'),"
+            "  (3, '6900', 'Makó');"));
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(discardModalActions(), 0) << "a window that was expected never opened";
+        window.reset();
+        MessageBoxSeam::uninstall();
+        db.close();
+        AppFixture::TearDown();
+    }
+
+    // The main window on the member list, with the commands of this folder connected.
+    Tfrm_Main& openMain()
+    {
+        window = std::make_unique<Tfrm_Main>(db);
+        window->openMemberList();
+        InstallMemberCommands(*window);
+        return *window;
+    }
+    // Shown and active, so that its shortcuts work and dialogs open over it.
+    Tfrm_Main& showMain()
+    {
+        Tfrm_Main& w = window ? *window : openMain();
+        w.show();
+        activate(w);
+        return w;
+    }
+    Table& Tbl() const { return window->Tbl(); }
+    void trigger(const char* action) const { window->action(QLatin1String(action))->trigger(); }
+
+    static void activate(QWidget& w)
+    {
+        QApplication::setActiveWindow(&w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    // Replaces a box's text key by key, as the user types; accented letters too.
+    static void retype(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    }
+    static QStringList shownErrors()
+    {
+        QStringList errors;
+        for (const ShownMessage& m : MessageBoxSeam::shown())
+            if (m.kind == ShownMessage::Kind::Error)
+                errors << m.text;
+        return errors;
+    }
+    QVariant stored(const QString& sql) { return db.scalar(sql); }
+
+    QString folder;
+    Database db;
+    std::unique_ptr<Tfrm_Main> window;
+};
+
+} // namespace zv::test
