@@ -7,6 +7,8 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
@@ -226,6 +228,42 @@ void DataGrid::wheelEvent(QWheelEvent* event)
 void DataGrid::keyboardSearch(const QString&)
 {
     // typing does not move a read-only grid
+}
+
+void DataGrid::setSearchBox(QLineEdit* box)
+{
+    if (m_searchBox)
+        m_searchBox->removeEventFilter(this);
+    m_searchBox = box;
+    if (box)
+        box->installEventFilter(this);
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (m_searchBox) {
+        const QString typed = event->text().toLower();
+        if (typed.size() == 1) {
+            const char16_t c = typed.at(0).unicode();
+            if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) {
+                m_searchBox->setFocus();
+                m_searchBox->setText(typed);
+                m_searchBox->setCursorPosition(1);
+                return;
+            }
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_searchBox && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        setFocus();
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void DataGrid::changeEvent(QEvent* event)

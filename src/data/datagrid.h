@@ -5,7 +5,10 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QPointer>
 #include <QTableView>
+
+class QLineEdit;
 
 #include <functional>
 #include <optional>
@@ -53,12 +56,18 @@ public:
     void setRowColors(RowColorHook hook);
     std::optional<RowColors> rowColors(int row) const;
 
+    // The list window's quick search box: Down in the box moves to the grid, and a letter a-z or
+    // a digit typed into the grid moves to the box, lower-cased, with the caret after it.
+    void setSearchBox(QLineEdit* box);
+
 signals:
     void titleClicked(int column);
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyboardSearch(const QString& search) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
@@ -69,6 +78,7 @@ private:
     DataSetModel* m_model = nullptr;
     QList<QColor> m_columnColors;
     RowColorHook m_rowColors;
+    QPointer<QLineEdit> m_searchBox;
     int m_wheelRest = 0;
     bool m_syncing = false;
 };

@@ -126,7 +126,6 @@ MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db,
         Edit1->setObjectName(QStringLiteral("Edit1"));
         Edit1->setFont(QFont(QStringLiteral("Tahoma"), 8));
         Edit1->setFixedWidth(121);
-        Edit1->installEventFilter(this);
         connect(Edit1, &QLineEdit::textChanged, this, &MasterDataWindow::quickSearch);
         connect(aKeres, &QAction::triggered, this, [this] { Edit1->setFocus(Qt::ShortcutFocusReason); });
         headerRow->addWidget(Edit1);
@@ -140,6 +139,7 @@ MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db,
     for (const MasterDataColumn& c : config.columns)
         gridColumns << GridColumn{c.field, c.title};
     DBGrid1->setDataSet(m_tbl.get(), gridColumns);
+    DBGrid1->setSearchBox(Edit1);
     DBGrid1->installEventFilter(this);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &MasterDataWindow::gridDoubleClicked);
     PopupMenu1 = new QMenu(DBGrid1);
@@ -230,24 +230,6 @@ void MasterDataWindow::showEvent(QShowEvent* event)
 
 bool MasterDataWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit1 && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
-        DBGrid1->setFocus();
-        return true;
-    }
-    if (watched == DBGrid1 && Edit1 && event->type() == QEvent::KeyPress) {
-        // typing a plain letter or digit into the grid starts a quick search
-        const QString typed = static_cast<QKeyEvent*>(event)->text().toLower();
-        if (typed.size() == 1) {
-            const char16_t c = typed.at(0).unicode();
-            if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) {
-                Edit1->setFocus();
-                Edit1->setText(typed);
-                Edit1->setCursorPosition(1);
-                return true;
-            }
-        }
-    }
     if (watched == DBGrid1 && event->type() == QEvent::Resize)
         fitColumns();
     return Dialog::eventFilter(watched, event);

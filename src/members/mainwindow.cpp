@@ -159,7 +159,6 @@ void Tfrm_Main::buildLayout()
     m_search->setPalette(searchColors);
     m_search->setStatusTip(QStringLiteral("Sorrend szerinti keresés"));
     m_search->setToolTip(m_search->statusTip());
-    m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textChanged, this, &Tfrm_Main::quickSearch);
     headerRow->addWidget(m_search);
     headerRow->addStretch();
@@ -186,6 +185,7 @@ void Tfrm_Main::buildLayout()
             return RowColors{kInactiveText, kInactiveBackground};
         return std::nullopt;
     });
+    m_grid->setSearchBox(m_search);
     m_grid->installEventFilter(this);
     connect(m_grid, &DataGrid::titleClicked, this, &Tfrm_Main::titleClicked);
     connect(m_grid, &DataGrid::doubleClicked, this, [this] {
@@ -494,24 +494,6 @@ bool Tfrm_Main::event(QEvent* event)
 
 bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_search && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
-        m_grid->setFocus();
-        return true;
-    }
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        // typing a plain letter or digit into the grid starts a quick search
-        const QString typed = static_cast<QKeyEvent*>(event)->text().toLower();
-        if (typed.size() == 1) {
-            const char16_t c = typed.at(0).unicode();
-            if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) {
-                m_search->setFocus();
-                m_search->setText(typed);
-                m_search->setCursorPosition(1);
-                return true;
-            }
-        }
-    }
     if (watched == m_grid && event->type() == QEvent::Resize)
         fitColumns();
     return QMainWindow::eventFilter(watched, event);
