@@ -60,7 +60,9 @@ std::vector<TableDef> makeSchema()
           {"datum", T::Date}},
          {"ugyfel", "doknev"}, {}, {}},
         {QStringLiteral("felhasznalo"),
-         {{"felhasznalo", T::Alpha, 20}, {"felhasznalo_nev", T::Alpha, 20}, {"jelszo", T::Alpha, 10},
+         {{"felhasznalo", T::Alpha, 20}, {"felhasznalo_nev", T::Alpha, 20},
+          // a password hash, not the (at most 10-character) typed password
+          {"jelszo", T::Alpha, 128},
           {"rendszergazda", T::Alpha, 1}, {"torzsszerkeszt", T::Alpha, 1}},
          {"felhasznalo"}, {}, {}},
         {QStringLiteral("naplo"),
