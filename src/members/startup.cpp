@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "maincommands.h"
 #include "mainwindow.h"
 
 #include "admin/login.h"
@@ -71,6 +72,7 @@ std::unique_ptr<Session> StartUp(const ChooseDatabaseFn& choose)
         s->main = std::make_unique<Tfrm_Main>(*s->db);
         // never run on a closed member table: a failure here ends the program too
         s->main->openMemberList();
+        InstallCommands(*s->main);
         s->main->headerPanel().setText(QStringLiteral("Zelvanor V4.0.0.137"));
     } catch (const Error& e) {
         ShowError(e.message());
