@@ -533,8 +533,9 @@ int Table::findRow(const QList<int>& fields, const QVariantList& values, LocateO
         }
     }
     QString where = conds.join(QStringLiteral(" AND "));
+    // the filter's values bind after the conditions', so its SQL comes after them too
     if (const CompiledFilter* filter = activeFilter())
-        where = filter->toSql(binds) + QStringLiteral(" AND ") + where;
+        where += QStringLiteral(" AND (") + filter->toSql(binds) + QStringLiteral(")");
     Statement st(database().handle(), QStringLiteral("SELECT rowid FROM %1 WHERE %2")
                                           .arg(quoteIdentifier(m_info.name), where));
     st.bindAll(binds);

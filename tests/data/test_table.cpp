@@ -276,6 +276,12 @@ TEST_F(StoreTest, FiltersBecomeConditionsOnTheTable)
     EXPECT_TRUE(errorOf([&] { t.setFilter("nincs=1"); }).contains("ismeretlen mező"));
     EXPECT_TRUE(errorOf([&] { t.setFilter("ugyfel='x'"); }).contains("nem egész szám"));
     EXPECT_EQ(t.filter(), "aktiv=''");  // a refused filter leaves the old one
+
+    // Locating within the filtered rows: the filter's values and the located ones stay apart.
+    t.setFilter("(szakosztaly=3) or (tipus=1)");
+    EXPECT_TRUE(t.locate("Ugyfel", 17));
+    EXPECT_EQ(t.fieldByName("Ugyfel_nev").asString(), "Q");
+    EXPECT_FALSE(t.locate("Ugyfel", 4));  // exists, but the filter hides it
     t.setFiltered(false);
     EXPECT_EQ(t.recordCount(), 6);
 
