@@ -14,6 +14,7 @@
 #include "data/table.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -110,6 +112,18 @@ QString loadAverage()
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QString();
 }
 
+// Drops the store file's pages from the system's file cache, so the first open reads the disk
+// as after a restart.
+void evictFromFileCache(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fdatasync(fd);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
 // Makes the database in a child process; the parent has touched nothing yet.
 bool ensureDatabase(const QString& folder)
 {
@@ -155,7 +169,7 @@ void shellSelect(const QString& storePath, const QString& sql, const QString& wh
 
 void printFigures()
 {
-    constexpr int kWidth = 64;  // counted in characters: the names hold accented letters
+    constexpr int kWidth = 68;  // counted in characters: the names hold accented letters
     std::printf("\n%s %4s %9s %9s %9s %9s %9s\n", qPrintable(QStringLiteral("measurement").leftJustified(kWidth)),
                 "runs", "min ms", "median ms", "max ms", "cpu ms", "target ms");
     for (const Figure& f : g_figures) {
@@ -181,6 +195,8 @@ int main(int argc, char** argv)
                 qPrintable(folder), qPrintable(loadAverage()), statusMb("VmRSS"), statusMb("VmHWM"));
 
     try {
+        const QString storePath = QDir(folder).filePath(QString::fromLatin1(zv::Database::kStoreFileName));
+        evictFromFileCache(storePath);
         zv::Database db;
         measure(QStringLiteral("open the connection"), 1, 0,
                 [&](int) { db.open(zv::Database::connectionParams(folder)); });
@@ -203,11 +219,11 @@ int main(int argc, char** argv)
             sections.close();
             types.close();
         };
-        measure(QStringLiteral("member table by name, first open (+ first screen)"), 1, 500, openMembers);
+        measure(QStringLiteral("member table by name, first open, file not cached (+ first screen)"), 1, 500, openMembers);
         const double hwmOpen = statusMb("VmHWM"), rssOpen = statusMb("VmRSS");
         std::printf("Members: %d rows. After the first open: VmRSS %.1f MB, VmHWM %.1f MB\n", members.recordCount(),
                     rssOpen, hwmOpen);
-        measure(QStringLiteral("member table by name, open again (+ first screen)"), 4, 500, [&](int i) {
+        measure(QStringLiteral("member table by name, open again, file cached (+ first screen)"), 4, 500, [&](int i) {
             closeMembers();
             openMembers(i);
         });
@@ -316,11 +332,9 @@ int main(int argc, char** argv)
         closeMembers();
         db.close();
 
-        shellSelect(QDir(folder).filePath(QString::fromLatin1(zv::Database::kStoreFileName)),
-                    QStringLiteral("SELECT * FROM ugyfel ORDER BY ugyfel_nev"),
+        shellSelect(storePath, QStringLiteral("SELECT * FROM ugyfel ORDER BY ugyfel_nev"),
                     QStringLiteral("sqlite3 shell: SELECT * FROM ugyfel ORDER BY ugyfel_nev"));
-        shellSelect(QDir(folder).filePath(QString::fromLatin1(zv::Database::kStoreFileName)),
-                    QStringLiteral("SELECT * FROM ugyfel ORDER BY Sorszam"),
+        shellSelect(storePath, QStringLiteral("SELECT * FROM ugyfel ORDER BY Sorszam"),
                     QStringLiteral("sqlite3 shell: SELECT * FROM ugyfel ORDER BY Sorszam"));
 
         printFigures();
