@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +35,7 @@ namespace {
 const QDate kNoDate(100, 1, 1);
 
 // A spin-style date picker that may be blank. The first step from blank goes to today rather
-// than to the first century.
+// than to the first century; a digit typed into a blank picker starts the year of a date.
 class MemberDatePicker : public QDateEdit {
 public:
     explicit MemberDatePicker(QWidget* parent) : QDateEdit(parent)
@@ -57,6 +58,15 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (date() == kNoDate && event->text().size() == 1 && event->text().at(0).isDigit()) {
+            setDate(today());
+            setSelectedSection(YearSection);
+        }
+        QDateEdit::keyPressEvent(event);
+    }
+
     StepEnabled stepEnabled() const override
     {
         return date() == kNoDate ? StepUpEnabled | StepDownEnabled : QDateEdit::stepEnabled();

@@ -267,16 +267,19 @@ TEST_F(MemberDialogTest, AnEmptyStoredDateStaysEmptyUnlessTheUserSetsOne)
     ASSERT_TRUE(Tbl().locate(QStringLiteral("Ugyfel"), 2));
     inDialog([](Tfrm_Szerkeszt& d) {
         EXPECT_EQ(d.dtpDat_szul->text().trimmed(), QString());
-        // the first step from empty goes to today
+        // the first step from empty goes to today; typing starts with the year
         d.dtpDat_tag->setFocus();
         QTest::keyClick(d.dtpDat_tag, Qt::Key_Up);
         EXPECT_EQ(d.dtpDat_tag->date(), QDate(2025, 3, 14));
+        d.dtpDat_belep->setFocus();
+        QTest::keyClicks(d.dtpDat_belep, QStringLiteral("20240506"));
+        EXPECT_EQ(d.dtpDat_belep->date(), QDate(2024, 5, 6));
         d.Button1->click();
     });
     trigger("aSzerkeszt");
     EXPECT_EQ(stored(QStringLiteral("SELECT coalesce(dat_szul, '-') || ' ' || dat_tag || ' ' ||"
                                     " coalesce(dat_belep, '-') FROM ugyfel WHERE ugyfel = 2")),
-              QStringLiteral("- 2025-03-14 -"));
+              QStringLiteral("- 2025-03-14 2024-05-06"));
 }
 
 // The town from the postal code, run as the focus leaves the postal-code box.
