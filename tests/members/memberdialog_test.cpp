@@ -173,7 +173,7 @@ TEST_F(MemberDialogTest, EditOnAnEmptyListAddsAMemberWithAKey)
     EXPECT_EQ(stored(QStringLiteral("SELECT ugyfel || ' ' || ugyfel_nev FROM ugyfel")), QStringLiteral("1 Új Tag"));
 }
 
-TEST_F(MemberDialogTest, FocusOrderEnterAsTabAndTheRemarkBoxTakingEnter)
+TEST_F(MemberDialogTest, FocusOrderEnterAsTabFocusColourAndTheRemarkBoxTakingEnter)
 {
     addThreeMembers();
     openMain();
@@ -183,8 +183,13 @@ TEST_F(MemberDialogTest, FocusOrderEnterAsTabAndTheRemarkBoxTakingEnter)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QWidget* w = QApplication::focusWidget();
             // a date picker's inner line edit stands for the picker
-            order << (qobject_cast<QDateEdit*>(w->parentWidget()) ? w->parentWidget() : w)->objectName();
+            if (qobject_cast<QDateEdit*>(w->parentWidget()))
+                w = w->parentWidget();
+            order << w->objectName();
+            if (qobject_cast<QLineEdit*>(w) || qobject_cast<QDateEdit*>(w))
+                EXPECT_EQ(w->palette().color(QPalette::Base), kFocusColor) << w->objectName().toStdString();
         }
+        EXPECT_NE(d.Ugyfel_nev->palette().color(QPalette::Base), kFocusColor) << "left boxes lose the colour";
         EXPECT_EQ(order.join(u' '),
                   QStringLiteral("Ugyfel_nev BitBtn1 Aktiv Sorszam Szigszam leanynev btnUgyfelValaszt "
                                  "Szulhely dtpDat_szul anya Cim_irsz Cim_varos Cim_cim Telefon Mobil fax "
