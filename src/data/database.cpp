@@ -172,17 +172,7 @@ void Database::open(const QStringList& params)
         }
         if (appId != kApplicationId)
             throw Error(notOurs);
-        // A commit then truncates the journal instead of deleting it, which saves a
-        // directory update per post. A store another tool switched to WAL stays so.
-        Statement mode(db, QStringLiteral("PRAGMA journal_mode"));
-        QString journal;
-        {
-            ResetGuard guard(mode);
-            if (mode.step())
-                journal = mode.column(0).toString();
-        }
-        if (journal.compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0)
-            runPlain(db, QStringLiteral("PRAGMA journal_mode = TRUNCATE"));
+        // The default rollback journal: several PCs share the folder, so no WAL.
         runPlain(db, QStringLiteral("PRAGMA synchronous = FULL"));
         runPlain(db, QStringLiteral("PRAGMA cache_size = -16384"));
         registerSqlFunctions(db);
