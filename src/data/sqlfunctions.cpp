@@ -96,6 +96,12 @@ bool likeMatches(const QString& pattern, const QString& text, QChar escape)
     return pi == p.size();
 }
 
+static int hungarianCollation(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    return compareHungarian(QString::fromUtf8(static_cast<const char*>(a), lengthA),
+                            QString::fromUtf8(static_cast<const char*>(b), lengthB));
+}
+
 void registerSqlFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
@@ -103,6 +109,7 @@ void registerSqlFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "zv_fold", 1, flags, nullptr, foldFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_collation_v2(db, "HUNGARIAN", SQLITE_UTF8, nullptr, hungarianCollation, nullptr);
 }
 
 } // namespace zv

@@ -2,6 +2,8 @@
 // SQL functions every connection of the program gets. SQLite's own UPPER and LIKE fold only
 // ASCII letters; these fold every letter, so UPPER(ugyfel_nev) LIKE '%ÁRPÁD%' finds "Árpád".
 // zv_fold(x) gives the case-folded text the data sets use for case-insensitive locates.
+// The collation HUNGARIAN orders texts alphabetically in Hungarian, without regard to case; the
+// program's own queries use it (ORDER BY ugyfel_nev COLLATE HUNGARIAN), the stored schema does not.
 #include <QChar>
 #include <QString>
 

@@ -49,7 +49,7 @@ QString MemberSearchSql()
         QStringLiteral(" LEFT OUTER JOIN tipus ON (ugyfel.tipus = tipus.tipus)"),
         QStringLiteral(" LEFT OUTER JOIN szakosztaly ON (ugyfel.szakosztaly = szakosztaly.szakosztaly)"),
         QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" OR ")),
-        QStringLiteral("ORDER BY ugyfel_nev;"),
+        QStringLiteral("ORDER BY ugyfel_nev COLLATE HUNGARIAN;"),
     }.join(u'\n');
 }
 

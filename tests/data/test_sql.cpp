@@ -166,6 +166,16 @@ TEST_F(StoreTest, UpperAndLikeFoldAccentedLetters)
     EXPECT_FALSE(likeMatches("a%b", "ab c", QChar()));
 }
 
+TEST_F(StoreTest, QueriesOrderInHungarianThroughTheCollation)
+{
+    sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev) VALUES (1, 'Zoltán'), (2, 'Ada'), (3, 'ábel'), (4, 'Aba'),"
+        " (5, 'Csaba'), (6, 'Cukor')");
+    Query q(db);
+    q.setSql("SELECT ugyfel_nev FROM ugyfel ORDER BY ugyfel_nev COLLATE HUNGARIAN");
+    q.open();
+    EXPECT_EQ(rows(q, "ugyfel_nev"), (QStringList{"Aba", "ábel", "Ada", "Cukor", "Csaba", "Zoltán"}));
+}
+
 TEST_F(StoreTest, EmptyingATableAndAppendingAQueryByPosition)
 {
     sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Emil, Aktiv) VALUES (1, 'Egy', 'egy@pelda.hu', 'I'), "

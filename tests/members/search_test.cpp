@@ -56,15 +56,15 @@ TEST_F(SearchTest, FindsTheTextInAnyOfTheTenFieldsInAnyLetterCase)
     Tfrm_Keres f(db);
     const struct {
         const char* text;
-        const char* hits;  // ordered by name
+        const char* hits;  // in Hungarian alphabetical order of the names
     } cases[] = {
         {"kert", "Kertész Anna|Nagy Béla|O'Brien Péter|Varga Éva"},
         {"KeRt", "Kertész Anna|Nagy Béla|O'Brien Péter|Varga Éva"},
-        {"1", "Nagy Béla|O'Brien Péter|Árpád Tóth"},
+        {"1", "Árpád Tóth|Nagy Béla|O'Brien Péter"},
         {"o'b", "O'Brien Péter"},
         {"árpád", "ÁRPÁD JÓZSEF|Árpád Tóth"},
         {"felnőtt", "Kertész Anna|Nagy Béla|O'Brien Péter"},
-        {"", "Kertész Anna|Nagy Béla|O'Brien Péter|Varga Éva|ÁRPÁD JÓZSEF|Árpád Tóth"},
+        {"", "ÁRPÁD JÓZSEF|Árpád Tóth|Kertész Anna|Nagy Béla|O'Brien Péter|Varga Éva"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
