@@ -1,11 +1,13 @@
 #pragma once
 // A fresh store in a temporary folder with a connection on it, for the data layer's tests.
+#include "app/error.h"
 #include "data/database.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 // Readable failure output for Qt texts.
@@ -15,6 +17,17 @@ inline void PrintTo(const QString& s, std::ostream* os)
 }
 
 namespace zv::test {
+
+// The message of the zv::Error that f throws; empty when it throws none.
+inline QString errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return QString();
+}
 
 class StoreTest : public ::testing::Test {
 protected:

@@ -5,18 +5,9 @@
 
 using namespace zv;
 using zv::test::StoreTest;
+using zv::test::errorOf;
 
 namespace {
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QString();
-}
 
 class TwoCopies : public StoreTest {
 protected:

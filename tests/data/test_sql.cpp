@@ -10,18 +10,9 @@
 
 using namespace zv;
 using zv::test::StoreTest;
+using zv::test::errorOf;
 
 namespace {
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QString();
-}
 
 QStringList rows(Query& q, const QString& field)
 {

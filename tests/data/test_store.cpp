@@ -15,6 +15,7 @@
 
 using namespace zv;
 using zv::test::StoreTest;
+using zv::test::errorOf;
 
 namespace {
 
@@ -25,15 +26,6 @@ QByteArray fileHash(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QString();
-}
 
 } // namespace
 

@@ -9,6 +9,7 @@
 
 using namespace zv;
 using zv::test::StoreTest;
+using zv::test::errorOf;
 
 namespace {
 
@@ -18,16 +19,6 @@ QStringList column(DataSet& ds, const QString& field)
     for (int r = 0; r < ds.recordCount(); ++r)
         values << ds.fieldByName(field).displayTextAt(r);
     return values;
-}
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QString();
 }
 
 } // namespace
