@@ -186,8 +186,9 @@ TEST_F(MemberDialogTest, FocusOrderEnterAsTabFocusColourAndTheRemarkBoxTakingEnt
             if (qobject_cast<QDateEdit*>(w->parentWidget()))
                 w = w->parentWidget();
             order << w->objectName();
-            if (qobject_cast<QLineEdit*>(w) || qobject_cast<QDateEdit*>(w))
+            if (qobject_cast<QLineEdit*>(w) || qobject_cast<QDateEdit*>(w)) {
                 EXPECT_EQ(w->palette().color(QPalette::Base), kFocusColor) << w->objectName().toStdString();
+            }
         }
         EXPECT_NE(d.Ugyfel_nev->palette().color(QPalette::Base), kFocusColor) << "left boxes lose the colour";
         EXPECT_EQ(order.join(u' '),
