@@ -217,8 +217,12 @@ void Table::readRows()
     for (size_t i = 0; i < rowids.size(); ++i) {
         for (size_t k = 0; k < c; ++k) {
             const SortValue& v = keys[i * m + collatedParts[k]];
-            if (v.cls == SortValue::Text)
-                collation[i * c + k] = hungarianSortKey(v.text);
+            if (v.cls == SortValue::Text) {
+                auto known = m_collationKeys.constFind(v.text);
+                if (known == m_collationKeys.cend())
+                    known = m_collationKeys.insert(v.text, hungarianSortKey(v.text));
+                collation[i * c + k] = *known;
+            }
         }
     }
     std::vector<int> collatedIndex(m, -1);  // part -> its place among the collated parts
@@ -260,6 +264,7 @@ void Table::closeRows()
     m_rowids.clear();
     m_keys.clear();
     m_cache.clear();
+    m_collationKeys.clear();
     m_exclusiveUse.reset();
 }
 

@@ -19,6 +19,7 @@
 #include "data/database.h"
 #include "data/dataset.h"
 
+#include <QCollatorSortKey>
 #include <QHash>
 
 #include <memory>
@@ -121,6 +122,9 @@ private:
 
     mutable std::unique_ptr<Statement> m_fetch;
     mutable QHash<qint64, QVariantList> m_cache;
+    // Collation keys by text, kept while the table is open: a change of order, a refresh or a
+    // filter sorts the same names again without asking the collator.
+    QHash<QString, QCollatorSortKey> m_collationKeys;
     mutable QHash<QString, std::shared_ptr<Statement>> m_lookups;
 };
 
