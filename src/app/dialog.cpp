@@ -1,10 +1,10 @@
 #include "dialog.h"
 #include "textutil.h"
 
-#include "appcontext.h"
 #include "error.h"
 #include "formplacement.h"
 #include "messageboxes.h"
+#include "windowparts.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -32,12 +32,7 @@ Dialog::~Dialog()
 
 void Dialog::applyFontSize()
 {
-    const int size = app().Beall.Betumeret;
-    if (size <= 0) // a hand-edited settings file; keep the design size
-        return;
-    QFont f = font();
-    f.setPointSize(size);
-    setFont(f);
+    ApplyFontSize(*this);
 }
 
 void Dialog::setVisible(bool visible)

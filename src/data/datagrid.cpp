@@ -8,10 +8,13 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
+
+#include <cmath>
 
 namespace zv {
 
@@ -273,6 +276,20 @@ void DataGrid::changeEvent(QEvent* event)
         adjustRowHeight();
 }
 
+void DataGrid::setColumnShares(QList<double> shares, int chrome)
+{
+    m_columnShares = std::move(shares);
+    m_shareChrome = chrome;
+}
+
+void DataGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    const int rest = width() - m_shareChrome;
+    for (int i = 0; i < m_columnShares.size(); ++i)
+        setColumnWidth(i, int(std::lround(rest * m_columnShares[i])));
+}
+
 void DataGrid::adjustRowHeight()
 {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
@@ -284,6 +301,15 @@ void HighlightGridColumn(DataGrid& grid, int column)
     const int columns = grid.model() ? grid.model()->columnCount() : 0;
     for (int i = 0; i < columns; ++i)
         grid.setColumnColor(i, i == column ? app().SortColumnColor : window);
+}
+
+void ShowRecordCounter(const DataSet& dataSet, QLabel& panel)
+{
+    auto show = [&dataSet, &panel] {
+        panel.setText(QStringLiteral("%1 / %2").arg(dataSet.recordCount()).arg(dataSet.recNo()));
+    };
+    QObject::connect(&dataSet, &DataSet::afterScroll, &panel, show);
+    QObject::connect(&dataSet, &DataSet::rowsChanged, &panel, show);
 }
 
 } // namespace zv

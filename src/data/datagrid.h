@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTableView>
 
+class QLabel;
 class QLineEdit;
 
 #include <functional>
@@ -60,6 +61,10 @@ public:
     // a digit typed into the grid moves to the box, lower-cased, with the caret after it.
     void setSearchBox(QLineEdit* box);
 
+    // Column widths as shares (fractions) of the width that the row indicator, frame and scroll
+    // bar leave (`chrome` pixels), set again whenever the grid is resized.
+    void setColumnShares(QList<double> shares, int chrome);
+
 signals:
     void titleClicked(int column);
 
@@ -69,6 +74,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
@@ -79,11 +85,17 @@ private:
     QList<QColor> m_columnColors;
     RowColorHook m_rowColors;
     QPointer<QLineEdit> m_searchBox;
+    QList<double> m_columnShares;
+    int m_shareChrome = 0;
     int m_wheelRest = 0;
     bool m_syncing = false;
 };
 
 // Paints every column of the grid in the window colour and `column` in SortColumnColor.
 void HighlightGridColumn(DataGrid& grid, int column);
+
+// The record counter of a list window: `panel` shows "count / position" of the data set after
+// each move and each change of its rows.
+void ShowRecordCounter(const DataSet& dataSet, QLabel& panel);
 
 } // namespace zv

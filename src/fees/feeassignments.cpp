@@ -4,33 +4,17 @@
 #include "app/error.h"
 #include "app/inputdialogs.h"
 #include "app/messageboxes.h"
+#include "app/windowparts.h"
 #include "data/datagrid.h"
-#include "data/schema.h"
 #include "data/table.h"
-#include "fees/feewindowparts.h"
 #include "masterdata/masterdata.h"
 
 #include <QAction>
-#include <QEvent>
-#include <QShowEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QStatusBar>
 #include <QToolBar>
-#include <QVBoxLayout>
-
-#include <array>
-#include <cmath>
 
 namespace zv {
-
-namespace {
-
-// Row indicator, frame and scroll bar, left out of the column shares.
-constexpr int kGridChrome = 40;
-constexpr std::array<double, 4> kColumnShares{0.55, 0.15, 0.15, 0.15};
-
-} // namespace
 
 void AddFeeAssignment(Table& assignments, int member, int feeKind, int months, int amount,
                       const QString& dueMonth)
@@ -50,24 +34,14 @@ void AddFeeAssignment(Table& assignments, int member, int feeKind, int months, i
 }
 
 Tfrm_Tagdijak::Tfrm_Tagdijak(Database& db, int memberKey, QWidget* parent)
-    : Dialog(QStringLiteral("frm_Tagdijak"), Place::Bounds, parent), m_db(db), m_member(memberKey),
-      m_feeKinds(std::make_unique<Table>(db, QStringLiteral("fiztip"))),
-      m_tbl(std::make_unique<Table>(db, QStringLiteral("ugyfel_fiztip")))
+    : FeeWindow(QStringLiteral("frm_Tagdijak"), QStringLiteral("Taghoz rendelt díjak"), {533, 342}, db,
+                QStringLiteral("ugyfel_fiztip"), memberKey, QStringLiteral("ugyfel=%1").arg(memberKey), parent),
+      m_db(db)
 {
-    setWindowTitle(QStringLiteral("Taghoz rendelt díjak"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(533, 342);
-
-    setupFeeKindLookup(*m_tbl, *m_feeKinds);
-    m_tbl->setOrderFields(QStringLiteral("ugyfel_fiztip"));
-    m_tbl->setFilter(QStringLiteral("ugyfel=%1").arg(memberKey));
-    m_tbl->setFiltered(true);
     m_tbl->fieldByName(QStringLiteral("fiztip_nev")).setDisplayLabel(QStringLiteral("jogcím"));
     m_tbl->fieldByName(QStringLiteral("honap")).setDisplayLabel(QStringLiteral("hónap"));
     m_tbl->fieldByName(QStringLiteral("dij")).setDisplayLabel(QStringLiteral("díj"));
     m_tbl->fieldByName(QStringLiteral("esedekes")).setDisplayLabel(QStringLiteral("esedékes"));
-    connect(m_tbl.get(), &DataSet::afterScroll, this, &Tfrm_Tagdijak::showCounter);
-    connect(m_tbl.get(), &DataSet::rowsChanged, this, &Tfrm_Tagdijak::showCounter);
 
     aUj = NewWindowAction(*this, "aUj", QStringLiteral("Új díj hozzáadás"), QStringLiteral("Új díj"),
                           {Qt::Key_Insert}, "document-new", QStyle::SP_FileIcon);
@@ -78,78 +52,16 @@ Tfrm_Tagdijak::Tfrm_Tagdijak(Database& db, int memberKey, QWidget* parent)
     connect(aUj, &QAction::triggered, this, &Tfrm_Tagdijak::addAssignment);
     connect(aTorol, &QAction::triggered, this, &Tfrm_Tagdijak::deleteAssignment);
     connect(aBezar, &QAction::triggered, this, &QDialog::reject);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    ToolBar1 = NewCaptionToolBar(*this);
     AddActionGroups(*ToolBar1, {{aUj, aTorol}, {aBezar}});
-    column->addWidget(ToolBar1);
+    AddActionGroups(*PopupMenu1, {{aUj, aTorol}, {aBezar}});
 
-    Panel1 = new QLabel(QStringLiteral("Taghoz rendelt díjak  "), this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFont(HeaderFont());
-    Panel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    Panel1->setMinimumHeight(30);
-    column->addWidget(Panel1);
-
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    Panel1->setText(QStringLiteral("Taghoz rendelt díjak  "));
     DBGrid1->setDataSet(m_tbl.get(), {{QStringLiteral("fiztip_nev"), QStringLiteral("jogcím"), 254},
                                       {QStringLiteral("honap"), QStringLiteral("hónap"), 77},
                                       {QStringLiteral("dij"), QStringLiteral("díj"), 77},
                                       {QStringLiteral("esedekes"), QStringLiteral("esedékes"), 77}});
-    DBGrid1->installEventFilter(this);
-    PopupMenu1 = new QMenu(DBGrid1);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    AddActionGroups(*PopupMenu1, {{aUj, aTorol}, {aBezar}});
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at));
-    });
-    column->addWidget(DBGrid1, 1);
-
-    StatusBar1 = NewStatusBar(*this, StatusPanels);
-    column->addWidget(StatusBar1);
-}
-
-Tfrm_Tagdijak::~Tfrm_Tagdijak() = default;
-
-void Tfrm_Tagdijak::openTable()
-{
-    m_feeKinds->open();
-    m_tbl->open();
-}
-
-void Tfrm_Tagdijak::showEvent(QShowEvent* event)
-{
-    if (!event->spontaneous()) {
-        HighlightGridColumn(*DBGrid1, 0);
-        fitColumns();
-        DBGrid1->setFocus();
-    }
-    Dialog::showEvent(event);
-}
-
-bool Tfrm_Tagdijak::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == DBGrid1 && event->type() == QEvent::Resize)
-        fitColumns();
-    return Dialog::eventFilter(watched, event);
-}
-
-void Tfrm_Tagdijak::fitColumns()
-{
-    const int rest = DBGrid1->width() - kGridChrome;
-    for (size_t i = 0; i < kColumnShares.size(); ++i)
-        DBGrid1->setColumnWidth(int(i), int(std::lround(rest * kColumnShares[i])));
-}
-
-void Tfrm_Tagdijak::showCounter()
-{
-    StatusPanels[0]->setText(QStringLiteral("%1 / %2").arg(m_tbl->recordCount()).arg(m_tbl->recNo()));
+    // row indicator, frame and scroll bar take 40 pixels
+    DBGrid1->setColumnShares({0.55, 0.15, 0.15, 0.15}, 40);
 }
 
 void Tfrm_Tagdijak::addAssignment()

@@ -4,11 +4,10 @@
 #include "app/error.h"
 #include "app/inputdialogs.h"
 #include "app/messageboxes.h"
+#include "app/windowparts.h"
 #include "data/datagrid.h"
-#include "data/schema.h"
 #include "data/table.h"
 #include "fees/feeitems.h"
-#include "fees/feewindowparts.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -17,11 +16,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QShowEvent>
-#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace zv {
 
@@ -96,24 +92,13 @@ QPixmap Tfrm_Befizet::markPicture(int index)
 }
 
 Tfrm_Befizet::Tfrm_Befizet(Database& db, int memberKey, QWidget* parent)
-    : Dialog(QStringLiteral("frm_Befizet"), Place::Bounds, parent), m_member(memberKey),
-      m_feeKinds(std::make_unique<Table>(db, QStringLiteral("fiztip"))),
-      m_tbl(std::make_unique<Table>(db, QStringLiteral("dijfizet")))
+    : FeeWindow(QStringLiteral("frm_Befizet"), QStringLiteral("Tagdíj fizetések"), {660, 400}, db,
+                QStringLiteral("dijfizet"), memberKey, FeeItemFilter(memberKey, false), parent)
 {
-    setWindowTitle(QStringLiteral("Tagdíj fizetések"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(660, 400);
-
-    setupFeeKindLookup(*m_tbl, *m_feeKinds);
-    m_tbl->setOrderFields(QStringLiteral("dijfizet"));
-    m_tbl->setFilter(FeeItemFilter(memberKey, false));
-    m_tbl->setFiltered(true);
     m_tbl->fieldByName(QStringLiteral("dijfizet")).setDisplayLabel(QStringLiteral("azonosító"));
     m_tbl->fieldByName(QStringLiteral("esedekes")).setDisplayLabel(QStringLiteral("esedékes"));
     m_tbl->fieldByName(QStringLiteral("dat_fizetve")).setDisplayLabel(QStringLiteral("dat.fizetve"));
     m_tbl->fieldByName(QStringLiteral("fiztip_nev")).setDisplayLabel(QStringLiteral("jogcím"));
-    connect(m_tbl.get(), &DataSet::afterScroll, this, &Tfrm_Befizet::showCounter);
-    connect(m_tbl.get(), &DataSet::rowsChanged, this, &Tfrm_Befizet::showCounter);
 
     aSzur = NewWindowAction(*this, "aSzur", QStringLiteral("Szűrés"), QStringLiteral("Szűrés"),
                             {QKeySequence(Qt::CTRL | Qt::Key_S)}, "view-filter", QStyle::SP_FileDialogListView);
@@ -132,20 +117,9 @@ Tfrm_Befizet::Tfrm_Befizet(Database& db, int memberKey, QWidget* parent)
     connect(aTorol, &QAction::triggered, this, &Tfrm_Befizet::deleteItem);
     connect(aNyomtat, &QAction::triggered, this, &Tfrm_Befizet::printList);
     connect(aBezar, &QAction::triggered, this, &QDialog::accept);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    ToolBar1 = NewCaptionToolBar(*this);
     AddActionGroups(*ToolBar1, {{aSzur}, {aKifizet, aTorol}, {aNyomtat}, {aBezar}});
-    column->addWidget(ToolBar1);
+    AddActionGroups(*PopupMenu1, {{aKifizet, aTorol}, {aNyomtat}, {aBezar}});
 
-    auto* strip = new QFrame(this);
-    strip->setFrameShape(QFrame::StyledPanel);
-    strip->setMinimumHeight(30);
-    Panel1 = strip;
-    Panel1->setObjectName(QStringLiteral("Panel1"));
     auto* stripRow = new QHBoxLayout(Panel1);
     stripRow->setContentsMargins(8, 2, 8, 2);
     lNev = new QLabel(Panel1);
@@ -159,10 +133,7 @@ Tfrm_Befizet::Tfrm_Befizet(Database& db, int memberKey, QWidget* parent)
     stripRow->addWidget(lNev);
     stripRow->addStretch();
     stripRow->addWidget(lSorszam);
-    column->addWidget(Panel1);
 
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSet(m_tbl.get(), {{QStringLiteral("fizetve"), {}, 44},
                                       {QStringLiteral("dijfizet"), {}, -1},
                                       {QStringLiteral("fiztip_nev"), {}, 127},
@@ -178,20 +149,7 @@ Tfrm_Befizet::Tfrm_Befizet(Database& db, int memberKey, QWidget* parent)
         return RowColors{DBGrid1->palette().color(QPalette::Text), kUnpaidRowColor};
     });
     DBGrid1->setItemDelegateForColumn(0, new MarkDelegate(*DBGrid1, [this](int row) { return rowUnpaid(row); }));
-    PopupMenu1 = new QMenu(DBGrid1);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    AddActionGroups(*PopupMenu1, {{aKifizet, aTorol}, {aNyomtat}, {aBezar}});
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at));
-    });
-    column->addWidget(DBGrid1, 1);
-
-    StatusBar1 = NewStatusBar(*this, StatusPanels);
-    column->addWidget(StatusBar1);
 }
-
-Tfrm_Befizet::~Tfrm_Befizet() = default;
 
 void Tfrm_Befizet::setMember(const QString& name, const QVariant& number)
 {
@@ -199,29 +157,9 @@ void Tfrm_Befizet::setMember(const QString& name, const QVariant& number)
     lSorszam->setText(number.isNull() ? QString() : formatNumber(number.toDouble(), QStringLiteral("00000")));
 }
 
-void Tfrm_Befizet::openTable()
-{
-    m_feeKinds->open();
-    m_tbl->open();
-}
-
-void Tfrm_Befizet::showEvent(QShowEvent* event)
-{
-    if (!event->spontaneous()) {
-        HighlightGridColumn(*DBGrid1, 0);
-        DBGrid1->setFocus();
-    }
-    Dialog::showEvent(event);
-}
-
 bool Tfrm_Befizet::rowUnpaid(int row) const
 {
     return IsUnpaidMark(m_tbl->fieldByName(QStringLiteral("fizetve")).valueAt(row));
-}
-
-void Tfrm_Befizet::showCounter()
-{
-    StatusPanels[0]->setText(QStringLiteral("%1 / %2").arg(m_tbl->recordCount()).arg(m_tbl->recNo()));
 }
 
 void Tfrm_Befizet::toggleUnpaidOnly(bool on)

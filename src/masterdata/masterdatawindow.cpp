@@ -1,8 +1,8 @@
 #include "masterdatawindow.h"
 
-#include "app/appcontext.h"
 #include "app/error.h"
 #include "app/messageboxes.h"
+#include "app/windowparts.h"
 #include "data/binders.h"
 #include "data/datagrid.h"
 #include "data/table.h"
@@ -20,45 +20,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace zv {
-
-namespace {
 
 // Width of the grid's row indicator, frame and scroll bar, left out of the column shares.
 constexpr int kGridChrome = 40;
-
-QFont headerFont()
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(15);
-    f.setBold(true);
-    return f;
-}
-
-// Adds the actions group by group, a separator between two groups; missing actions are skipped.
-void addGroups(QWidget& target, const QList<QList<QAction*>>& groups)
-{
-    bool first = true;
-    for (const QList<QAction*>& group : groups) {
-        QList<QAction*> present;
-        for (QAction* a : group)
-            if (a)
-                present << a;
-        if (present.isEmpty())
-            continue;
-        if (!first) {
-            auto* separator = new QAction(&target);
-            separator->setSeparator(true);
-            target.addAction(separator);
-        }
-        first = false;
-        target.addActions(present);
-    }
-}
-
-} // namespace
 
 MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db, QWidget* parent)
     : Dialog(config.name, Place::Bounds, parent), m_config(config), m_db(db),
@@ -72,28 +37,26 @@ MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db,
     for (const MasterDataColumn& column : config.columns)
         if (!column.format.isEmpty())
             m_tbl->fieldByName(column.field).setDisplayFormat(column.format);
-    connect(m_tbl.get(), &DataSet::afterScroll, this, &MasterDataWindow::showCounter);
-    connect(m_tbl.get(), &DataSet::rowsChanged, this, &MasterDataWindow::showCounter);
 
     const bool search = !config.searchField.isEmpty();
-    aUj = newAction("aUj", QStringLiteral("Új sor"), QStringLiteral("Új sor"), {Qt::Key_Insert},
-                    "document-new", QStyle::SP_FileIcon);
-    aSzerkeszt = newAction("aSzerkeszt", QStringLiteral("Szerkeszt"), QStringLiteral("Szerkeszt"),
-                           {Qt::Key_F2}, "document-properties", QStyle::SP_FileDialogDetailedView);
-    aTorol = newAction("aTorol", config.deleteCaption, QStringLiteral("Sor törlése"),
-                       {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, "edit-delete", QStyle::SP_TrashIcon);
+    aUj = NewWindowAction(*this, "aUj", QStringLiteral("Új sor"), QStringLiteral("Új sor"), {Qt::Key_Insert},
+                          "document-new", QStyle::SP_FileIcon);
+    aSzerkeszt = NewWindowAction(*this, "aSzerkeszt", QStringLiteral("Szerkeszt"), QStringLiteral("Szerkeszt"),
+                                 {Qt::Key_F2}, "document-properties", QStyle::SP_FileDialogDetailedView);
+    aTorol = NewWindowAction(*this, "aTorol", config.deleteCaption, QStringLiteral("Sor törlése"),
+                             {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, "edit-delete", QStyle::SP_TrashIcon);
     if (search)
-        aKeres = newAction("aKeres", QStringLiteral("Kereső"), {}, {QKeySequence(Qt::CTRL | Qt::Key_F)},
-                           "edit-find", QStyle::SP_FileDialogContentsView);
+        aKeres = NewWindowAction(*this, "aKeres", QStringLiteral("Kereső"), {},
+                                 {QKeySequence(Qt::CTRL | Qt::Key_F)}, "edit-find", QStyle::SP_FileDialogContentsView);
     if (config.printable) {
-        aNyomtat = newAction("aNyomtat", QStringLiteral("Nyomtat"), QStringLiteral("Nyomtat"),
-                             {QKeySequence(Qt::CTRL | Qt::Key_P)}, "document-print", QStyle::SP_FileIcon);
+        aNyomtat = NewWindowAction(*this, "aNyomtat", QStringLiteral("Nyomtat"), QStringLiteral("Nyomtat"),
+                                   {QKeySequence(Qt::CTRL | Qt::Key_P)}, "document-print", QStyle::SP_FileIcon);
         aNyomtat->setEnabled(false); // grid printing is not there yet
     }
-    aElfogad = newAction("aElfogad", QStringLiteral("Elfogad"), {}, {Qt::Key_Return, Qt::Key_Enter},
-                         "dialog-ok", QStyle::SP_DialogOkButton);
-    aBezar = newAction("aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {Qt::Key_Escape},
-                       "window-close", QStyle::SP_DialogCloseButton);
+    aElfogad = NewWindowAction(*this, "aElfogad", QStringLiteral("Elfogad"), {}, {Qt::Key_Return, Qt::Key_Enter},
+                               "dialog-ok", QStyle::SP_DialogOkButton);
+    aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {Qt::Key_Escape},
+                             "window-close", QStyle::SP_DialogCloseButton);
     setPickMode(false);
 
     connect(aUj, &QAction::triggered, this, &MasterDataWindow::newRow);
@@ -106,19 +69,12 @@ MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1 = NewCaptionToolBar(*this);
     buildToolBar();
     column->addWidget(ToolBar1);
 
-    Panel1 = new QLabel(config.caption + QStringLiteral("  "), this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFont(headerFont());
-    Panel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    Panel1->setMinimumHeight(30);
+    Panel1 = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignRight | Qt::AlignVCenter);
+    Panel1->setText(config.caption + QStringLiteral("  "));
     if (search) {
         auto* headerRow = new QHBoxLayout(Panel1);
         headerRow->setContentsMargins(2, 2, 2, 2);
@@ -136,52 +92,29 @@ MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db,
     DBGrid1 = new DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     QList<GridColumn> gridColumns;
-    for (const MasterDataColumn& c : config.columns)
+    QList<double> shares;
+    for (const MasterDataColumn& c : config.columns) {
         gridColumns << GridColumn{c.field, c.title};
+        shares << c.share / 100.0;
+    }
     DBGrid1->setDataSet(m_tbl.get(), gridColumns);
+    DBGrid1->setColumnShares(shares, kGridChrome);
     DBGrid1->setSearchBox(Edit1);
-    DBGrid1->installEventFilter(this);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &MasterDataWindow::gridDoubleClicked);
-    PopupMenu1 = new QMenu(DBGrid1);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1 = NewGridPopupMenu(*DBGrid1);
     buildMenu();
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at));
-    });
     column->addWidget(DBGrid1, 1);
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    for (int width : {77, 50}) {
-        auto* panel = new QLabel(StatusBar1);
-        panel->setFixedWidth(width);
-        panel->setFrameShape(QFrame::StyledPanel);
-        StatusBar1->addWidget(panel);
-        StatusPanels << panel;
-    }
+    StatusBar1 = NewStatusBar(*this, StatusPanels);
     column->addWidget(StatusBar1);
+    ShowRecordCounter(*m_tbl, *StatusPanels[0]);
 }
 
 MasterDataWindow::~MasterDataWindow() = default;
 
-QAction* MasterDataWindow::newAction(const char* name, const QString& caption, const QString& hint,
-                                     const QList<QKeySequence>& keys, const char* icon, int fallback)
-{
-    auto* a = new QAction(caption, this);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setStatusTip(hint);
-    a->setToolTip(hint);
-    a->setShortcuts(keys);
-    a->setIcon(QIcon::fromTheme(QString::fromLatin1(icon),
-                                style()->standardIcon(QStyle::StandardPixmap(fallback))));
-    addAction(a); // the shortcut works anywhere in the window
-    return a;
-}
-
 void MasterDataWindow::buildToolBar()
 {
-    addGroups(*ToolBar1, {{aUj, aSzerkeszt, aTorol}, {aNyomtat}, {aElfogad, aBezar}});
+    AddActionGroups(*ToolBar1, {{aUj, aSzerkeszt, aTorol}, {aNyomtat}, {aElfogad, aBezar}});
     for (QAction* a : ToolBar1->actions())
         if (QWidget* button = ToolBar1->widgetForAction(a); button && !a->isSeparator())
             button->setFixedSize(m_config.buttonWidth, 36);
@@ -189,7 +122,7 @@ void MasterDataWindow::buildToolBar()
 
 void MasterDataWindow::buildMenu()
 {
-    addGroups(*PopupMenu1, {{aUj, aSzerkeszt, aTorol}, {aKeres}, {aNyomtat}, {aElfogad, aBezar}});
+    AddActionGroups(*PopupMenu1, {{aUj, aSzerkeszt, aTorol}, {aKeres}, {aNyomtat}, {aElfogad, aBezar}});
 }
 
 void MasterDataWindow::setPickMode(bool on)
@@ -213,38 +146,14 @@ void MasterDataWindow::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         if (m_config.highlightFirstColumn)
             HighlightGridColumn(*DBGrid1, 0);
-        fitColumns();
         if (Edit1) {
-            if (const int size = app().Beall.Betumeret; size > 0) {
-                QFont f = Edit1->font();
-                f.setPointSize(size);
-                Edit1->setFont(f);
-            }
+            ApplyFontSize(*Edit1);
             Edit1->setFocus();
         } else {
             DBGrid1->setFocus();
         }
     }
     Dialog::showEvent(event);
-}
-
-bool MasterDataWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == DBGrid1 && event->type() == QEvent::Resize)
-        fitColumns();
-    return Dialog::eventFilter(watched, event);
-}
-
-void MasterDataWindow::fitColumns()
-{
-    const int rest = DBGrid1->width() - kGridChrome;
-    for (size_t i = 0; i < m_config.columns.size(); ++i)
-        DBGrid1->setColumnWidth(int(i), int(std::lround(rest * m_config.columns[i].share / 100.0)));
-}
-
-void MasterDataWindow::showCounter()
-{
-    StatusPanels[0]->setText(QStringLiteral("%1 / %2").arg(m_tbl->recordCount()).arg(m_tbl->recNo()));
 }
 
 void MasterDataWindow::quickSearch(const QString& text)
@@ -328,7 +237,7 @@ MasterDataEdit::MasterDataEdit(const MasterDataConfig& config, Table& table, QWi
         } else {
             auto* label = new QLabel(box.label, this);
             if (box.boldLabel)
-                label->setFont(headerFont());
+                label->setFont(HeaderFont());
             // as wide as its box, so a larger font size still fits
             const int height = label->sizeHint().height();
             label->setGeometry(box.place.left(), box.place.top() - height - 2, box.place.width(), height);

@@ -61,15 +61,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAction* newAction(const char* name, const QString& caption, const QString& hint,
-                       const QList<QKeySequence>& keys, const char* icon, int fallback);
     void buildToolBar();
     void buildMenu();
-    void fitColumns();
-    void showCounter();
     void quickSearch(const QString& text);
     void gridDoubleClicked();
     void newRow();

@@ -1,9 +1,8 @@
 #include "mainactions.h"
 
+#include "app/windowparts.h"
+
 #include <QAction>
-#include <QApplication>
-#include <QIcon>
-#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -181,18 +180,14 @@ QList<QAction*> CreateMainActions(QWidget* owner)
 {
     QList<QAction*> actions;
     for (const ActionDef& def : kActions) {
-        auto* a = new QAction(QString::fromUtf8(def.caption), owner);
-        a->setObjectName(QString::fromLatin1(def.name));
-        const QString hint = *def.hint ? QString::fromUtf8(def.hint) : a->text();
-        a->setStatusTip(hint);
-        a->setToolTip(hint);
-        a->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut), QKeySequence::PortableText));
+        const QString caption = QString::fromUtf8(def.caption);
+        QList<QKeySequence> keys;
+        if (*def.shortcut)
+            keys << QKeySequence(QString::fromLatin1(def.shortcut), QKeySequence::PortableText);
         // window-wide, as the keys work from the search box and the grid alike
-        a->setShortcutContext(Qt::WindowShortcut);
+        QAction* a = NewWindowAction(*owner, def.name, caption, *def.hint ? QString::fromUtf8(def.hint) : caption,
+                                     keys, def.icon, def.fallback);
         a->setProperty("category", QString::fromUtf8(def.category));
-        a->setIcon(QIcon::fromTheme(QString::fromLatin1(def.icon),
-                                    QApplication::style()->standardIcon(def.fallback)));
-        owner->addAction(a);
         actions.append(a);
     }
     return actions;

@@ -11,6 +11,7 @@
 #include "app/messageboxes.h"
 #include "app/paths.h"
 #include "app/settings.h"
+#include "app/windowparts.h"
 #include "data/database.h"
 #include "data/datagrid.h"
 #include "data/schema.h"
@@ -39,8 +40,6 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace zv {
 
 namespace {
@@ -50,21 +49,12 @@ const QString kByName = QStringLiteral("név");
 
 constexpr int kPanelWidths[4] = {70, 150, 200, 50};
 
-// Grid column shares of the width left beside the indicator and the scroll bar.
-constexpr double kColumnShares[4] = {0.12, 0.44, 0.25, 0.18};
+// Width of the grid's row indicator, frame and scroll bar, left out of the column shares.
 constexpr int kGridChrome = 33;
 
 const QColor kInactiveText{128, 128, 128};
 const QColor kInactiveBackground{255, 239, 232};
 const QColor kHintColor{255, 218, 181};
-
-QFont headerFont()
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(15);
-    f.setBold(true);
-    return f;
-}
 
 } // namespace
 
@@ -142,17 +132,12 @@ void Tfrm_Main::buildLayout()
     column->addWidget(smallBar);
 
     // The header is a label so its caption centres over the whole width, the search box at its left.
-    m_header = new QLabel(central);
-    m_header->setObjectName(QStringLiteral("Panel3"));
-    m_header->setFont(headerFont());
-    m_header->setAlignment(Qt::AlignCenter);
-    m_header->setFrameShape(QFrame::StyledPanel);
-    m_header->setMinimumHeight(30);
+    m_header = NewHeaderPanel(*central, QStringLiteral("Panel3"), Qt::AlignCenter);
     auto* headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(2, 2, 2, 2);
     m_search = new QLineEdit(m_header);
     m_search->setObjectName(QStringLiteral("Edit1"));
-    m_search->setFont(headerFont());
+    m_search->setFont(HeaderFont());
     m_search->setFixedWidth(121);
     QPalette searchColors = m_search->palette();
     searchColors.setColor(QPalette::Text, palette().color(QPalette::Active, QPalette::Highlight));
@@ -185,19 +170,14 @@ void Tfrm_Main::buildLayout()
             return RowColors{kInactiveText, kInactiveBackground};
         return std::nullopt;
     });
+    m_grid->setColumnShares({0.12, 0.44, 0.25, 0.18}, kGridChrome);
     m_grid->setSearchBox(m_search);
-    m_grid->installEventFilter(this);
     connect(m_grid, &DataGrid::titleClicked, this, &Tfrm_Main::titleClicked);
     connect(m_grid, &DataGrid::doubleClicked, this, [this] {
         if (QAction* edit = action(QStringLiteral("aSzerkeszt")); edit->isEnabled())
             edit->trigger();
     });
-    auto* gridMenu = new QMenu(m_grid);
-    gridMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    BuildGridMenu(*gridMenu, *this);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this, gridMenu](const QPoint& at) { gridMenu->popup(m_grid->viewport()->mapToGlobal(at)); });
+    BuildGridMenu(*NewGridPopupMenu(*m_grid), *this);
     left->addWidget(m_grid, 1);
 
     m_tabs = new QTabBar(central);
@@ -424,17 +404,7 @@ void Tfrm_Main::fontSizeStep(int (*step)(int))
     if (next == size)
         return;
     size = next;
-    applyFontSize();
-}
-
-void Tfrm_Main::applyFontSize()
-{
-    const int size = app().Beall.Betumeret;
-    if (size <= 0) // a hand-edited settings file; keep the design size
-        return;
-    QFont f = font();
-    f.setPointSize(size);
-    setFont(f);
+    ApplyFontSize(*this);
 }
 
 void Tfrm_Main::placeWindow()
@@ -452,18 +422,11 @@ void Tfrm_Main::placeWindow()
     resize(b.Szeles, b.Magas);
 }
 
-void Tfrm_Main::fitColumns()
-{
-    const int rest = m_grid->width() - kGridChrome;
-    for (int i = 0; i < 4; ++i)
-        m_grid->setColumnWidth(i, int(std::lround(rest * kColumnShares[i])));
-}
-
 void Tfrm_Main::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
         HighlightGridColumn(*m_grid, 1);
-        applyFontSize();
+        ApplyFontSize(*this);
         placeWindow();
         m_search->setFocus();
     }
@@ -490,13 +453,6 @@ bool Tfrm_Main::event(QEvent* event)
         return true;
     }
     return QMainWindow::event(event);
-}
-
-bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_grid && event->type() == QEvent::Resize)
-        fitColumns();
-    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace zv

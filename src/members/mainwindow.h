@@ -72,7 +72,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -80,9 +79,7 @@ private:
     void buildLayout();
     void setupFields();
     void wireActions();
-    void applyFontSize();
     void placeWindow();
-    void fitColumns();
     void orderBy(const QString& field, const QString& statusLabel);
     void titleClicked(int column);
     void quickSearch(const QString& text);

@@ -1,5 +1,6 @@
 #include "membercard.h"
 
+#include "app/windowparts.h"
 #include "data/dataset.h"
 
 #include <QApplication>
@@ -11,19 +12,6 @@
 #include <QStyle>
 
 namespace zv {
-
-namespace {
-
-// Arial 15 pixel bold: the name and the number stand out.
-QFont headlineFont()
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(15);
-    f.setBold(true);
-    return f;
-}
-
-} // namespace
 
 MemberCard::MemberCard(QWidget* parent)
     : QGroupBox(QStringLiteral("Adatlap"), parent)
@@ -46,9 +34,10 @@ MemberCard::MemberCard(QWidget* parent)
         return l;
     };
 
-    value(QStringLiteral("Ugyfel_nev"), 1, 0, 0, 4)->setFont(headlineFont());
+    // the name and the number stand out
+    value(QStringLiteral("Ugyfel_nev"), 1, 0, 0, 4)->setFont(HeaderFont());
     caption(QStringLiteral("sorszám"), 1, 0);
-    value(QStringLiteral("Sorszam"), 2, 1, 1)->setFont(headlineFont());
+    value(QStringLiteral("Sorszam"), 2, 1, 1)->setFont(HeaderFont());
     caption(QStringLiteral("típus"), 1, 2);
     value(QStringLiteral("tipus_nev"), 3, 1, 3);
     caption(QStringLiteral("belép.dat"), 2, 0);

@@ -4,6 +4,7 @@
 #include "app/editmask.h"
 #include "app/error.h"
 #include "app/messageboxes.h"
+#include "app/windowparts.h"
 #include "data/binders.h"
 #include "data/database.h"
 #include "data/table.h"
@@ -82,14 +83,6 @@ public:
         return Acceptable;
     }
 };
-
-QFont boldBoxFont()
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(15);
-    f.setBold(true);
-    return f;
-}
 
 // A box with its label above it, added to a row with a share of the row's width.
 void addLabelled(QHBoxLayout* row, const QString& label, QWidget* box, int stretch)
@@ -215,7 +208,7 @@ void Tfrm_Szerkeszt::buildGeneralPage(QWidget* page)
 
     QHBoxLayout* row = newRow();
     Ugyfel_nev = newBox(page, m_tbl, QStringLiteral("Ugyfel_nev"));
-    Ugyfel_nev->setFont(boldBoxFont());
+    Ugyfel_nev->setFont(HeaderFont());
     addLabelled(row, QStringLiteral("tag neve"), Ugyfel_nev, 6);
     szakosztaly_nev = newReadOnlyBox(page, m_tbl, QStringLiteral("szakosztaly_nev"));
     addLabelled(row, QStringLiteral("szakosztály"), szakosztaly_nev, 4);
@@ -230,7 +223,7 @@ void Tfrm_Szerkeszt::buildGeneralPage(QWidget* page)
 
     row = newRow();
     Sorszam = newBox(page, m_tbl, QStringLiteral("Sorszam"));
-    Sorszam->setFont(boldBoxFont());
+    Sorszam->setFont(HeaderFont());
     addLabelled(row, QStringLiteral("sorszám"), Sorszam, 2);
     Szigszam = newBox(page, m_tbl, QStringLiteral("Szigszam"));
     Szigszam->setValidator(new UpperCaseValidator(Szigszam));
