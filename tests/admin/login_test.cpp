@@ -2,6 +2,7 @@
 #include "admin/login.h"
 #include "adminfixture.h"
 #include "support/modal.h"
+#include "support/testutil.h"
 
 #include "app/appcontext.h"
 #include "app/error.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace zv;
+using zv::test::shownErrors;
 
 namespace {
 
@@ -69,14 +71,6 @@ protected:
         return rows;
     }
 
-    static QStringList errors()
-    {
-        QStringList texts;
-        for (const ShownMessage& m : MessageBoxSeam::shown())
-            if (m.kind == ShownMessage::Kind::Error)
-                texts << m.text;
-        return texts;
-    }
 
     static void answerInput(const QString& text)
     {
@@ -119,7 +113,7 @@ TEST_F(LoginTest, DialogLayout)
 TEST_F(LoginTest, SuccessfulLoginLogsItAndSetsTheCurrentUser)
 {
     EXPECT_TRUE(attempt(QStringLiteral("Kovacs"), QStringLiteral("titok")));
-    EXPECT_TRUE(errors().isEmpty());
+    EXPECT_TRUE(shownErrors().isEmpty());
     EXPECT_EQ(app().Beall.CurrentUser, QStringLiteral("Kovacs"));
     const QList<LogRow> log = logRows();
     ASSERT_EQ(log.size(), 1);
@@ -147,7 +141,7 @@ TEST_F(LoginTest, RefusedAttemptsAreLoggedAndTheDialogStaysOpen)
         f.btnOK->click(); // attempts are not limited
     });
     EXPECT_TRUE(RunLogin(*db));
-    EXPECT_EQ(errors(), QStringList(std::size(cases), kInvalid));
+    EXPECT_EQ(shownErrors(), QStringList(std::size(cases), kInvalid));
     const QList<LogRow> log = logRows();
     ASSERT_EQ(log.size(), int(std::size(cases)) + 1);
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -161,7 +155,7 @@ TEST_F(LoginTest, EmptyStoredPasswordNeverMatches)
 {
     addUser(QStringLiteral("Uj"), QString());
     EXPECT_FALSE(attempt(QStringLiteral("Uj"), QString()));
-    EXPECT_EQ(errors(), QStringList{kInvalid});
+    EXPECT_EQ(shownErrors(), QStringList{kInvalid});
     ASSERT_EQ(logRows().size(), 1);
     EXPECT_EQ(logRows()[0].success, QStringLiteral("N"));
 }
@@ -220,7 +214,7 @@ TEST_F(LoginTest, NewPasswordNeedsTheOldCredentialsAndTwoEqualAnswers)
         f.btnMegsem->click();
     });
     EXPECT_FALSE(RunLogin(*db));
-    EXPECT_EQ(errors(), (QStringList{kInvalid, QStringLiteral("A megadott jelszavak nem egyezőek")}));
+    EXPECT_EQ(shownErrors(), (QStringList{kInvalid, QStringLiteral("A megadott jelszavak nem egyezőek")}));
     EXPECT_EQ(MessageBoxSeam::shown().size(), 2);
     EXPECT_TRUE(logRows().isEmpty());
     EXPECT_TRUE(attempt(QStringLiteral("Kovacs"), QStringLiteral("titok"))) << "the old password still holds";

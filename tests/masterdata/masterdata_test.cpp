@@ -8,6 +8,7 @@
 #include "masterdata/masterdata.h"
 #include "masterdata/masterdatawindow.h"
 #include "support/modal.h"
+#include "support/testutil.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,6 +30,8 @@ inline void PrintTo(const QString& s, std::ostream* os)
 }
 
 using namespace zv;
+using zv::test::retype;
+using zv::test::shownErrors;
 
 namespace {
 
@@ -80,26 +83,9 @@ protected:
     }
 
     static QLineEdit* lineBox(MasterDataEdit& d, int i) { return qobject_cast<QLineEdit*>(d.boxes.value(i)); }
-    // Replaces a box's text key by key, as the user would; unlike QTest::keyClicks it takes
-    // accented letters.
-    static void retype(QLineEdit* box, const QString& text)
-    {
-        box->setFocus();
-        box->selectAll();
-        for (const QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
-    }
 
     QVariant stored(const QString& sql) { return db.scalar(sql); }
 
-    static QStringList shownErrors()
-    {
-        QStringList errors;
-        for (const ShownMessage& m : MessageBoxSeam::shown())
-            if (m.kind == ShownMessage::Kind::Error)
-                errors << m.text;
-        return errors;
-    }
 
     QString folder;
     Database db;

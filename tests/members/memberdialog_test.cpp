@@ -14,6 +14,8 @@
 #include <QTabWidget>
 
 using namespace zv;
+using zv::test::retype;
+using zv::test::shownErrors;
 
 namespace {
 

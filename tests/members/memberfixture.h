@@ -9,6 +9,7 @@
 #include "members/mainwindow.h"
 #include "members/membercommands.h"
 #include "support/modal.h"
+#include "support/testutil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,22 +76,6 @@ protected:
     {
         QApplication::setActiveWindow(&w);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-    }
-    // Replaces a box's text key by key, as the user types; accented letters too.
-    static void retype(QLineEdit* box, const QString& text)
-    {
-        box->setFocus();
-        box->selectAll();
-        for (const QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
-    }
-    static QStringList shownErrors()
-    {
-        QStringList errors;
-        for (const ShownMessage& m : MessageBoxSeam::shown())
-            if (m.kind == ShownMessage::Kind::Error)
-                errors << m.text;
-        return errors;
     }
     QVariant stored(const QString& sql) { return db.scalar(sql); }
 

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 
 using namespace zv;
+using zv::test::shownErrors;
 
 namespace {
 
