@@ -35,6 +35,12 @@ void DataSetModel::setColumnTitle(int column, const QString& title)
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
+void DataSetModel::setColumnTitleAlignment(int column, Qt::Alignment alignment)
+{
+    m_titleAlignments.insert(column, alignment);
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 QString DataSetModel::columnField(int column) const
 {
     if (!m_columns.isEmpty())
@@ -97,8 +103,12 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
             return title;
         return f ? f->displayLabel() : m_columns.value(section);
     }
-    case Qt::TextAlignmentRole:
+    case Qt::TextAlignmentRole: {
+        const auto set = m_titleAlignments.constFind(section);
+        if (set != m_titleAlignments.cend())
+            return QVariant(*set | Qt::AlignVCenter);
         return f ? QVariant((f->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter) : QVariant();
+    }
     default:
         return QVariant();
     }

@@ -4,6 +4,7 @@
 // alignment; column titles are the display labels unless set. The model follows the data set:
 // it resets when the rows change and repaints the current row when its values change.
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 
@@ -23,6 +24,8 @@ public:
     void setColumns(const QStringList& fields);
     // A title other than the field's display label; the empty text goes back to the label.
     void setColumnTitle(int column, const QString& title);
+    // Where a column's title stands; unless set, it follows the field's alignment.
+    void setColumnTitleAlignment(int column, Qt::Alignment alignment);
     QString columnField(int column) const;  // the field name a column shows
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -38,6 +41,7 @@ private:
     QPointer<DataSet> m_dataSet;
     QStringList m_columns;  // empty: every field
     QStringList m_titles;
+    QHash<int, Qt::Alignment> m_titleAlignments;
     int m_rows = 0;
 };
 

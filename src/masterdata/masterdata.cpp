@@ -72,8 +72,8 @@ MasterDataConfig feeKindsConfig()
     c.keyField = QStringLiteral("fiztip");
     c.newRowValues = {{QStringLiteral("ido"), 365}};
     c.columns = {{QStringLiteral("fiztip_nev"), QStringLiteral("jogcím"), 50, {}},
-                 {QStringLiteral("ido"), QStringLiteral("időtartam"), 25, {}},
-                 {QStringLiteral("osszeg"), QStringLiteral("összeg"), 25, amountFormat}};
+                 {QStringLiteral("ido"), QStringLiteral("időtartam"), 25, {}, Qt::AlignRight},
+                 {QStringLiteral("osszeg"), QStringLiteral("összeg"), 25, amountFormat, Qt::AlignRight}};
     c.highlightFirstColumn = true;
     c.printable = true;
     c.deleteCaption = QStringLiteral("Sor törlése");

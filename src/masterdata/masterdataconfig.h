@@ -18,6 +18,7 @@ struct MasterDataColumn {
     QString title;
     int share;                  // percent of the grid's width less 40 pixels
     QString format;             // display format of a number field
+    Qt::Alignment titleAlignment = Qt::AlignLeft;
 };
 
 struct MasterDataBox {

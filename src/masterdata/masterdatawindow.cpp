@@ -94,7 +94,7 @@ MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db,
     QList<GridColumn> gridColumns;
     QList<double> shares;
     for (const MasterDataColumn& c : config.columns) {
-        gridColumns << GridColumn{c.field, c.title};
+        gridColumns << GridColumn{c.field, c.title, -1, c.titleAlignment};
         shares << c.share / 100.0;
     }
     DBGrid1->setDataSet(m_tbl.get(), gridColumns);

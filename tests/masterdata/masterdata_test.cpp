@@ -105,14 +105,20 @@ QString gridTitles(const DataGrid& grid)
 {
     QStringList titles;
     for (int c = 0; c < grid.model()->columnCount(); ++c)
-        titles << grid.columnField(c) + u'=' + grid.model()->headerData(c, Qt::Horizontal).toString();
+    {
+        const QAbstractItemModel& m = *grid.model();
+        // a title standing at the right is marked with ">"
+        const bool right = m.headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignRight;
+        titles << grid.columnField(c) + u'=' + (right ? QStringLiteral(">") : QString())
+                      + m.headerData(c, Qt::Horizontal).toString();
+    }
     return titles.join(u',');
 }
 
 struct WindowCase {
     const char* name;
     const char* caption;
-    const char* grid;      // field=title, ...
+    const char* grid;      // field=title, ... (">" before a right-aligned title)
     const char* counter;   // on the row the window is opened on
     bool search;
     const char* toolBar;   // in pick mode
@@ -147,7 +153,7 @@ TEST_F(MasterDataTest, FourWindowsAsConfigured)
              return QStringLiteral("%1 %2").arg(key).arg(name);
          },
          "3 Foci", "-1 x"},
-        {"frm_TorzsFiztip", "Jogcímek", "fiztip_nev=jogcím,ido=időtartam,osszeg=összeg", "2 / 2", false,
+        {"frm_TorzsFiztip", "Jogcímek", "fiztip_nev=jogcím,ido=>időtartam,osszeg=>összeg", "2 / 2", false,
          "Új sor,Szerkeszt,Sor törlése,|,Nyomtat,|,Elfogad,Bezár",
          "Új sor,Szerkeszt,Sor törlése,|,Nyomtat,|,Elfogad,Bezár", "Jogcím szerkesztése", {272, 172},
          [](Database& db) {
