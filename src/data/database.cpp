@@ -320,9 +320,13 @@ void Database::runStatements(const QString& sql, const QVariantMap& params)
 
 void Database::exec(const QString& sql, const QVariantMap& params)
 {
+    const bool outsideTransaction = sqlite3_get_autocommit(handle()) != 0;
     try {
         runStatements(sql, params);
     } catch (...) {
+        // A transaction the text began must not keep the write lock after a failed statement.
+        if (outsideTransaction && m_db && !sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         m_tableInfo.clear();
         throw;
     }

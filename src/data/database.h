@@ -84,7 +84,8 @@ public:
     // Runs every statement of the text in order (the classic column types of CREATE TABLE and
     // ALTER TABLE are translated first, see sqltranslate.h). Named parameters (":d1") take their
     // values from `params` (keys without the colon). Each writing statement is committed on its
-    // own unless an explicit transaction is open.
+    // own unless an explicit transaction is open. When a statement fails, a transaction that the
+    // text itself began is rolled back.
     void exec(const QString& sql, const QVariantMap& params = {});
     // The first column of the first row of a query; null when it gives no row.
     QVariant scalar(const QString& sql, const QVariantMap& params = {});

@@ -135,3 +135,15 @@ TEST_F(TwoCopies, ExclusiveUseIsRefusedWhileAnotherCopyHasTheDatabaseOpen)
     third.open(Database::connectionParams(dir.path()));
     EXPECT_TRUE(third.isOpen());
 }
+
+TEST_F(TwoCopies, AFailedStatementInsideAnExplicitTransactionGivesItsLockBack)
+{
+    const QString message = errorOf([&] {
+        sql("BEGIN IMMEDIATE; INSERT INTO tipus (Tipus, Tipus_nev) VALUES (1, 'Rendes');"
+            "INSERT INTO tipus (Tipus, Tipus_nev) VALUES (1, 'Ugyanaz'); COMMIT");
+    });
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM tipus").toInt(), 0) << "the half done work is undone";
+    // the other copy can write at once
+    EXPECT_EQ(errorOf([&] { other.exec("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (2, 'Pártoló')"); }), "");
+}
