@@ -88,6 +88,8 @@ Tfrm_Login::~Tfrm_Login() = default;
 
 bool Tfrm_Login::CheckCredentials()
 {
+    // another copy may have changed the users since the dialog opened
+    m_users->refresh();
     if (m_users->locate(QStringLiteral("felhasznalo"), edtFelhasznalo->text())
         && PasswordMatches(m_users->fieldByName(QStringLiteral("jelszo")).asString(), edtJelszo->text()))
         return true;
@@ -131,7 +133,8 @@ void Tfrm_Login::btnUjJelszoClick()
             ShowError(QStringLiteral("A megadott jelszavak nem egyezőek"), this);
             return;
         }
-        StorePassword(m_db, m_users->fieldByName(QStringLiteral("felhasznalo")).asString(), first);
+        StorePassword(m_db, m_users->fieldByName(QStringLiteral("felhasznalo")).asString(),
+                      m_users->fieldByName(QStringLiteral("jelszo")).asString(), first);
         m_users->refresh();
         ShowInfo(QStringLiteral("Jelszó változtatás kész."), this);
     } catch (const Error& e) {

@@ -39,10 +39,21 @@ bool PasswordMatches(const QString& stored, const QString& typed)
     return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
 }
 
-void StorePassword(Database& db, const QString& user, const QString& typed)
+void StorePassword(Database& db, const QString& user, const QString& current, const QString& typed)
 {
-    db.exec(QStringLiteral("UPDATE felhasznalo SET jelszo = :jelszo WHERE felhasznalo = :kod"),
-            {{QStringLiteral("jelszo"), HashPassword(typed)}, {QStringLiteral("kod"), user}});
+    const QString hash = HashPassword(typed);
+    const QVariantMap params{{QStringLiteral("kod"), user},
+                             {QStringLiteral("regi"), current.isEmpty() ? QVariant() : QVariant(current)},
+                             {QStringLiteral("jelszo"), hash}};
+    Database::WriteTransaction transaction(db);
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM felhasznalo WHERE felhasznalo = :kod AND jelszo IS :regi"),
+                  params)
+            .toInt()
+        != 1)
+        throw Error(QStringLiteral("A felhasználó adatait időközben egy másik felhasználó módosította vagy "
+                                   "törölte, ezért az új jelszó nem menthető."));
+    db.exec(QStringLiteral("UPDATE felhasznalo SET jelszo = :jelszo WHERE felhasznalo = :kod"), params);
+    transaction.commit();
 }
 
 } // namespace zv

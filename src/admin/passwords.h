@@ -22,6 +22,8 @@ bool PasswordMatches(const QString& stored, const QString& typed);
 // Gives the user with this code (matched exactly) a new password, stored as its hash and
 // written through at once. The hash goes in with its own statement, not through a table's
 // edit buffer: a store made with the old 10-character field would cut it there.
-void StorePassword(Database& db, const QString& user, const QString& typed);
+// `current` is the stored password the user was checked against: when another copy has changed
+// or deleted the user since, nothing is stored and zv::Error says so.
+void StorePassword(Database& db, const QString& user, const QString& current, const QString& typed);
 
 } // namespace zv

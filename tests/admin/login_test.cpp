@@ -244,3 +244,57 @@ TEST_F(LoginTest, LoginSettingFollowsTheFirstRowOfTheSettingsTable)
     db->exec(QStringLiteral("DROP TABLE beallit"));
     EXPECT_THROW(ReadLoginSetting(*db), Error);
 }
+
+TEST_F(LoginTest, ChangesMadeWhileTheDialogIsOpenCount)
+{
+    test::onNextModal<Tfrm_Login>([&](Tfrm_Login& f) {
+        // another copy changes the password and adds a user after the dialog opened
+        StorePassword(*db, QStringLiteral("Kovacs"),
+                      db->scalar(QStringLiteral("SELECT jelszo FROM felhasznalo WHERE felhasznalo = 'Kovacs'")).toString(),
+                      QStringLiteral("uj"));
+        addUser(QStringLiteral("Szabo"), QStringLiteral("jelszo"));
+        type(f, QStringLiteral("Kovacs"), QStringLiteral("titok"));
+        f.btnOK->click();
+        EXPECT_FALSE(f.loggedIn()) << "the old password no longer holds";
+        type(f, QStringLiteral("Szabo"), QStringLiteral("jelszo"));
+        f.btnOK->click();
+    });
+    EXPECT_TRUE(RunLogin(*db));
+    EXPECT_EQ(shownErrors(), QStringList{kInvalid});
+}
+
+TEST_F(LoginTest, NewPasswordIsRefusedWhenTheUserChangedMeanwhile)
+{
+    const QString otherHash = HashPassword(QStringLiteral("masik"));
+    // between the check and the store another copy sets a password, then deletes the user
+    const QString changes[] = {
+        QStringLiteral("UPDATE felhasznalo SET jelszo = :h WHERE felhasznalo = 'Kovacs'"),
+        QStringLiteral("DELETE FROM felhasznalo WHERE felhasznalo = 'Kovacs'"),
+    };
+    for (const QString& change : changes) {
+        db->exec(QStringLiteral("UPDATE felhasznalo SET jelszo = :h WHERE felhasznalo = 'Kovacs'"),
+                 {{QStringLiteral("h"), HashPassword(QStringLiteral("titok"))}});
+        test::onNextModal<Tfrm_Login>([&](Tfrm_Login& f) {
+            type(f, QStringLiteral("Kovacs"), QStringLiteral("titok"));
+            answerInput(QStringLiteral("uj"));
+            test::onNextModal<QDialog>([&](QDialog& box) {
+                db->exec(change, change.contains(QStringLiteral(":h")) ? QVariantMap{{QStringLiteral("h"), otherHash}}
+                                                                       : QVariantMap{});
+                box.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("uj"));
+                box.accept();
+            });
+            f.btnUjJelszo->click();
+            f.btnMegsem->click();
+        });
+        EXPECT_FALSE(RunLogin(*db));
+        if (change.startsWith(QStringLiteral("UPDATE")))
+            EXPECT_TRUE(PasswordMatches(
+                db->scalar(QStringLiteral("SELECT jelszo FROM felhasznalo WHERE felhasznalo = 'Kovacs'")).toString(),
+                QStringLiteral("masik")))
+                << "the other copy's password stays";
+    }
+    EXPECT_EQ(shownErrors().size(), 2);
+    for (const ShownMessage& m : MessageBoxSeam::shown())
+        EXPECT_NE(m.kind, ShownMessage::Kind::Info) << "no change is reported as done";
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM felhasznalo WHERE felhasznalo = 'Kovacs'")), 0);
+}
