@@ -305,8 +305,29 @@ void Tfrm_Szerkeszt::loadDates()
     load(dtpDat_szul, "Dat_szul");
 }
 
+// The masked box hands a leaving date to the row only once it is a whole, real day; what the
+// user sees in it must be what the row holds, or "OK" would keep the earlier date unnoticed.
+bool Tfrm_Szerkeszt::leavingDateTaken() const
+{
+    QString digits;
+    for (QChar c : Dat_kilep->text()) {
+        if (c.isDigit())
+            digits += c;
+    }
+    const QDate held = m_tbl.fieldByName(QStringLiteral("Dat_kilep")).asDate();
+    return held.isValid() ? held.toString(QStringLiteral("yyyyMMdd")) == digits : digits.isEmpty();
+}
+
 void Tfrm_Szerkeszt::confirm()
 {
+    if (!leavingDateTaken()) {
+        ShowError(QStringLiteral("A kilépés dátuma hiányos, vagy nincs ilyen nap. "
+                                 "Írja be teljesen (év/hó/nap), vagy törölje!"),
+                  this);
+        PageControl1->setCurrentIndex(0);
+        Dat_kilep->setFocus();
+        return;
+    }
     auto store = [this](QDateEdit* picker, const char* field) {
         m_tbl.fieldByName(QLatin1String(field)).setValue(static_cast<MemberDatePicker*>(picker)->value());
     };

@@ -59,6 +59,7 @@ protected:
 private:
     void buildGeneralPage(QWidget* page);
     void loadDates();
+    bool leavingDateTaken() const;
     void confirm();
     void pickType();
     void pickSection();

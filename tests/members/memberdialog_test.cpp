@@ -433,3 +433,38 @@ TEST_F(MemberDialogTest, TakesTheFontSizeAndItsStoredPlace)
 }
 
 } // namespace
+
+namespace {
+
+// A leaving date typed only in part, or naming no real day, cannot be stored; "OK" must not
+// close as if it had been, keeping the earlier date behind the user's back.
+TEST_F(MemberDialogTest, ALeavingDateTheBoxCannotTakeKeepsTheDialogOpen)
+{
+    addThreeMembers();
+    db.exec(QStringLiteral("UPDATE ugyfel SET Dat_kilep = '2020-01-01' WHERE Ugyfel = 1"));
+    openMain();
+    for (const char* typed : {"2024031", "20240230"}) {
+        ASSERT_TRUE(Tbl().locate(QStringLiteral("Ugyfel"), 1));
+        MessageBoxSeam::clear();
+        bool stayedOpen = false;
+        inDialog([&](Tfrm_Szerkeszt& d) {
+            d.Dat_kilep->setFocus();
+            d.Dat_kilep->selectAll();
+            QTest::keyClick(d.Dat_kilep, Qt::Key_Delete);
+            d.Dat_kilep->home(false);
+            QTest::keyClicks(d.Dat_kilep, QLatin1String(typed));
+            d.Button1->click();
+            stayedOpen = d.isVisible();
+            EXPECT_EQ(QApplication::focusWidget(), d.Dat_kilep) << typed;
+            QTest::keyClick(&d, Qt::Key_Escape);
+        });
+        trigger("aSzerkeszt");
+        EXPECT_TRUE(stayedOpen) << typed;
+        EXPECT_EQ(shownErrors().size(), 1) << typed;
+        EXPECT_EQ(stored(QStringLiteral("SELECT dat_kilep FROM ugyfel WHERE ugyfel = 1")).toString(),
+                  QStringLiteral("2020-01-01"))
+            << typed;
+    }
+}
+
+} // namespace
