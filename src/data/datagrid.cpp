@@ -4,6 +4,8 @@
 #include "dataset.h"
 
 #include "app/appcontext.h"
+#include "app/error.h"
+#include "app/messageboxes.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -208,8 +210,22 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     if (m_syncing || !ds || !ds->isActive() || !current.isValid() || current.row() == ds->currentRow())
         return;
     m_syncing = true;
-    ds->moveTo(current.row());
+    try {
+        ds->moveTo(current.row());
+    } catch (const Error& e) {
+        m_syncing = false;
+        moveRefused(e);
+        return;
+    }
     m_syncing = false;
+}
+
+void DataGrid::moveRefused(const Error& e)
+{
+    // Moving posts a pending edit; when the store refuses it the typed row stays current, and
+    // the grid goes back to it once the click or key that moved it is done.
+    ShowError(e.message(), this);
+    QMetaObject::invokeMethod(this, &DataGrid::followDataSet, Qt::QueuedConnection);
 }
 
 void DataGrid::wheelEvent(QWheelEvent* event)
@@ -223,10 +239,16 @@ void DataGrid::wheelEvent(QWheelEvent* event)
         m_wheelRest += up ? -kWheelNotch : kWheelNotch;
         if (!ds || !ds->isActive())
             continue;
-        if (up)
-            ds->prior();
-        else
-            ds->next();
+        try {
+            if (up)
+                ds->prior();
+            else
+                ds->next();
+        } catch (const Error& e) {
+            m_wheelRest = 0;
+            moveRefused(e);
+            return;
+        }
     }
 }
 

@@ -18,6 +18,7 @@ namespace zv {
 
 class DataSet;
 class DataSetModel;
+class Error;
 
 struct GridColumn {
     QString field;
@@ -80,6 +81,7 @@ protected:
 
 private:
     void followDataSet();
+    void moveRefused(const Error& e);
     void adjustRowHeight();
 
     DataSetModel* m_model = nullptr;

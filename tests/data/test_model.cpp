@@ -1,9 +1,11 @@
 // The grid model and the binders of edit controls.
 #include "data/binders.h"
+#include "data/datagrid.h"
 #include "data/datasetmodel.h"
 #include "data/schema.h"
 #include "data/table.h"
 #include "datatest.h"
+#include "support/testutil.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -148,4 +150,23 @@ TEST_F(StoreTest, BindersShowTheRowAndStoreWhatIsTyped)
     t.cancel();
     EXPECT_EQ(remarks.toPlainText(), "új megjegyzés");
     EXPECT_TRUE(remarks.isReadOnly());
+}
+
+TEST_F(StoreTest, GridMovingOffARowWhosePostIsRefusedShowsWhyAndStays)
+{
+    sql("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (1, 'Rendes'), (2, 'Pártoló')");
+    Table types(db, "tipus");
+    types.open();
+    DataGrid grid;
+    grid.setDataSet(&types);
+    MessageBoxSeam::install();
+    types.edit();
+    types.fieldByName("Tipus").setValue(2);  // the key of the other row
+    EXPECT_NO_THROW(grid.setCurrentIndex(grid.model()->index(1, 0)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::shownErrors().size(), 1);
+    EXPECT_EQ(types.state(), DataSet::State::Edit) << "what was typed stays";
+    EXPECT_EQ(types.currentRow(), 0);
+    EXPECT_EQ(grid.currentIndex().row(), 0) << "the grid stays on the row being edited";
+    MessageBoxSeam::uninstall();
 }
