@@ -348,19 +348,11 @@ void Table::throwConflict(qint64 rowid) const
     throw Error(QStringLiteral("Ezt a sort időközben egy másik felhasználó törölte."));
 }
 
-int Table::placeRow(qint64 rowid, int oldPos)
+std::optional<QVariantList> Table::readForPlacing(qint64 rowid) const
 {
-    const size_t m = m_order.size();
-    if (oldPos >= 0) {
-        m_rowids.erase(m_rowids.begin() + oldPos);
-        m_keys.erase(m_keys.begin() + qsizetype(size_t(oldPos) * m),
-                     m_keys.begin() + qsizetype(size_t(oldPos + 1) * m));
-    }
-    const int stay = oldPos >= 0 ? oldPos : currentRow();
     QVariantList row;
     if (!fetch(rowid, row))
-        return stay;
-    m_cache.insert(rowid, row);
+        return std::nullopt;
     QVariantList binds{rowid};
     if (const CompiledFilter* f = activeFilter()) {
         Statement st(database().handle(),
@@ -369,8 +361,24 @@ int Table::placeRow(qint64 rowid, int oldPos)
         st.bindAll(binds);
         ResetGuard guard(st);
         if (!st.step())
-            return stay;
+            return std::nullopt;
     }
+    return row;
+}
+
+int Table::placeRow(qint64 rowid, const std::optional<QVariantList>& stored, int oldPos)
+{
+    const size_t m = m_order.size();
+    if (oldPos >= 0) {
+        m_rowids.erase(m_rowids.begin() + oldPos);
+        m_keys.erase(m_keys.begin() + qsizetype(size_t(oldPos) * m),
+                     m_keys.begin() + qsizetype(size_t(oldPos + 1) * m));
+    }
+    const int stay = oldPos >= 0 ? oldPos : currentRow();
+    if (!stored)
+        return stay;
+    const QVariantList& row = *stored;
+    m_cache.insert(rowid, row);
     std::vector<SortValue> key;
     for (const OrderPart& p : m_order)
         key.push_back(sortValue(row.value(p.field)));
@@ -403,6 +411,7 @@ int Table::insertRow(const QVariantList& stored)
     }
     sqlite3* db = database().handle();
     qint64 rowid = 0;
+    std::optional<QVariantList> placed;
     {
         Database::WriteTransaction txn(database());
         Statement st(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -414,9 +423,11 @@ int Table::insertRow(const QVariantList& stored)
             throwPostError(rc, st.errorMessage(), stored);
         st.reset();
         rowid = sqlite3_last_insert_rowid(db);
+        // read back before the commit: once committed, a post must not fail
+        placed = readForPlacing(rowid);
         txn.commit();
     }
-    return placeRow(rowid, -1);
+    return placeRow(rowid, placed, -1);
 }
 
 int Table::updateRow(int row, const QVariantList& original, const QVariantList& stored)
@@ -438,7 +449,10 @@ int Table::updateRow(int row, const QVariantList& original, const QVariantList& 
         same << quoteIdentifier(field(i).name()) + QStringLiteral(" IS ?");
         binds << original.value(i);
     }
+    const int idColumn = m_info.rowidColumn;
+    const qint64 newId = idColumn >= 0 && !stored[idColumn].isNull() ? stored[idColumn].toLongLong() : rowid;
     sqlite3* db = database().handle();
+    std::optional<QVariantList> placed;
     {
         Database::WriteTransaction txn(database());
         Statement st(db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ? AND %3")
@@ -451,12 +465,12 @@ int Table::updateRow(int row, const QVariantList& original, const QVariantList& 
         st.reset();
         if (sqlite3_changes(db) == 0)
             throwConflict(rowid);
+        // read back before the commit: once committed, a post must not fail
+        placed = readForPlacing(newId);
         txn.commit();
     }
     m_cache.remove(rowid);
-    const int idColumn = m_info.rowidColumn;
-    const qint64 newId = idColumn >= 0 && !stored[idColumn].isNull() ? stored[idColumn].toLongLong() : rowid;
-    return placeRow(newId, row);
+    return placeRow(newId, placed, row);
 }
 
 int Table::deleteRow(int row, const QVariantList& original)

@@ -23,6 +23,7 @@
 #include <QHash>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zv {
@@ -105,7 +106,9 @@ private:
     bool fetch(qint64 rowid, QVariantList& row) const;
     // Puts a stored row (after insert or update) into the order; `oldPos` is its place before,
     // or -1. Returns where the cursor goes.
-    int placeRow(qint64 rowid, int oldPos);
+    int placeRow(qint64 rowid, const std::optional<QVariantList>& stored, int oldPos);
+    // The row as stored now, or nothing when it is gone or the filter hides it.
+    std::optional<QVariantList> readForPlacing(qint64 rowid) const;
     QString whereFilter(QVariantList& binds) const;
     [[noreturn]] void throwPostError(int code, const QString& message, const QVariantList& stored) const;
     [[noreturn]] void throwConflict(qint64 rowid) const;
