@@ -291,13 +291,7 @@ void Database::runStatements(const QString& sql, const QVariantMap& params)
         Statement st(db, rest);
         QString tail = st.tail();
         if (st.isValid()) {
-            for (int i = 1; i <= st.parameterCount(); ++i) {
-                const QString name = st.parameterName(i).mid(1);
-                const auto it = params.constFind(name);
-                if (it == params.constEnd())
-                    throw Error(QStringLiteral("A(z) :%1 paraméternek nincs értéke.").arg(name));
-                st.bind(i, *it);
-            }
+            st.bindNamed(params);
             // Transaction control and VACUUM run as they are; other writes get their own
             // immediate transaction, so they wait for another copy's lock like posts do.
             const bool plain = st.isReadOnly() || !sqlite3_get_autocommit(db)
@@ -336,13 +330,7 @@ void Database::exec(const QString& sql, const QVariantMap& params)
 QVariant Database::scalar(const QString& sql, const QVariantMap& params)
 {
     Statement st(handle(), sql);
-    for (int i = 1; i <= st.parameterCount(); ++i) {
-        const QString name = st.parameterName(i).mid(1);
-        const auto it = params.constFind(name);
-        if (it == params.constEnd())
-            throw Error(QStringLiteral("A(z) :%1 paraméternek nincs értéke.").arg(name));
-        st.bind(i, *it);
-    }
+    st.bindNamed(params);
     ResetGuard guard(st);
     return st.step() ? st.column(0) : QVariant();
 }

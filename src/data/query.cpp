@@ -75,13 +75,7 @@ void Query::readRows()
                                    "lekérdezésként."));
     if (!onlyTrailing(st.tail()))
         throw Error(QStringLiteral("Egy lekérdezés csak egy SQL utasításból állhat."));
-    for (int i = 1; i <= st.parameterCount(); ++i) {
-        const QString name = st.parameterName(i).mid(1);
-        const auto it = m_params.constFind(name.toUpper());
-        if (it == m_params.constEnd())
-            throw Error(QStringLiteral("A(z) :%1 paraméternek nincs értéke.").arg(name));
-        st.bind(i, *it);
-    }
+    st.bindNamed(m_params);
     const int n = st.columnCount();
     QList<QVariantList> rows;
     {

@@ -77,6 +77,19 @@ int Statement::parameterCount() const
     return sqlite3_bind_parameter_count(m_stmt);
 }
 
+void Statement::bindNamed(const QVariantMap& values)
+{
+    for (int i = 1; i <= parameterCount(); ++i) {
+        const QString name = parameterName(i).mid(1);
+        auto it = values.constFind(name);
+        if (it == values.constEnd())
+            it = values.constFind(name.toUpper());
+        if (it == values.constEnd())
+            throw Error(QStringLiteral("A(z) :%1 paraméternek nincs értéke.").arg(name));
+        bind(i, *it);
+    }
+}
+
 QString Statement::parameterName(int index) const
 {
     return QString::fromUtf8(sqlite3_bind_parameter_name(m_stmt, index));

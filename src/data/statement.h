@@ -4,6 +4,7 @@
 // QString, QByteArray or a null QVariant), which the field types then interpret.
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -34,6 +35,9 @@ public:
     QString parameterName(int index) const;   // 1-based, with its ":" prefix
     void bind(int index, const QVariant& value);
     void bindAll(const QVariantList& values);  // values for parameters 1..n in order
+    // Binds every ":name" parameter from the map (by its name as written, or upper-cased);
+    // a parameter without a value throws.
+    void bindNamed(const QVariantMap& values);
 
     // Runs to the next row: true while a row is there. Errors throw (after resetting).
     bool step();
