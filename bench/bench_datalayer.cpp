@@ -9,9 +9,9 @@
 // rows it edits are put back as they were. A figure meets its target when its median does.
 #include "benchdata.h"
 
-#include "data/database.h"
-#include "data/schema.h"
-#include "data/table.h"
+#include "store/database.h"
+#include "store/schema.h"
+#include "store/table.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,8 +8,8 @@
 // works on a fresh copy of it (the copy is not timed), so every run finds the same rows due.
 #include "benchdata.h"
 
-#include "app/error.h"
-#include "data/database.h"
+#include "base/error.h"
+#include "store/database.h"
 #include "fees/feegeneration.h"
 
 #include <QCoreApplication>

@@ -3,12 +3,12 @@
 // photo test included), both on the platform in use (offscreen when there is no display).
 #include "benchdata.h"
 
-#include "app/appcontext.h"
-#include "app/settings.h"
-#include "data/datagrid.h"
-#include "data/table.h"
+#include "base/appcontext.h"
+#include "base/settings.h"
+#include "ui/datagrid.h"
+#include "store/table.h"
 #include "members/mainwindow.h"
-#include "members/startup.h"
+#include "zelvanor/startup.h"
 
 #include <QApplication>
 #include <QKeyEvent>

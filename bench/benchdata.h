@@ -27,9 +27,9 @@
 //   the table; items of the last three months are paid by half the members, older ones by most.
 #include "admin/demodata.h"
 #include "admin/newdatabase.h"
-#include "app/error.h"
-#include "data/database.h"
-#include "data/statement.h"
+#include "base/error.h"
+#include "store/database.h"
+#include "store/statement.h"
 
 #include <QDate>
 #include <QDir>

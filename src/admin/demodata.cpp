@@ -1,8 +1,8 @@
 #include "demodata.h"
 
-#include "app/appcontext.h"
-#include "data/database.h"
-#include "data/statement.h"
+#include "base/appcontext.h"
+#include "store/database.h"
+#include "store/statement.h"
 
 #include <QVariant>
 

@@ -2,12 +2,12 @@
 
 #include "passwords.h"
 
-#include "app/appcontext.h"
-#include "app/error.h"
-#include "app/inputdialogs.h"
-#include "app/messageboxes.h"
-#include "data/database.h"
-#include "data/table.h"
+#include "base/appcontext.h"
+#include "base/error.h"
+#include "ui/inputdialogs.h"
+#include "ui/messageboxes.h"
+#include "store/database.h"
+#include "store/table.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // The login: whether the database asks for one, and the login dialog with its log and the
 // change of one's own password.
-#include "app/dialog.h"
+#include "ui/dialog.h"
 
 #include <memory>
 

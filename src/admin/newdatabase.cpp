@@ -3,13 +3,13 @@
 #include "demodata.h"
 #include "passwords.h"
 
-#include "app/appcontext.h"
-#include "app/error.h"
-#include "app/inifile.h"
-#include "app/messageboxes.h"
-#include "app/settings.h"
-#include "data/database.h"
-#include "data/statement.h"
+#include "base/appcontext.h"
+#include "base/error.h"
+#include "base/inifile.h"
+#include "ui/messageboxes.h"
+#include "base/settings.h"
+#include "store/database.h"
+#include "store/statement.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "passwords.h"
 
-#include "app/error.h"
-#include "data/database.h"
+#include "base/error.h"
+#include "store/database.h"
 
 #include <sodium.h>
 

@@ -1,12 +1,12 @@
 #include "fees/feeassignments.h"
 
-#include "app/appcontext.h"
-#include "app/error.h"
-#include "app/inputdialogs.h"
-#include "app/messageboxes.h"
-#include "app/windowparts.h"
-#include "data/datagrid.h"
-#include "data/table.h"
+#include "base/appcontext.h"
+#include "base/error.h"
+#include "ui/inputdialogs.h"
+#include "ui/messageboxes.h"
+#include "ui/windowparts.h"
+#include "ui/datagrid.h"
+#include "store/table.h"
 #include "masterdata/masterdata.h"
 
 #include <QAction>
@@ -49,8 +49,8 @@ Tfrm_Tagdijak::Tfrm_Tagdijak(Database& db, int memberKey, QWidget* parent)
                              {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, "edit-delete", QStyle::SP_TrashIcon);
     aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"),
                              {Qt::Key_Escape}, "window-close", QStyle::SP_DialogCloseButton);
-    connect(aUj, &QAction::triggered, this, &Tfrm_Tagdijak::addAssignment);
-    connect(aTorol, &QAction::triggered, this, &Tfrm_Tagdijak::deleteAssignment);
+    ConnectCommand(*aUj, *this, [this] { addAssignment(); });
+    ConnectCommand(*aTorol, *this, [this] { deleteAssignment(); });
     connect(aBezar, &QAction::triggered, this, &QDialog::reject);
     AddActionGroups(*ToolBar1, {{aUj, aTorol}, {aBezar}});
     AddActionGroups(*PopupMenu1, {{aUj, aTorol}, {aBezar}});

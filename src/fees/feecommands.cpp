@@ -1,14 +1,13 @@
 #include "fees/feecommands.h"
 
-#include "app/appcontext.h"
-#include "app/error.h"
-#include "app/inputdialogs.h"
-#include "app/messageboxes.h"
-#include "data/table.h"
+#include "base/appcontext.h"
+#include "ui/inputdialogs.h"
+#include "ui/messageboxes.h"
+#include "store/table.h"
 #include "fees/feeassignments.h"
 #include "fees/feegeneration.h"
 #include "fees/payments.h"
-#include "members/mainwindow.h"
+#include "ui/commandhost.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -57,62 +56,47 @@ private:
 };
 
 // The member the commands work on: the member list's current row.
-bool currentMember(Tfrm_Main& main, int& key)
+bool currentMember(CommandHost& host, int& key)
 {
-    Table& members = main.Tbl();
+    Table& members = host.memberTable();
     if (!members.isActive() || members.recNo() == 0) {
-        ShowError(QStringLiteral("Nincs kiválasztott tag."), &main);
+        ShowError(QStringLiteral("Nincs kiválasztott tag."), &host.hostWindow());
         return false;
     }
-    key = main.currentMemberKey();
+    key = host.currentMemberKey();
     return true;
 }
 
 } // namespace
 
-void RunFeeGeneration(Tfrm_Main& main)
+void RunFeeGeneration(CommandHost& host)
 {
     QString month = today().toString(QStringLiteral("yyyyMM"));
     if (!AskText(QStringLiteral("Tagdíj generálás"), QStringLiteral("Add meg az időszakot \"ééééhh\" formában"),
                  month, QChar(), false))
         return;
-    ProgressBarReport progress(main.progressBar());
-    const FeeGenerationResult result = GenerateFees(main.database(), month, progress);
-    const QString message = FeeGenerationMessage(main.database(), month, result);
+    ProgressBarReport progress(host.progressBar());
+    const FeeGenerationResult result = GenerateFees(host.database(), month, progress);
+    const QString message = FeeGenerationMessage(host.database(), month, result);
     if (!message.isEmpty())
-        ShowError(message, &main);
+        ShowError(message, &host.hostWindow());
 }
 
-void InstallFeeCommands(Tfrm_Main& main)
+void InstallFeeCommands(CommandHost& host)
 {
-    main.enableAction(QStringLiteral("aTagsagidij"), [&main] {
+    host.enableAction(QStringLiteral("aTagsagidij"), [&host] {
         int key = 0;
-        if (!currentMember(main, key))
-            return;
-        try {
-            ShowMemberFees(main.database(), key);
-        } catch (const Error& e) {
-            ShowError(e.message(), &main);
-        }
+        if (currentMember(host, key))
+            ShowMemberFees(host.database(), key);
     });
-    main.enableAction(QStringLiteral("aGeneral"), [&main] {
-        try {
-            RunFeeGeneration(main);
-        } catch (const Error& e) {
-            ShowError(e.message(), &main);
-        }
-    });
-    main.enableAction(QStringLiteral("aTagdijFizet"), [&main] {
+    host.enableAction(QStringLiteral("aGeneral"), [&host] { RunFeeGeneration(host); });
+    host.enableAction(QStringLiteral("aTagdijFizet"), [&host] {
         int key = 0;
-        if (!currentMember(main, key))
+        if (!currentMember(host, key))
             return;
-        Table& members = main.Tbl();
-        try {
-            ShowPayments(main.database(), key, members.fieldByName(QStringLiteral("Ugyfel_nev")).asString(),
-                         members.fieldByName(QStringLiteral("Sorszam")).value());
-        } catch (const Error& e) {
-            ShowError(e.message(), &main);
-        }
+        Table& members = host.memberTable();
+        ShowPayments(host.database(), key, members.fieldByName(QStringLiteral("Ugyfel_nev")).asString(),
+                     members.fieldByName(QStringLiteral("Sorszam")).value());
     });
 }
 

@@ -3,13 +3,13 @@
 // and "Tagdíj fizetések" (aTagdijFizet).
 namespace zv {
 
-class Tfrm_Main;
+class CommandHost;
 
 // Connects and enables the three commands.
-void InstallFeeCommands(Tfrm_Main& main);
+void InstallFeeCommands(CommandHost& host);
 
 // "Tagdíjak generálása": asks for the month, generates it showing the progress on the main
 // window's progress bar, and tells about rows left without an item or a run broken off.
-void RunFeeGeneration(Tfrm_Main& main);
+void RunFeeGeneration(CommandHost& host);
 
 } // namespace zv

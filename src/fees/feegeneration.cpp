@@ -1,9 +1,9 @@
 #include "fees/feegeneration.h"
 
-#include "app/error.h"
-#include "app/textutil.h"
-#include "data/database.h"
-#include "data/statement.h"
+#include "base/error.h"
+#include "base/textutil.h"
+#include "store/database.h"
+#include "store/statement.h"
 
 #include <QDate>
 

@@ -1,8 +1,8 @@
 #include "fees/feeitems.h"
 
-#include "app/error.h"
-#include "data/dataset.h"
-#include "data/filter.h"
+#include "base/error.h"
+#include "store/dataset.h"
+#include "store/filter.h"
 
 namespace zv {
 

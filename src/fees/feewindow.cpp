@@ -1,9 +1,9 @@
 #include "fees/feewindow.h"
 
-#include "app/windowparts.h"
-#include "data/datagrid.h"
-#include "data/schema.h"
-#include "data/table.h"
+#include "ui/windowparts.h"
+#include "ui/datagrid.h"
+#include "store/schema.h"
+#include "store/table.h"
 
 #include <QLabel>
 #include <QShowEvent>

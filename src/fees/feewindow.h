@@ -2,7 +2,7 @@
 // The frame the two fee windows of one member share: the member's rows of a fee table with the
 // fee kind's name looked up, shown in a list window (tool bar, header panel, grid with its
 // context menu, status bar with the record counter).
-#include "app/dialog.h"
+#include "ui/dialog.h"
 
 #include <QList>
 #include <QSize>

@@ -1,12 +1,12 @@
 #include "fees/payments.h"
 
-#include "app/appcontext.h"
-#include "app/error.h"
-#include "app/inputdialogs.h"
-#include "app/messageboxes.h"
-#include "app/windowparts.h"
-#include "data/datagrid.h"
-#include "data/table.h"
+#include "base/appcontext.h"
+#include "base/error.h"
+#include "ui/inputdialogs.h"
+#include "ui/messageboxes.h"
+#include "ui/windowparts.h"
+#include "ui/datagrid.h"
+#include "store/table.h"
 #include "fees/feeitems.h"
 
 #include <QAction>
@@ -113,9 +113,9 @@ Tfrm_Befizet::Tfrm_Befizet(Database& db, int memberKey, QWidget* parent)
     aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"),
                              {Qt::Key_Escape}, "window-close", QStyle::SP_DialogCloseButton);
     connect(aSzur, &QAction::toggled, this, &Tfrm_Befizet::toggleUnpaidOnly);
-    connect(aKifizet, &QAction::triggered, this, &Tfrm_Befizet::payOrTakeBack);
-    connect(aTorol, &QAction::triggered, this, &Tfrm_Befizet::deleteItem);
-    connect(aNyomtat, &QAction::triggered, this, &Tfrm_Befizet::printList);
+    ConnectCommand(*aKifizet, *this, [this] { payOrTakeBack(); });
+    ConnectCommand(*aTorol, *this, [this] { deleteItem(); });
+    ConnectCommand(*aNyomtat, *this, [this] { printList(); });
     connect(aBezar, &QAction::triggered, this, &QDialog::accept);
     AddActionGroups(*ToolBar1, {{aSzur}, {aKifizet, aTorol}, {aNyomtat}, {aBezar}});
     AddActionGroups(*PopupMenu1, {{aKifizet, aTorol}, {aNyomtat}, {aBezar}});

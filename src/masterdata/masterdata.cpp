@@ -3,9 +3,9 @@
 #include "masterdataconfig.h"
 #include "masterdatawindow.h"
 
-#include "app/dialog.h"
-#include "app/values.h"
-#include "data/table.h"
+#include "ui/dialog.h"
+#include "base/values.h"
+#include "store/table.h"
 
 namespace zv {
 

@@ -2,8 +2,8 @@
 // Connects the main window's "Törzsadatok" actions: each opens its master-data window in browse mode.
 namespace zv {
 
-class Tfrm_Main;
+class CommandHost;
 
-void InstallMasterDataCommands(Tfrm_Main& main);
+void InstallMasterDataCommands(CommandHost& host);
 
 } // namespace zv

@@ -1,11 +1,11 @@
 #include "masterdatawindow.h"
 
-#include "app/error.h"
-#include "app/messageboxes.h"
-#include "app/windowparts.h"
-#include "data/binders.h"
-#include "data/datagrid.h"
-#include "data/table.h"
+#include "base/error.h"
+#include "ui/messageboxes.h"
+#include "ui/windowparts.h"
+#include "ui/binders.h"
+#include "ui/datagrid.h"
+#include "store/table.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -59,9 +59,9 @@ MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db,
                              "window-close", QStyle::SP_DialogCloseButton);
     setPickMode(false);
 
-    connect(aUj, &QAction::triggered, this, &MasterDataWindow::newRow);
-    connect(aSzerkeszt, &QAction::triggered, this, &MasterDataWindow::editRow);
-    connect(aTorol, &QAction::triggered, this, &MasterDataWindow::deleteRow);
+    ConnectCommand(*aUj, *this, [this] { newRow(); });
+    ConnectCommand(*aSzerkeszt, *this, [this] { editRow(); });
+    ConnectCommand(*aTorol, *this, [this] { deleteRow(); });
     connect(aElfogad, &QAction::triggered, this, &QDialog::accept);
     connect(aBezar, &QAction::triggered, this, &QDialog::reject);
 

@@ -3,7 +3,7 @@
 // edit dialog, in browse mode or in pick mode ("Elfogad" hands the current row back). The four
 // windows differ only in their MasterDataConfig (masterdata.h gives the four and the operations
 // that open them).
-#include "app/dialog.h"
+#include "ui/dialog.h"
 #include "masterdataconfig.h"
 
 #include <QList>

@@ -1,9 +1,9 @@
 #include "filter.h"
 
-#include "app/appcontext.h"
-#include "app/error.h"
-#include "app/messageboxes.h"
-#include "data/table.h"
+#include "base/appcontext.h"
+#include "base/error.h"
+#include "ui/messageboxes.h"
+#include "store/table.h"
 #include "masterdata/masterdata.h"
 
 #include <QAction>

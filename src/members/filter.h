@@ -2,7 +2,7 @@
 // The member filter: one section, one membership type and/or the active members. While it is
 // on, the member table shows only the members that pass, so the grid, the counter, the exports
 // and the list printing see only them.
-#include "app/dialog.h"
+#include "ui/dialog.h"
 
 class QAction;
 class QCheckBox;

@@ -1,6 +1,6 @@
 #include "mainactions.h"
 
-#include "app/windowparts.h"
+#include "ui/windowparts.h"
 
 #include <QAction>
 #include <QMenu>

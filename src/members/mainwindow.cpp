@@ -4,18 +4,18 @@
 #include "membercard.h"
 #include "memberlist.h"
 
-#include "app/appcontext.h"
-#include "app/error.h"
-#include "app/filedialogs.h"
-#include "app/jpegfit.h"
-#include "app/messageboxes.h"
-#include "app/paths.h"
-#include "app/settings.h"
-#include "app/windowparts.h"
-#include "data/database.h"
-#include "data/datagrid.h"
-#include "data/schema.h"
-#include "data/table.h"
+#include "base/appcontext.h"
+#include "base/error.h"
+#include "ui/filedialogs.h"
+#include "base/jpegfit.h"
+#include "ui/messageboxes.h"
+#include "base/paths.h"
+#include "base/settings.h"
+#include "ui/windowparts.h"
+#include "store/database.h"
+#include "ui/datagrid.h"
+#include "store/schema.h"
+#include "store/table.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -269,8 +269,15 @@ void Tfrm_Main::enableAction(const QString& name, std::function<void()> handler)
     if (!a)
         throw Error(QStringLiteral("Nincs ilyen parancs: %1").arg(name));
     disconnect(a, &QAction::triggered, nullptr, nullptr);
-    connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+    ConnectCommand(*a, *this, std::move(handler));
     a->setEnabled(true);
+}
+
+void Tfrm_Main::refreshMemberList()
+{
+    m_tblTip->refresh();
+    m_tblSzak->refresh();
+    m_tbl->refresh();
 }
 
 QString Tfrm_Main::statusText(int panel) const

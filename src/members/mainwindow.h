@@ -6,6 +6,8 @@
 //   window.show();
 //
 // Commands of later windows are present and disabled; enableAction() connects and enables one.
+#include "ui/commandhost.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -26,7 +28,7 @@ class Database;
 class MemberCard;
 class Table;
 
-class Tfrm_Main : public QMainWindow {
+class Tfrm_Main : public QMainWindow, public CommandHost {
     Q_OBJECT
 public:
     explicit Tfrm_Main(Database& db, QWidget* parent = nullptr);
@@ -36,20 +38,23 @@ public:
     // the table opened, no member filter (FilterSection -1).
     void openMemberList();
 
-    Database& database() const { return m_db; }
+    QWidget& hostWindow() override { return *this; }
+    Database& database() const override { return m_db; }
     // The member data set and the two data sets its lookups read.
     Table& Tbl() const { return *m_tbl; }
     Table& TblTip() const { return *m_tblTip; }
     Table& TblSzak() const { return *m_tblSzak; }
     DataGrid& DBGrid1() const { return *m_grid; }
+    Table& memberTable() const override { return *m_tbl; }
+    void refreshMemberList() override;
 
     // An action of the window by its name ("aUj"); nullptr when there is none.
-    QAction* action(const QString& name) const;
+    QAction* action(const QString& name) const override;
     // Connects a command to an action and enables it; the one way later windows come in.
-    void enableAction(const QString& name, std::function<void()> handler);
+    void enableAction(const QString& name, std::function<void()> handler) override;
 
     // Shown only while a long run reports its progress.
-    QProgressBar& progressBar() const { return *m_progress; }
+    QProgressBar& progressBar() const override { return *m_progress; }
     // Panel 0 the record counter, 1 the ordering, 2 the hint line, 3 empty.
     QString statusText(int panel) const;
     void setStatusText(int panel, const QString& text);
@@ -64,7 +69,7 @@ public:
     // The web map search for the current member's address.
     QString currentMapAddress() const;
     // The current member's key, 0 when null or without a row.
-    int currentMemberKey() const;
+    int currentMemberKey() const override;
 
     // "Kép választás" and "Kép törlés".
     void choosePhoto();

@@ -1,7 +1,7 @@
 #include "membercard.h"
 
-#include "app/windowparts.h"
-#include "data/dataset.h"
+#include "ui/windowparts.h"
+#include "store/dataset.h"
 
 #include <QApplication>
 #include <QEvent>

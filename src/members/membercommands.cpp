@@ -5,7 +5,7 @@
 #include "memberdialog.h"
 #include "search.h"
 
-#include "data/table.h"
+#include "store/table.h"
 
 #include <QAction>
 

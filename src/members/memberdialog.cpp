@@ -1,13 +1,13 @@
 #include "memberdialog.h"
 
-#include "app/appcontext.h"
-#include "app/editmask.h"
-#include "app/error.h"
-#include "app/messageboxes.h"
-#include "app/windowparts.h"
-#include "data/binders.h"
-#include "data/database.h"
-#include "data/table.h"
+#include "base/appcontext.h"
+#include "ui/editmask.h"
+#include "base/error.h"
+#include "ui/messageboxes.h"
+#include "ui/windowparts.h"
+#include "ui/binders.h"
+#include "store/database.h"
+#include "store/table.h"
 #include "masterdata/masterdata.h"
 
 #include <QCheckBox>

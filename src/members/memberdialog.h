@@ -5,7 +5,7 @@
 // insert or edit mode); "OK" writes the three date pickers back and closes, the caller stores
 // the row. When the store refuses the row, the user sees the store's message and gets the
 // dialog back with everything typed, to correct it or to cancel.
-#include "app/dialog.h"
+#include "ui/dialog.h"
 
 class QCheckBox;
 class QDateEdit;

@@ -1,6 +1,6 @@
 #include "memberlist.h"
 
-#include "app/appcontext.h"
+#include "base/appcontext.h"
 
 #include <QDir>
 #include <QUrl>

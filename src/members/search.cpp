@@ -1,10 +1,10 @@
 #include "search.h"
 
-#include "app/error.h"
-#include "app/messageboxes.h"
-#include "data/datagrid.h"
-#include "data/query.h"
-#include "data/table.h"
+#include "base/error.h"
+#include "ui/messageboxes.h"
+#include "ui/datagrid.h"
+#include "store/query.h"
+#include "store/table.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // The member search: a text looked for in ten member fields at once (name, birth place, phone,
 // mobile, postal code, town, street, type name, section name, mother's name) without regard to
 // letter case; the member chosen from the hits becomes the member list's current row.
-#include "app/dialog.h"
+#include "ui/dialog.h"
 
 #include <QVariant>
 

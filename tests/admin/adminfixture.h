@@ -3,8 +3,8 @@
 // connection "regiszter".
 #include "admin/newdatabase.h"
 #include "admin/passwords.h"
-#include "app/appfixture.h"
-#include "data/database.h"
+#include "support/appfixture.h"
+#include "store/database.h"
 
 #include <QDir>
 #include <memory>

@@ -4,9 +4,9 @@
 #include "support/modal.h"
 #include "support/testutil.h"
 
-#include "app/appcontext.h"
-#include "app/error.h"
-#include "app/messageboxes.h"
+#include "base/appcontext.h"
+#include "base/error.h"
+#include "ui/messageboxes.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,10 +2,10 @@
 #include "admin/demodata.h"
 #include "adminfixture.h"
 
-#include "app/appcontext.h"
-#include "app/error.h"
-#include "app/inifile.h"
-#include "data/table.h"
+#include "base/appcontext.h"
+#include "base/error.h"
+#include "base/inifile.h"
+#include "store/table.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // deleting with its question, the counter, the column proportions and the stored place.
 #include "feetest.h"
 
-#include "app/formplacement.h"
-#include "app/inputdialogs.h"
-#include "data/datagrid.h"
-#include "data/table.h"
+#include "base/formplacement.h"
+#include "ui/inputdialogs.h"
+#include "ui/datagrid.h"
+#include "store/table.h"
 #include "fees/feeassignments.h"
 #include "fees/feegeneration.h"
 #include "masterdata/masterdatawindow.h"

@@ -2,7 +2,7 @@
 // a run broken off, and two copies generating at once.
 #include "feetest.h"
 
-#include "app/error.h"
+#include "base/error.h"
 #include "fees/feegeneration.h"
 
 using namespace zv;

@@ -1,10 +1,10 @@
 #pragma once
 // A fresh database in a temporary folder, the message boxes scripted, today fixed at 15 May 2024;
 // helpers that fill the fee tables and read them back.
-#include "app/appcontext.h"
-#include "app/appfixture.h"
-#include "app/messageboxes.h"
-#include "data/database.h"
+#include "base/appcontext.h"
+#include "support/appfixture.h"
+#include "ui/messageboxes.h"
+#include "store/database.h"
 #include "fees/feegeneration.h"
 #include "support/modal.h"
 

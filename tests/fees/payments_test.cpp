@@ -2,10 +2,10 @@
 // deleting, the print period, and two copies paying the same item.
 #include "feetest.h"
 
-#include "app/formplacement.h"
-#include "app/inputdialogs.h"
-#include "data/datagrid.h"
-#include "data/table.h"
+#include "base/formplacement.h"
+#include "ui/inputdialogs.h"
+#include "ui/datagrid.h"
+#include "store/table.h"
 #include "fees/feeitems.h"
 #include "fees/payments.h"
 

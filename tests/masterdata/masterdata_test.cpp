@@ -1,10 +1,10 @@
 // The master-data windows, driven offscreen on a small database made here.
-#include "app/appfixture.h"
-#include "app/messageboxes.h"
-#include "data/database.h"
-#include "data/datagrid.h"
-#include "data/schema.h"
-#include "data/table.h"
+#include "support/appfixture.h"
+#include "ui/messageboxes.h"
+#include "store/database.h"
+#include "ui/datagrid.h"
+#include "store/schema.h"
+#include "store/table.h"
 #include "masterdata/masterdata.h"
 #include "masterdata/masterdatawindow.h"
 #include "support/modal.h"
@@ -76,11 +76,7 @@ protected:
             act(d);
         });
     }
-    static void activate(QWidget& w)
-    {
-        QApplication::setActiveWindow(&w);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-    }
+    static void activate(QWidget& w) { test::activate(w); }
 
     static QLineEdit* lineBox(MasterDataEdit& d, int i) { return qobject_cast<QLineEdit*>(d.boxes.value(i)); }
 

@@ -4,7 +4,7 @@
 
 #include "memberfixture.h"
 
-#include "data/datagrid.h"
+#include "ui/datagrid.h"
 #include "masterdata/masterdatawindow.h"
 
 #include <QCheckBox>

@@ -3,13 +3,14 @@
 // place.
 #include "members/mainwindow.h"
 
-#include "app/appcontext.h"
-#include "app/appfixture.h"
-#include "app/filedialogs.h"
-#include "app/messageboxes.h"
-#include "data/database.h"
-#include "data/datagrid.h"
-#include "data/table.h"
+#include "base/appcontext.h"
+#include "support/appfixture.h"
+#include "support/testutil.h"
+#include "ui/filedialogs.h"
+#include "ui/messageboxes.h"
+#include "store/database.h"
+#include "ui/datagrid.h"
+#include "store/table.h"
 #include "members/membercard.h"
 #include "members/memberlist.h"
 
@@ -82,9 +83,7 @@ protected:
     {
         window = std::make_unique<Tfrm_Main>(db);
         window->openMemberList();
-        window->show();
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        test::activate(*window);
         return *window;
     }
 

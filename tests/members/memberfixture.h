@@ -1,11 +1,11 @@
 #pragma once
 // The main window on a small club made here, with the member commands installed: the
 // fixture of the member dialog, search and filter tests.
-#include "app/appcontext.h"
-#include "app/appfixture.h"
-#include "app/messageboxes.h"
-#include "data/database.h"
-#include "data/table.h"
+#include "base/appcontext.h"
+#include "support/appfixture.h"
+#include "ui/messageboxes.h"
+#include "store/database.h"
+#include "store/table.h"
 #include "members/mainwindow.h"
 #include "members/membercommands.h"
 #include "support/modal.h"
@@ -72,11 +72,7 @@ protected:
     Table& Tbl() const { return window->Tbl(); }
     void trigger(const char* action) const { window->action(QLatin1String(action))->trigger(); }
 
-    static void activate(QWidget& w)
-    {
-        QApplication::setActiveWindow(&w);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-    }
+    static void activate(QWidget& w) { test::activate(w); }
     QVariant stored(const QString& sql) { return db.scalar(sql); }
 
     QString folder;

@@ -4,8 +4,8 @@
 
 #include "memberfixture.h"
 
-#include "data/datagrid.h"
-#include "data/query.h"
+#include "ui/datagrid.h"
+#include "store/query.h"
 
 #include <QPushButton>
 #include <QTabWidget>

@@ -20,6 +20,7 @@
 #include <QWidget>
 #include <deque>
 #include <functional>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 namespace zv::test {
@@ -50,6 +51,7 @@ public:
 private:
     static constexpr int kPollMs = 10;
     static constexpr qint64 kStuckMs = 5000;
+    static constexpr qint64 kActivateMs = 3000;
 
     // A fresh single-shot timer each time: a timer does not fire again while its own handler
     // is still running, and an action runs as long as the nested modal it opened.
@@ -70,10 +72,42 @@ private:
         return m_handled.contains(w);
     }
 
+    // A modal window is handed over only once it is the active window: before that it has no
+    // focus widget and keys go nowhere. It is activated, and a window that does not become
+    // active fails the test and is closed.
+    bool waitForActivation(QWidget* w)
+    {
+        if (w->isActiveWindow()) {
+            m_activating = nullptr;
+            return true;
+        }
+        if (w != m_activating) {
+            m_activating = w;
+            m_activatingSince.start();
+        }
+        if (m_activatingSince.elapsed() > kActivateMs) {
+            ADD_FAILURE() << "Modal window \"" << w->objectName().toStdString() << "\" never became active; closing it.";
+            m_queue.pop_front();
+            m_handled.append(w);
+            m_activating = nullptr;
+            if (auto* dialog = qobject_cast<QDialog*>(w))
+                dialog->reject();
+            else
+                w->close();
+            return false;
+        }
+        QApplication::setActiveWindow(w);
+        w->activateWindow();
+        schedule();
+        return false;
+    }
+
     void poll()
     {
         QWidget* w = QApplication::activeModalWidget();
         if (w && !handled(w) && !m_queue.empty()) {
+            if (!waitForActivation(w))
+                return;
             auto act = std::move(m_queue.front());
             m_queue.pop_front();
             m_handled.append(w);
@@ -102,6 +136,8 @@ private:
     std::deque<std::function<void(QWidget*)>> m_queue;
     QList<QPointer<QWidget>> m_handled;
     QPointer<QWidget> m_watched;
+    QPointer<QWidget> m_activating;
+    QElapsedTimer m_activatingSince;
     QElapsedTimer m_since;
     bool m_scheduled = false;
 };

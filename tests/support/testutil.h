@@ -1,12 +1,26 @@
 #pragma once
 // Small helpers the window tests share.
-#include "app/messageboxes.h"
+#include "ui/messageboxes.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTest>
 
+#include <stdexcept>
+
 namespace zv::test {
+
+// Makes the window the active one and waits for it. Keys and focus mean nothing before, so a
+// window that does not become active ends the test (an exception fails it from any helper).
+inline void activate(QWidget& w)
+{
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w))
+        throw std::runtime_error("the window " + w.objectName().toStdString() + " never became active");
+}
 
 // The texts of the error boxes shown since the seam was last cleared.
 inline QStringList shownErrors()

@@ -1,0 +1,447 @@
+#include "store/database.h"
+
+#include "base/error.h"
+#include "store/dataset.h"
+#include "store/filter.h"
+#include "store/schema.h"
+#include "store/sqlfunctions.h"
+#include "store/sqltranslate.h"
+#include "store/statement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace zv {
+
+namespace {
+
+// Marks a store as this program's ("ZELV").
+constexpr int kApplicationId = 0x5a454c56;
+constexpr int kSchemaGeneration = 2;
+
+QString withoutExtension(const QString& table)
+{
+    return table.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) ? table.chopped(3) : table;
+}
+
+void runPlain(sqlite3* db, const QString& sql)
+{
+    Statement(db, sql).run();
+}
+
+bool startsWithWord(const QString& sql, const QStringList& words)
+{
+    const QString t = sql.trimmed();
+    for (const QString& w : words) {
+        if (t.startsWith(w, Qt::CaseInsensitive)
+            && (t.size() == w.size() || !t[w.size()].isLetterOrNumber()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int TableInfo::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+Database::Database(const QString& name) : m_name(name)
+{
+}
+
+Database::~Database()
+{
+    close();
+    for (DataSet* ds : std::as_const(m_dataSets))
+        ds->m_db = nullptr;
+}
+
+QStringList Database::connectionParams(const QString& folder)
+{
+    return {QStringLiteral("PATH=") + folder, QStringLiteral("DEFAULT DRIVER=PARADOX"),
+            QStringLiteral("ENABLE BCD=FALSE")};
+}
+
+QString Database::storePath() const
+{
+    return QDir(m_folder).filePath(QString::fromLatin1(kStoreFileName));
+}
+
+void Database::createStore(const QString& folder)
+{
+    QDir dir(folder);
+    if (!dir.exists() && !QDir().mkpath(folder))
+        throw Error(QStringLiteral("Az adatbázis mappája nem hozható létre: %1").arg(folder));
+    const QString path = dir.filePath(QString::fromLatin1(kStoreFileName));
+    if (QFileInfo::exists(path))
+        throw Error(QStringLiteral("A mappában már van adatbázis: %1").arg(folder));
+
+    // Built under another name and renamed at the end, so a failure leaves no half store.
+    const QString work = path + QStringLiteral(".new");
+    QFile::remove(work);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(work).constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    try {
+        if (rc != SQLITE_OK)
+            throwSqliteError(db, rc);
+        runPlain(db, QStringLiteral("BEGIN"));
+        for (const QString& sql : schemaStatements())
+            runPlain(db, sql);
+        runPlain(db, QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
+        runPlain(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaGeneration));
+        runPlain(db, QStringLiteral("COMMIT"));
+    } catch (const Error& e) {
+        sqlite3_close_v2(db);
+        QFile::remove(work);
+        throw Error(QStringLiteral("Az adatbázis nem hozható létre: %1\n%2").arg(folder, e.message()));
+    }
+    sqlite3_close_v2(db);
+    if (!QFile::rename(work, path)) {
+        QFile::remove(work);
+        throw Error(QStringLiteral("Az adatbázis nem hozható létre: %1").arg(folder));
+    }
+}
+
+void Database::open(const QStringList& params)
+{
+    close();
+    QString path;
+    bool hasPath = false;
+    for (const QString& param : params) {
+        const qsizetype eq = param.indexOf(QLatin1Char('='));
+        const QString key = (eq < 0 ? param : param.left(eq)).trimmed().toUpper();
+        const QString value = eq < 0 ? QString() : param.mid(eq + 1).trimmed();
+        if (key == u"PATH") {
+            path = value;
+            hasPath = true;
+        } else if (key == u"DEFAULT DRIVER") {
+            if (value.compare(QLatin1String("PARADOX"), Qt::CaseInsensitive) != 0)
+                throw Error(QStringLiteral("Ismeretlen adatbázis-meghajtó: %1").arg(value));
+        } else if (key == u"ENABLE BCD") {
+            if (value.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0)
+                throw Error(QStringLiteral("Nem támogatott beállítás: ENABLE BCD=%1").arg(value));
+        } else {
+            throw Error(QStringLiteral("Ismeretlen kapcsolati paraméter: %1").arg(param));
+        }
+    }
+    if (!hasPath || path.isEmpty())
+        throw Error(QStringLiteral("Hiányzik az adatbázis mappája (PATH=)."));
+    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
+        path.chop(1);
+    if (!QFileInfo(path).isDir())
+        throw Error(QStringLiteral("Nem létező adatbázis mappa: %1").arg(path));
+    const QString file = QDir(path).filePath(QString::fromLatin1(kStoreFileName));
+    if (!QFileInfo(file).isFile())
+        throw Error(QStringLiteral("A mappában nincs Zelvanor adatbázis: %1").arg(path));
+
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
+                                   SQLITE_OPEN_READWRITE, nullptr);
+    const QString notOurs =
+        QStringLiteral("A(z) %1 fájl nem Zelvanor adatbázis, vagy megsérült.").arg(file);
+    try {
+        if (rc != SQLITE_OK)
+            throwSqliteError(db, rc);
+        sqlite3_busy_timeout(db, m_busyTimeoutMs);
+        // Reading the schema is the first access: a foreign or damaged file fails here.
+        int appId = 0;
+        try {
+            Statement count(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            count.run();
+            Statement id(db, QStringLiteral("PRAGMA application_id"));
+            ResetGuard guard(id);
+            if (id.step())
+                appId = int(id.columnInt64(0));
+        } catch (const Error& e) {
+            if (e.message() == busyMessage())
+                throw;
+            throw Error(notOurs + QLatin1Char('\n') + e.message());
+        }
+        if (appId != kApplicationId)
+            throw Error(notOurs);
+        // The default rollback journal: several PCs share the folder, so no WAL.
+        runPlain(db, QStringLiteral("PRAGMA synchronous = FULL"));
+        runPlain(db, QStringLiteral("PRAGMA cache_size = -16384"));
+        registerSqlFunctions(db);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    m_db = db;
+    m_folder = path;
+    try {
+        lockShared();
+    } catch (...) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        m_folder.clear();
+        throw;
+    }
+}
+
+void Database::close()
+{
+    if (!m_db)
+        return;
+    for (DataSet* ds : std::as_const(m_dataSets)) {
+        ds->close();
+        ds->releaseStatements();
+    }
+    m_tableInfo.clear();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_exclusiveCount = 0;
+    unlock();
+    m_folder.clear();
+}
+
+sqlite3* Database::handle() const
+{
+    if (!m_db)
+        throw Error(QStringLiteral("Nincs megnyitott adatbázis."));
+    return m_db;
+}
+
+void Database::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeoutMs = milliseconds;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, milliseconds);
+}
+
+void Database::lockShared()
+{
+    const QByteArray path = QFile::encodeName(QDir(m_folder).filePath(QString::fromLatin1(kLockFileName)));
+    m_lockFd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (m_lockFd < 0)
+        m_lockFd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (m_lockFd < 0)
+        return;  // a read-only folder without the file: nobody can take it exclusively either
+    if (::flock(m_lockFd, LOCK_SH | LOCK_NB) != 0) {
+        unlock();
+        throw Error(QStringLiteral("Az adatbázist most egy másik program kizárólagosan használja "
+                                   "(például karbantartás). Próbálja újra később!"));
+    }
+}
+
+void Database::unlock()
+{
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+    m_lockFd = -1;
+}
+
+Database::ExclusiveUse::ExclusiveUse(Database& db, const QString& what) : m_db(db)
+{
+    db.handle();
+    if (db.m_exclusiveCount == 0 && db.m_lockFd >= 0) {
+        if (::flock(db.m_lockFd, LOCK_EX | LOCK_NB) != 0) {
+            // The conversion may have given up the shared lock; take it back.
+            ::flock(db.m_lockFd, LOCK_SH | LOCK_NB);
+            throw Error(QStringLiteral("%1 kizárólagos használata nem lehetséges, mert az adatbázist "
+                                       "egy másik program is megnyitotta. Zárja be a programot a "
+                                       "többi gépen, és próbálja újra!")
+                            .arg(what));
+        }
+    }
+    ++db.m_exclusiveCount;
+}
+
+Database::ExclusiveUse::~ExclusiveUse()
+{
+    if (m_db.m_exclusiveCount > 0 && --m_db.m_exclusiveCount == 0 && m_db.m_lockFd >= 0)
+        ::flock(m_db.m_lockFd, LOCK_SH | LOCK_NB);
+}
+
+Database::WriteTransaction::WriteTransaction(Database& db) : m_db(db)
+{
+    runPlain(db.handle(), QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+Database::WriteTransaction::~WriteTransaction()
+{
+    if (!m_done && m_db.m_db && !sqlite3_get_autocommit(m_db.m_db))
+        sqlite3_exec(m_db.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Database::WriteTransaction::commit()
+{
+    runPlain(m_db.handle(), QStringLiteral("COMMIT"));
+    m_done = true;
+}
+
+void Database::runStatements(const QString& sql, const QVariantMap& params)
+{
+    sqlite3* db = handle();
+    QString rest = translateSql(sql);
+    while (!rest.trimmed().isEmpty()) {
+        Statement st(db, rest);
+        QString tail = st.tail();
+        if (st.isValid()) {
+            st.bindNamed(params);
+            // Transaction control and VACUUM run as they are; other writes get their own
+            // immediate transaction, so they wait for another copy's lock like posts do.
+            const bool plain = st.isReadOnly() || !sqlite3_get_autocommit(db)
+                               || startsWithWord(rest, {QStringLiteral("BEGIN"), QStringLiteral("COMMIT"),
+                                                        QStringLiteral("END"), QStringLiteral("ROLLBACK"),
+                                                        QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
+                                                        QStringLiteral("VACUUM"), QStringLiteral("ATTACH"),
+                                                        QStringLiteral("DETACH"), QStringLiteral("PRAGMA")});
+            if (plain) {
+                st.run();
+            } else {
+                WriteTransaction txn(*this);
+                st.run();
+                txn.commit();
+            }
+        }
+        rest = tail;
+    }
+}
+
+void Database::exec(const QString& sql, const QVariantMap& params)
+{
+    const bool outsideTransaction = sqlite3_get_autocommit(handle()) != 0;
+    try {
+        runStatements(sql, params);
+    } catch (...) {
+        // A transaction the text began must not keep the write lock after a failed statement.
+        if (outsideTransaction && m_db && !sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_tableInfo.clear();
+        throw;
+    }
+    m_tableInfo.clear();
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantMap& params)
+{
+    Statement st(handle(), sql);
+    st.bindNamed(params);
+    ResetGuard guard(st);
+    return st.step() ? st.column(0) : QVariant();
+}
+
+int Database::NextId(const QString& table, const QString& field)
+{
+    const TableInfo& info = tableInfo(table);
+    const int column = info.columnIndex(field);
+    if (column < 0)
+        throw Error(QStringLiteral("A(z) %1 táblának nincs %2 mezője.").arg(info.name, field));
+    const QVariant max = scalar(QStringLiteral("SELECT MAX(%1) AS maxazon FROM %2")
+                                    .arg(quoteIdentifier(info.columns[column].name),
+                                         quoteIdentifier(info.name)));
+    if (max.isNull())
+        return 1;
+    const QVariant typed = convertForField(FieldType::Integer, 0, max, info.columns[column].name);
+    return typed.toInt() + 1;
+}
+
+QStringList Database::tableNames()
+{
+    Statement st(handle(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                          "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    ResetGuard guard(st);
+    QStringList names;
+    while (st.step())
+        names << st.column(0).toString();
+    return names;
+}
+
+QStringList Database::fieldNames(const QString& table)
+{
+    QStringList names;
+    for (const ColumnInfo& c : tableInfo(table).columns)
+        names << c.name;
+    return names;
+}
+
+const TableInfo& Database::tableInfo(const QString& table)
+{
+    const QString name = withoutExtension(table);
+    const QString key = name.toUpper();
+    if (auto it = m_tableInfo.find(key); it != m_tableInfo.end())
+        return *it->second;
+
+    sqlite3* db = handle();
+    auto info = std::make_unique<TableInfo>();
+    QString createSql;
+    {
+        Statement st(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
+                                        "AND name = ? COLLATE NOCASE"));
+        ResetGuard guard(st);
+        st.bind(1, name);
+        if (!st.step())
+            throw Error(QStringLiteral("Nem létező tábla: %1").arg(table));
+        info->name = st.column(0).toString();
+        createSql = st.column(1).toString();
+    }
+    Statement st(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(info->name)));
+    ResetGuard guard(st);
+    QList<QPair<int, QString>> keyParts;
+    QList<QString> declared;
+    while (st.step()) {
+        ColumnInfo c;
+        c.name = st.column(1).toString();
+        declared << st.column(2).toString();
+        c.type = typeFromDeclared(declared.last(), &c.size);
+        c.notNull = st.columnInt64(3) != 0;
+        if (const int pk = int(st.columnInt64(5)); pk > 0)
+            keyParts.append({pk, c.name});
+        info->columns << c;
+    }
+    std::sort(keyParts.begin(), keyParts.end());
+    for (const auto& k : keyParts)
+        info->primaryKey << k.second;
+    if (info->primaryKey.size() == 1) {
+        const int col = info->columnIndex(info->primaryKey[0]);
+        if (declared[col].trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+            info->rowidColumn = col;
+            if (createSql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+                info->columns[col].type = FieldType::AutoInc;
+        }
+    }
+    const TableInfo& result = *info;
+    m_tableInfo[key] = std::move(info);
+    return result;
+}
+
+QList<IndexField> Database::indexFields(const QString& table, const QString& index)
+{
+    const TableInfo& info = tableInfo(table);
+    Statement st(handle(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                          "AND tbl_name = ? AND name = ? COLLATE NOCASE"));
+    QString name;
+    {
+        ResetGuard guard(st);
+        st.bind(1, info.name);
+        st.bind(2, index);
+        if (!st.step())
+            throw Error(QStringLiteral("A(z) %1 táblának nincs %2 nevű indexe.").arg(info.name, index));
+        name = st.column(0).toString();
+    }
+    Statement x(handle(), QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoteIdentifier(name)));
+    ResetGuard guard(x);
+    QList<IndexField> fields;
+    while (x.step()) {
+        if (x.columnInt64(5) == 0 || x.columnInt64(1) < 0)
+            continue;  // the row id and other non-key columns
+        fields.append({x.column(2).toString(), x.columnInt64(3) != 0});
+    }
+    return fields;
+}
+
+} // namespace zv

@@ -1,0 +1,152 @@
+#pragma once
+// The connection to one database: a folder holding the store file zelvanor.sqlite.
+//
+// The main program's connection is named "regiszter" and opened with the classic parameter
+// list {"PATH=<folder>", "DEFAULT DRIVER=PARADOX", "ENABLE BCD=FALSE"}. Every table and query
+// data set works through a Database; every write is committed (and on disk) before the call
+// that made it returns. Several copies of the program may open one folder at once: writes take
+// the store's write lock (BEGIN IMMEDIATE) and wait for another copy's lock up to the busy
+// timeout before giving up with a clear message.
+//
+// Errors are thrown as zv::Error with a Hungarian message; SQL errors carry SQLite's own text.
+#include "store/field.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <map>
+#include <memory>
+
+struct sqlite3;
+
+namespace zv {
+
+class DataSet;
+
+// A column of a stored table as the store describes it.
+struct ColumnInfo {
+    QString name;
+    FieldType type = FieldType::Memo;
+    int size = 0;
+    bool notNull = false;
+};
+
+struct TableInfo {
+    QString name;                 // as stored
+    QList<ColumnInfo> columns;    // in stored order
+    QStringList primaryKey;       // key fields in key order; empty when the table has none
+    int rowidColumn = -1;         // the INTEGER key column that is the row's own id, or -1
+    int columnIndex(const QString& name) const;  // without regard to case; -1 when missing
+};
+
+struct IndexField {
+    QString name;
+    bool descending = false;
+};
+
+class Database {
+public:
+    static constexpr const char* kStoreFileName = "zelvanor.sqlite";
+    // The file whose locks tell which copies have the folder open (for exclusive use).
+    static constexpr const char* kLockFileName = "zelvanor.lck";
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
+
+    explicit Database(const QString& name = QStringLiteral("regiszter"));
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Creates the store with the whole schema in a folder (made when missing) that holds no
+    // store yet. Nothing is left behind when it fails.
+    static void createStore(const QString& folder);
+    // The parameter list for a folder.
+    static QStringList connectionParams(const QString& folder);
+
+    // Opens with the parameter list: "PATH=" (required), "DEFAULT DRIVER=PARADOX" and
+    // "ENABLE BCD=FALSE" (the only values there are). A missing folder or store, a file that is
+    // not a store of this program and a damaged one are refused with a clear message and left
+    // unchanged. An open connection is closed first.
+    void open(const QStringList& params);
+    // Closes every data set of the connection, then the connection.
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    const QString& name() const { return m_name; }
+    const QString& folder() const { return m_folder; }
+    QString storePath() const;
+
+    // How long a write waits for another copy's lock; applies from the next open as well.
+    void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return m_busyTimeoutMs; }
+
+    // Runs every statement of the text in order (the classic column types of CREATE TABLE and
+    // ALTER TABLE are translated first, see sqltranslate.h). Named parameters (":d1") take their
+    // values from `params` (keys without the colon). Each writing statement is committed on its
+    // own unless an explicit transaction is open. When a statement fails, a transaction that the
+    // text itself began is rolled back.
+    void exec(const QString& sql, const QVariantMap& params = {});
+    // The first column of the first row of a query; null when it gives no row.
+    QVariant scalar(const QString& sql, const QVariantMap& params = {});
+
+    // The largest value of a field plus one; 1 for an empty table. Table and field must exist.
+    int NextId(const QString& table, const QString& field);
+
+    // Names of the stored tables (without SQLite's own) and of one table's fields.
+    QStringList tableNames();
+    QStringList fieldNames(const QString& table);
+    // The stored description of a table; "ugyfel.DB" and "UGYFEL" name "ugyfel" too.
+    const TableInfo& tableInfo(const QString& table);
+    // The fields of a named index of a table; throws when the table has no such index.
+    QList<IndexField> indexFields(const QString& table, const QString& index);
+
+    // Exclusive use of the database: refused while another copy has the folder open, and while
+    // held, no other copy can open it. Nested uses share one exclusive lock.
+    class ExclusiveUse {
+    public:
+        // `what` names the object in the refusal ("a(z) emil tábla").
+        ExclusiveUse(Database& db, const QString& what);
+        ~ExclusiveUse();
+        ExclusiveUse(const ExclusiveUse&) = delete;
+        ExclusiveUse& operator=(const ExclusiveUse&) = delete;
+
+    private:
+        Database& m_db;
+    };
+
+    // One write transaction (BEGIN IMMEDIATE) that rolls back unless committed.
+    class WriteTransaction {
+    public:
+        explicit WriteTransaction(Database& db);
+        ~WriteTransaction();
+        void commit();
+        WriteTransaction(const WriteTransaction&) = delete;
+        WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+    private:
+        Database& m_db;
+        bool m_done = false;
+    };
+
+    sqlite3* handle() const;  // throws when closed
+
+private:
+    friend class DataSet;
+    void attach(DataSet* ds) { m_dataSets.append(ds); }
+    void detach(DataSet* ds) { m_dataSets.removeAll(ds); }
+    void runStatements(const QString& sql, const QVariantMap& params);
+    void lockShared();
+    void unlock();
+
+    QString m_name;
+    QString m_folder;
+    sqlite3* m_db = nullptr;
+    int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
+    int m_lockFd = -1;
+    int m_exclusiveCount = 0;
+    QList<DataSet*> m_dataSets;
+    std::map<QString, std::unique_ptr<TableInfo>> m_tableInfo;  // by upper-case name
+};
+
+} // namespace zv

@@ -1,0 +1,57 @@
+#pragma once
+// A data set on the rows of one SELECT, read when it is opened (read-only).
+//
+//   Query q(db);
+//   q.setSql("SELECT * FROM dijfizet WHERE dat_fizetve BETWEEN :d1 AND :d2");
+//   q.setParam("d1", QDate(2024, 4, 10));
+//   q.setParam("d2", QDate(2024, 5, 10));
+//   q.open();
+//
+// Fields are the result's columns, named as SQLite names them; a name met a second time gets
+// "_1" ("_2", ...) appended. A column taken from a table keeps that field's type; a computed
+// one is typed by its values. A filter (filter.h) selects among the rows already read.
+// Errors carry SQLite's own message.
+#include "store/dataset.h"
+
+#include <QVariantMap>
+
+namespace zv {
+
+class Query : public DataSet {
+    Q_OBJECT
+public:
+    explicit Query(Database& db, QObject* parent = nullptr);
+    ~Query() override;
+
+    // One statement; it must give rows. Set while closed.
+    void setSql(const QString& sql);
+    const QString& sql() const { return m_sql; }
+    // A named parameter (":d1" or "d1"); every parameter of the text needs a value.
+    void setParam(const QString& name, const QVariant& value);
+    void clearParams() { m_params.clear(); }
+
+protected:
+    void openRows() override;
+    void closeRows() override;
+    int rowCount() const override;
+    QVariantList storedRow(int row) const override;
+    QVariantList freshRow(int row) override;
+    int insertRow(const QVariantList& stored) override;
+    int updateRow(int row, const QVariantList& original, const QVariantList& stored) override;
+    int deleteRow(int row, const QVariantList& original) override;
+    void filterChanged() override;
+    int reread(int current) override;
+    void checkWritable() const override;
+
+private:
+    void readRows();
+    void applyFilter();
+
+    QString m_sql;
+    QVariantMap m_params;           // by upper-case name without the colon
+    QList<QVariantList> m_rows;     // stored values of every row read
+    std::vector<int> m_visible;     // rows passing the filter, when one applies
+    bool m_useVisible = false;
+};
+
+} // namespace zv

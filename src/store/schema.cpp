@@ -1,0 +1,177 @@
+#include "store/schema.h"
+
+#include "store/table.h"
+
+#include <algorithm>
+
+namespace zv {
+
+namespace {
+
+using T = FieldType;
+
+std::vector<TableDef> makeSchema()
+{
+    return {
+        {QStringLiteral("ugyfel"),
+         {{"Ugyfel", T::Integer},      {"Ugyfel_nev", T::Alpha, 75}, {"Sorszam", T::Integer},
+          {"Tipus", T::Integer},       {"Szulhely", T::Alpha, 50},   {"Dat_szul", T::Date},
+          {"Telefon", T::Alpha, 20},   {"Mobil", T::Alpha, 20},      {"Fax", T::Alpha, 20},
+          {"Cim_irsz", T::Alpha, 5},   {"Cim_varos", T::Alpha, 25},  {"Cim_cim", T::Alpha, 75},
+          {"Szigszam", T::Alpha, 20},  {"Dat_tag", T::Date},         {"Dat_belep", T::Date},
+          {"Dat_kilep", T::Date},      {"Aktiv", T::Alpha, 1},       {"anya", T::Alpha, 30},
+          {"Emil", T::Alpha, 100},     {"Szakosztaly", T::Integer},  {"Megjegyzes", T::Memo},
+          {"leanynev", T::Alpha, 25},  {"ugyfelkod", T::Integer}},
+         {"Ugyfel"},
+         {{"idx_sorszam", {"Sorszam"}},
+          {"idx_ugyfel_nev", {"Ugyfel_nev"}},
+          {"idx_szakosztaly", {"Szakosztaly"}},
+          {"idx_dat_tag", {"Dat_tag"}}},
+         {}},
+        {QStringLiteral("tipus"), {{"Tipus", T::Integer}, {"Tipus_nev", T::Alpha, 25}}, {"Tipus"}, {}, {}},
+        {QStringLiteral("szakosztaly"),
+         {{"Szakosztaly", T::AutoInc}, {"Szakosztaly_nev", T::Alpha, 50}},
+         {"Szakosztaly"},
+         {{"idx_szakosztaly_nev", {"Szakosztaly_nev"}}},
+         {}},
+        {QStringLiteral("fiztip"),
+         {{"fiztip", T::AutoInc}, {"fiztip_nev", T::Alpha, 25}, {"ido", T::Integer},
+          {"osszeg", T::Integer}, {"eseti", T::Alpha, 1}},
+         {"fiztip"}, {}, {}},
+        {QStringLiteral("ugyfel_fiztip"),
+         {{"ugyfel_fiztip", T::AutoInc}, {"ugyfel", T::Integer}, {"fiztip", T::Integer},
+          {"honap", T::Integer}, {"dij", T::Number}, {"esedekes", T::Alpha, 6}},
+         {"ugyfel_fiztip"}, {},
+         {{"ugyfel_fiztip_ugyfel", {"ugyfel"}}, {"ugyfel_fiztip_esedekes", {"esedekes"}}}},
+        {QStringLiteral("dijfizet"),
+         {{"dijfizet", T::AutoInc}, {"ugyfel", T::Integer}, {"fiztip", T::Integer},
+          {"esedekes", T::Alpha, 6}, {"dij", T::Number}, {"dat_fizetve", T::Date},
+          {"fizetve", T::Alpha, 1}, {"bizonylat", T::Alpha, 25}},
+         {"dijfizet"}, {},
+         {{"dijfizet_ugyfel", {"ugyfel"}}}},
+        {QStringLiteral("ugyf_megj"),
+         {{"ugyf_megj", T::AutoInc}, {"ugyfel", T::Integer}, {"datum", T::Date},
+          {"rovid", T::Alpha, 50}, {"megjegyzes", T::Memo}},
+         {"ugyf_megj"},
+         {{"idx_datum_desc", {"datum DESC"}}},
+         {{"ugyf_megj_ugyfel", {"ugyfel"}}}},
+        {QStringLiteral("megj"),
+         {{"ugyfel", T::Integer}, {"doknev", T::Alpha, 255}, {"doknev_rovid", T::Alpha, 255},
+          {"datum", T::Date}},
+         {"ugyfel", "doknev"}, {}, {}},
+        {QStringLiteral("felhasznalo"),
+         {{"felhasznalo", T::Alpha, 20}, {"felhasznalo_nev", T::Alpha, 20},
+          // a password hash, not the (at most 10-character) typed password
+          {"jelszo", T::Alpha, 128},
+          {"rendszergazda", T::Alpha, 1}, {"torzsszerkeszt", T::Alpha, 1}},
+         {"felhasznalo"}, {}, {}},
+        {QStringLiteral("naplo"),
+         {{"naplo", T::AutoInc}, {"felhasznalo", T::Alpha, 20}, {"datum", T::DateTime},
+          {"sikeres", T::Alpha, 1}},
+         {"naplo"}, {}, {}},
+        {QStringLiteral("beallit"), {{"beallit", T::AutoInc}, {"vanbelep", T::Alpha, 1}}, {"beallit"}, {}, {}},
+        {QStringLiteral("cimke"),
+         {{"cimke", T::Alpha, 25}, {"felsomargo", T::Number}, {"szelsomargo", T::Number},
+          {"cimkemagas", T::Number}, {"oszlop", T::Integer}},
+         {"cimke"}, {}, {}},
+        {QStringLiteral("irsz"), {{"Id", T::Integer}, {"irsz", T::Alpha, 5}, {"varos", T::Alpha, 25}}, {"Id"}, {}, {}},
+        {QStringLiteral("emil"),
+         {{"emil", T::Alpha, 100}, {"nev", T::Alpha, 100}, {"kuldve", T::Logical},
+          {"csoport", T::Integer}, {"vnev", T::Alpha, 50}, {"knev", T::Alpha, 50},
+          {"honap", T::Integer}, {"nap", T::Integer}},
+         {}, {}, {}},
+        {QStringLiteral("tulajdonos"),
+         {{"tulajdonos", T::Alpha, 100}, {"telefon", T::Alpha, 25}, {"mobil", T::Alpha, 25},
+          {"fax", T::Alpha, 25}, {"irsz", T::Alpha, 5}, {"varos", T::Alpha, 25},
+          {"cim", T::Alpha, 50}, {"adoszam", T::Alpha, 11}, {"bankszamlaszam", T::Alpha, 24}},
+         {"tulajdonos"}, {}, {}},
+    };
+}
+
+QString indexStatement(const QString& table, const IndexDef& index)
+{
+    QStringList fields;
+    for (const QString& f : index.fields) {
+        const QString name = f.section(QLatin1Char(' '), 0, 0);
+        const QString rest = f.section(QLatin1Char(' '), 1);
+        fields << (rest.isEmpty() ? name : name + QLatin1Char(' ') + rest);
+    }
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index.name, table, fields.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+const std::vector<TableDef>& storeSchema()
+{
+    static const std::vector<TableDef> schema = makeSchema();
+    return schema;
+}
+
+const TableDef* findTableDef(const QString& name)
+{
+    for (const TableDef& t : storeSchema()) {
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    }
+    return nullptr;
+}
+
+QStringList schemaStatements()
+{
+    QStringList statements;
+    for (const TableDef& t : storeSchema()) {
+        // A single integer key is the row id itself; any other key must refuse nulls, which
+        // SQLite would otherwise let in.
+        const auto keyType = [&](FieldType type) {
+            return t.primaryKey.size() == 1 && std::any_of(t.fields.begin(), t.fields.end(), [&](const FieldDef& f) {
+                       return f.type == type && f.name == t.primaryKey[0];
+                   });
+        };
+        const bool rowidKey = keyType(FieldType::Integer) || keyType(FieldType::AutoInc);
+        QStringList lines;
+        for (const FieldDef& f : t.fields) {
+            QString line = QStringLiteral("  %1 %2").arg(f.name, declaredType(f.type, f.size));
+            if (f.type == FieldType::AutoInc)
+                line += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+            else if (!rowidKey && t.primaryKey.contains(f.name))
+                line += QStringLiteral(" NOT NULL");
+            lines << line;
+        }
+        if (!t.primaryKey.isEmpty() && !keyType(FieldType::AutoInc)) {
+            lines << QStringLiteral("  PRIMARY KEY (%1)").arg(t.primaryKey.join(QStringLiteral(", ")));
+        }
+        statements << QStringLiteral("CREATE TABLE %1 (\n%2\n)").arg(t.name, lines.join(QStringLiteral(",\n")));
+        for (const IndexDef& i : t.indexes)
+            statements << indexStatement(t.name, i);
+        for (const IndexDef& i : t.helperIndexes)
+            statements << indexStatement(t.name, i);
+    }
+    return statements;
+}
+
+void setupMemberFields(Table& members, DataSet& types, DataSet& sections)
+{
+    members.addLookupField({QStringLiteral("tipus_nev"), QStringLiteral("Tipus"), &types,
+                            QStringLiteral("Tipus"), QStringLiteral("Tipus_nev"), 25});
+    members.addLookupField({QStringLiteral("szakosztaly_nev"), QStringLiteral("Szakosztaly"), &sections,
+                            QStringLiteral("Szakosztaly"), QStringLiteral("Szakosztaly_nev"), 50});
+    members.addCalculatedField(QStringLiteral("aktiv_nev"), 10, [](const RecordView& row) {
+        return QVariant(row.asString(QStringLiteral("Aktiv")) == u"I" ? QStringLiteral("Igen")
+                                                                       : QStringLiteral("Nem"));
+    });
+    members.addCalculatedField(QStringLiteral("cimirsz"), 128, [](const RecordView& row) {
+        return QVariant(row.asString(QStringLiteral("Cim_irsz")) + QLatin1Char(' ')
+                        + row.asString(QStringLiteral("Cim_varos")) + QStringLiteral(", ")
+                        + row.asString(QStringLiteral("Cim_cim")));
+    });
+    for (const char* date : {"Dat_szul", "Dat_tag", "Dat_belep", "Dat_kilep"})
+        members.fieldByName(QLatin1String(date)).setEditMask(QStringLiteral("!9999/99/00;1;_"));
+}
+
+void setupFeeKindLookup(Table& table, DataSet& feeKinds)
+{
+    table.addLookupField({QStringLiteral("fiztip_nev"), QStringLiteral("fiztip"), &feeKinds,
+                          QStringLiteral("fiztip"), QStringLiteral("fiztip_nev"), 50});
+}
+
+} // namespace zv

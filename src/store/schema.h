@@ -1,0 +1,59 @@
+#pragma once
+// The stored format: every table of a database with its fields, types, sizes, keys and named
+// indexes, and the SQL that creates them in an empty store.
+//
+// Sizes chosen where the definitions leave them open: megj.doknev and megj.doknev_rovid 255
+// (a full path), irsz.irsz 5 and irsz.varos 25 (they are copied into Cim_irsz and Cim_varos),
+// naplo.felhasznalo 20 (the login name). naplo.datum is a date and time, irsz.Id a Long integer.
+// idx_datum_desc holds datum alone, newest first; emil has no key.
+//
+// Besides the named indexes the store has plain helper indexes, named after their table and
+// field (dijfizet_ugyfel, ...), for the program's own access paths: one member's fee items, fee
+// assignments and notes, and the fee assignments due in a month.
+#include "store/field.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace zv {
+
+class DataSet;
+class Table;
+
+struct FieldDef {
+    QString name;
+    FieldType type;
+    int size = 0;  // Alpha only
+};
+
+struct IndexDef {
+    QString name;
+    QStringList fields;  // "datum DESC" orders newest first
+};
+
+struct TableDef {
+    QString name;
+    std::vector<FieldDef> fields;
+    QStringList primaryKey;  // empty: no key
+    std::vector<IndexDef> indexes;        // the named indexes
+    std::vector<IndexDef> helperIndexes;  // the program's own
+};
+
+// Every table of the current schema generation, in a fixed order.
+const std::vector<TableDef>& storeSchema();
+const TableDef* findTableDef(const QString& name);  // without regard to case
+
+// The statements that create the whole schema in an empty store.
+QStringList schemaStatements();
+
+// The derived fields of the member view: the lookups tipus_nev (25) and szakosztaly_nev (50)
+// from the given type and section data sets, the calculated aktiv_nev ("Igen" when Aktiv is
+// "I", otherwise "Nem") and cimirsz (Cim_irsz " " Cim_varos ", " Cim_cim, nulls as empty
+// texts), and the edit mask "!9999/99/00;1;_" of the four date fields.
+void setupMemberFields(Table& members, DataSet& types, DataSet& sections);
+// The lookup fiztip_nev (50) of fee assignments and fee items, from the fee kind data set.
+void setupFeeKindLookup(Table& table, DataSet& feeKinds);
+
+} // namespace zv

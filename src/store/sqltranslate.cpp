@@ -1,0 +1,279 @@
+#include "store/sqltranslate.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace zv {
+
+namespace {
+
+struct Token {
+    enum class Kind { Word, Quoted, String, Number, Punct, Blank };
+    Kind kind;
+    QString text;
+    bool significant() const { return kind != Kind::Blank; }
+    bool is(const char* word) const
+    {
+        return kind == Kind::Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
+    bool isPunct(char c) const { return kind == Kind::Punct && text == QChar::fromLatin1(c); }
+};
+
+std::vector<Token> tokenize(const QString& s)
+{
+    std::vector<Token> out;
+    qsizetype i = 0;
+    const auto until = [&](qsizetype start, QChar close) {
+        qsizetype j = start + 1;
+        while (j < s.size()) {
+            if (s[j] == close) {
+                if (close != u']' && j + 1 < s.size() && s[j + 1] == close) {
+                    j += 2;
+                    continue;
+                }
+                return j + 1;
+            }
+            ++j;
+        }
+        return j;
+    };
+    while (i < s.size()) {
+        const QChar c = s[i];
+        qsizetype j = i + 1;
+        Token::Kind kind = Token::Kind::Punct;
+        if (c.isSpace()) {
+            while (j < s.size() && s[j].isSpace())
+                ++j;
+            kind = Token::Kind::Blank;
+        } else if (c == u'-' && j < s.size() && s[j] == u'-') {
+            while (j < s.size() && s[j] != u'\n')
+                ++j;
+            kind = Token::Kind::Blank;
+        } else if (c == u'/' && j < s.size() && s[j] == u'*') {
+            const qsizetype end = s.indexOf(QStringLiteral("*/"), j + 1);
+            j = end < 0 ? s.size() : end + 2;
+            kind = Token::Kind::Blank;
+        } else if (c == u'\'') {
+            j = until(i, u'\'');
+            kind = Token::Kind::String;
+        } else if (c == u'"' || c == u'`' || c == u'[') {
+            j = until(i, c == u'[' ? QChar(u']') : c);
+            kind = Token::Kind::Quoted;
+        } else if (c.isDigit()) {
+            while (j < s.size() && (s[j].isLetterOrNumber() || s[j] == u'.'))
+                ++j;
+            kind = Token::Kind::Number;
+        } else if (c.isLetter() || c == u'_') {
+            while (j < s.size() && (s[j].isLetterOrNumber() || s[j] == u'_' || s[j] == u'$'))
+                ++j;
+            kind = Token::Kind::Word;
+        }
+        out.push_back({kind, s.mid(i, j - i)});
+        i = j;
+    }
+    return out;
+}
+
+// Words that end a column's type name in a column definition.
+bool endsTypeName(const Token& t)
+{
+    static const char* words[] = {"PRIMARY", "NOT", "NULL", "UNIQUE", "CHECK", "DEFAULT", "COLLATE",
+                                  "REFERENCES", "CONSTRAINT", "GENERATED", "AS"};
+    for (const char* w : words) {
+        if (t.is(w))
+            return true;
+    }
+    return false;
+}
+
+// The store's type for a classic type name, or the empty text to leave it.
+QString storeType(const QString& name, const QStringList& args)
+{
+    const QString n = name.toUpper();
+    if (n == u"AUTOINC")
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    if (n == u"CHAR" || n == u"CHARACTER" || n == u"VARCHAR")
+        return QStringLiteral("VARCHAR(%1)").arg(args.isEmpty() ? QStringLiteral("1") : args[0]);
+    if (n == u"INT" || n == u"INTEGER" || n == u"SMALLINT" || n == u"SHORT" || n == u"LONG")
+        return QStringLiteral("INTEGER");
+    if (n == u"FLOAT" || n == u"DOUBLE" || n == u"DOUBLE PRECISION" || n == u"NUMERIC"
+        || n == u"DECIMAL" || n == u"MONEY" || n == u"NUMBER")
+        return QStringLiteral("REAL");
+    if (n == u"TIMESTAMP")
+        return QStringLiteral("DATETIME");
+    if (n == u"BLOB" && args.size() == 2 && args[1] == u"1")
+        return QStringLiteral("TEXT");
+    return QString();
+}
+
+class Statement {
+public:
+    explicit Statement(std::vector<Token> tokens) : m_t(std::move(tokens)) {}
+
+    QString translated()
+    {
+        std::vector<size_t> sig;
+        for (size_t i = 0; i < m_t.size(); ++i) {
+            if (m_t[i].significant())
+                sig.push_back(i);
+        }
+        const auto at = [&](size_t k) -> const Token* { return k < sig.size() ? &m_t[sig[k]] : nullptr; };
+        if (at(0) && at(0)->is("CREATE")) {
+            size_t k = 1;
+            if (at(k) && (at(k)->is("TEMP") || at(k)->is("TEMPORARY")))
+                ++k;
+            if (at(k) && at(k)->is("TABLE")) {
+                for (size_t m = k + 1; m < sig.size(); ++m) {
+                    if (m_t[sig[m]].isPunct('(')) {
+                        translateColumnList(sig[m]);
+                        break;
+                    }
+                }
+            }
+        } else if (at(0) && at(0)->is("ALTER") && at(1) && at(1)->is("TABLE")) {
+            for (size_t m = 3; m < sig.size(); ++m) {
+                if (m_t[sig[m]].is("ADD")) {
+                    size_t start = m + 1;
+                    if (at(start) && at(start)->is("COLUMN"))
+                        ++start;
+                    if (start < sig.size())
+                        translateColumn(sig[start], m_t.size());
+                    break;
+                }
+            }
+        }
+        QString out;
+        for (const Token& t : m_t)
+            out += t.text;
+        return out;
+    }
+
+private:
+    size_t nextSig(size_t i, size_t end) const
+    {
+        while (i < end && !m_t[i].significant())
+            ++i;
+        return i;
+    }
+
+    // Rewrites the type of the column definition starting at token `first` (its name) and
+    // ending before `end`. Returns the column name when its type became AUTOINC's.
+    QString translateColumn(size_t first, size_t end)
+    {
+        const QString column = m_t[first].text;
+        size_t typeStart = nextSig(first + 1, end);
+        if (typeStart >= end || m_t[typeStart].kind != Token::Kind::Word || endsTypeName(m_t[typeStart]))
+            return QString();
+        QStringList words;
+        QStringList args;
+        size_t typeEnd = typeStart;
+        size_t i = typeStart;
+        while (i < end && m_t[i].kind == Token::Kind::Word && !endsTypeName(m_t[i])) {
+            words << m_t[i].text;
+            typeEnd = i + 1;
+            i = nextSig(i + 1, end);
+        }
+        if (i < end && m_t[i].isPunct('(')) {
+            size_t j = i + 1;
+            QString current;
+            for (; j < end && !m_t[j].isPunct(')'); ++j) {
+                if (m_t[j].isPunct(',')) {
+                    args << current.trimmed();
+                    current.clear();
+                } else {
+                    current += m_t[j].text;
+                }
+            }
+            args << current.trimmed();
+            typeEnd = j < end ? j + 1 : j;
+        }
+        const QString type = storeType(words.join(QLatin1Char(' ')), args);
+        if (type.isEmpty())
+            return QString();
+        m_t[typeStart].text = type;
+        for (size_t k = typeStart + 1; k < typeEnd; ++k)
+            m_t[k].text.clear();
+        return type.startsWith(QLatin1String("INTEGER PRIMARY KEY")) ? column : QString();
+    }
+
+    void translateColumnList(size_t open)
+    {
+        // Items of the list, split at commas outside inner parentheses.
+        std::vector<std::pair<size_t, size_t>> items;
+        int depth = 0;
+        size_t itemStart = open + 1;
+        size_t close = m_t.size();
+        for (size_t i = open + 1; i < m_t.size(); ++i) {
+            if (m_t[i].isPunct('(')) {
+                ++depth;
+            } else if (m_t[i].isPunct(')')) {
+                if (depth == 0) {
+                    close = i;
+                    break;
+                }
+                --depth;
+            } else if (m_t[i].isPunct(',') && depth == 0) {
+                items.push_back({itemStart, i});
+                itemStart = i + 1;
+            }
+        }
+        items.push_back({itemStart, close});
+
+        QString autoIncColumn;
+        std::pair<size_t, size_t> primaryKey{0, 0};
+        for (const auto& [from, to] : items) {
+            const size_t first = nextSig(from, to);
+            if (first >= to)
+                continue;
+            const Token& t = m_t[first];
+            if (t.is("PRIMARY")) {
+                primaryKey = {from, to};
+            } else if (!(t.is("CONSTRAINT") || t.is("UNIQUE") || t.is("CHECK") || t.is("FOREIGN"))) {
+                const QString c = translateColumn(first, to);
+                if (!c.isEmpty())
+                    autoIncColumn = c;
+            }
+        }
+        if (autoIncColumn.isEmpty() || primaryKey.second == 0)
+            return;
+        // The key clause may only repeat the AUTOINC column, which now is the key itself.
+        QStringList keyColumns;
+        for (size_t i = primaryKey.first; i < primaryKey.second; ++i) {
+            if (m_t[i].kind == Token::Kind::Word || m_t[i].kind == Token::Kind::Quoted) {
+                if (!m_t[i].is("PRIMARY") && !m_t[i].is("KEY"))
+                    keyColumns << m_t[i].text;
+            }
+        }
+        if (keyColumns.size() != 1 || keyColumns[0].compare(autoIncColumn, Qt::CaseInsensitive) != 0)
+            return;
+        // Drop the clause with the comma before it.
+        size_t from = primaryKey.first;
+        while (from > open + 1 && !m_t[from - 1].isPunct(','))
+            --from;
+        for (size_t i = from > open + 1 ? from - 1 : from; i < primaryKey.second; ++i)
+            m_t[i].text.clear();
+    }
+
+    std::vector<Token> m_t;
+};
+
+} // namespace
+
+QString translateSql(const QString& sql)
+{
+    const std::vector<Token> tokens = tokenize(sql);
+    QString out;
+    std::vector<Token> current;
+    for (const Token& t : tokens) {
+        current.push_back(t);
+        if (t.isPunct(';')) {
+            out += Statement(std::move(current)).translated();
+            current.clear();
+        }
+    }
+    out += Statement(std::move(current)).translated();
+    return out;
+}
+
+} // namespace zv

@@ -1,0 +1,683 @@
+#include "store/table.h"
+
+#include "base/error.h"
+#include "store/collation.h"
+#include "store/statement.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <sqlite3.h>
+
+namespace zv {
+
+namespace {
+
+constexpr int kCacheRows = 2048;
+
+bool sameStored(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (a.typeId() != b.typeId())
+        return false;
+    return a == b;
+}
+
+bool isText(FieldType t)
+{
+    return t == FieldType::Alpha || t == FieldType::Memo;
+}
+
+} // namespace
+
+Table::Table(Database& db, const QString& tableName, QObject* parent)
+    : DataSet(db, parent), m_info(db.tableInfo(tableName))
+{
+    QList<ColumnDef> columns;
+    for (const ColumnInfo& c : m_info.columns)
+        columns.append({c.name, c.type, c.size});
+    setStoredFields(columns);
+    setOrderFields(QString());
+}
+
+Table::~Table()
+{
+    close();
+    releaseStatements();
+}
+
+void Table::releaseStatements()
+{
+    m_fetch.reset();
+    m_lookups.clear();
+}
+
+QString Table::columnList(bool withAutoInc) const
+{
+    QStringList names;
+    for (int i = 0; i < storedFieldCount(); ++i) {
+        if (withAutoInc || field(i).type() != FieldType::AutoInc)
+            names << quoteIdentifier(field(i).name());
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+void Table::setOrderFields(const QString& fields)
+{
+    QList<IndexField> parts;
+    const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& n : names) {
+        if (!n.trimmed().isEmpty())
+            parts.append({n.trimmed(), false});
+    }
+    if (parts.isEmpty()) {
+        for (const QString& k : m_info.primaryKey)
+            parts.append({k, false});
+    }
+    setOrder(parts, QString());
+}
+
+void Table::setOrderIndex(const QString& indexName)
+{
+    setOrder(database().indexFields(m_info.name, indexName), indexName);
+}
+
+void Table::setOrder(const QList<IndexField>& fields, const QString& indexName)
+{
+    std::vector<OrderPart> order;
+    for (const IndexField& f : fields) {
+        const Field* field = findField(f.name);
+        if (!field || field->kind() != FieldKind::Data)
+            throw Error(QStringLiteral("A(z) %1 tábla nem rendezhető a(z) %2 mező szerint.")
+                            .arg(m_info.name, f.name));
+        // The row id ends every order anyway, so an ascending key on it ends the list.
+        if (field->index() == m_info.rowidColumn && !f.descending)
+            break;
+        order.push_back({field->index(), f.descending, isText(field->type())});
+    }
+    if (isActive())
+        post();
+    const qint64 currentId = currentRow() >= 0 ? m_rowids[size_t(currentRow())] : -1;
+    m_order = std::move(order);
+    m_orderIndex = indexName;
+    if (!isActive())
+        return;
+    readRows();
+    const auto it = std::find(m_rowids.begin(), m_rowids.end(), currentId);
+    rowsReplaced(it == m_rowids.end() ? 0 : int(it - m_rowids.begin()));
+}
+
+QStringList Table::orderFields() const
+{
+    QStringList names;
+    for (const OrderPart& p : m_order)
+        names << field(p.field).name();
+    return names;
+}
+
+void Table::setExclusive(bool on)
+{
+    if (isActive())
+        throw Error(QStringLiteral("A kizárólagos használat csak zárt táblán állítható."));
+    m_exclusive = on;
+}
+
+QString Table::whereFilter(QVariantList& binds) const
+{
+    const CompiledFilter* f = activeFilter();
+    return f ? QStringLiteral(" WHERE ") + f->toSql(binds) : QString();
+}
+
+Table::SortValue Table::sortValue(const QVariant& stored)
+{
+    SortValue v;
+    switch (stored.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        v.cls = SortValue::Number;
+        v.number = stored.toDouble();
+        break;
+    case QMetaType::QString:
+        v.cls = SortValue::Text;
+        v.text = stored.toString();
+        v.head = textHead(v.text, 4);
+        break;
+    case QMetaType::QByteArray:
+        v.cls = SortValue::Text;
+        v.text = QString::fromLatin1(stored.toByteArray().toHex());
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+quint64 Table::textHead(const QString& text, qsizetype length)
+{
+    quint64 head = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        head = (head << 16) | (i < length && i < text.size() ? text[i].toCaseFolded().unicode() : 0);
+    return head;
+}
+
+template <typename Collated>
+int Table::compareKeys(const SortValue* a, const SortValue* b, Collated collated) const
+{
+    for (size_t j = 0; j < m_order.size(); ++j) {
+        int c = 0;
+        if (a[j].cls != b[j].cls)
+            c = a[j].cls < b[j].cls ? -1 : 1;
+        else if (a[j].cls == SortValue::Number)
+            c = a[j].number < b[j].number ? -1 : (a[j].number > b[j].number ? 1 : 0);
+        else if (a[j].cls == SortValue::Text)
+            c = m_order[j].collated ? collated(j) : a[j].text.compare(b[j].text);
+        if (c != 0)
+            return m_order[j].descending ? -c : c;
+    }
+    return 0;
+}
+
+void Table::readRows()
+{
+    QStringList cols{QStringLiteral("rowid")};
+    for (const OrderPart& p : m_order)
+        cols << quoteIdentifier(field(p.field).name());
+    QVariantList binds;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid")
+                            .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(m_info.name),
+                                 whereFilter(binds));
+    Statement st(database().handle(), sql);
+    st.bindAll(binds);
+    ResetGuard guard(st);
+    const size_t m = m_order.size();
+    std::vector<qint64> rowids;
+    std::vector<SortValue> keys;
+    while (st.step()) {
+        rowids.push_back(st.columnInt64(0));
+        for (size_t j = 0; j < m; ++j)
+            keys.push_back(sortValue(st.column(int(j) + 1)));
+    }
+    m_cache.clear();
+    if (m == 0) {
+        m_rowids = std::move(rowids);
+        m_keys.clear();
+        return;
+    }
+    // Collation keys make sorting many texts much cheaper than comparing them one by one.
+    std::vector<size_t> collatedParts;
+    for (size_t j = 0; j < m; ++j) {
+        if (m_order[j].collated)
+            collatedParts.push_back(j);
+    }
+    const size_t c = collatedParts.size();
+    std::vector<std::optional<QCollatorSortKey>> collation(rowids.size() * c);
+    for (size_t i = 0; i < rowids.size(); ++i) {
+        for (size_t k = 0; k < c; ++k) {
+            const SortValue& v = keys[i * m + collatedParts[k]];
+            if (v.cls == SortValue::Text) {
+                auto known = m_collationKeys.constFind(v.text);
+                if (known == m_collationKeys.cend())
+                    known = m_collationKeys.insert(v.text, hungarianSortKey(v.text));
+                collation[i * c + k] = *known;
+            }
+        }
+    }
+    std::vector<int> collatedIndex(m, -1);  // part -> its place among the collated parts
+    for (size_t k = 0; k < c; ++k)
+        collatedIndex[collatedParts[k]] = int(k);
+    std::vector<size_t> perm(rowids.size());
+    std::iota(perm.begin(), perm.end(), 0);
+    std::sort(perm.begin(), perm.end(), [&](size_t x, size_t y) {
+        const int r = compareKeys(&keys[x * m], &keys[y * m], [&](size_t part) {
+            const size_t k = size_t(collatedIndex[part]);
+            return collation[x * c + k]->compare(*collation[y * c + k]);
+        });
+        return r != 0 ? r < 0 : rowids[x] < rowids[y];
+    });
+    m_rowids.resize(perm.size());
+    m_keys.resize(keys.size());
+    for (size_t i = 0; i < perm.size(); ++i) {
+        m_rowids[i] = rowids[perm[i]];
+        for (size_t j = 0; j < m; ++j)
+            m_keys[i * m + j] = std::move(keys[perm[i] * m + j]);
+    }
+}
+
+void Table::openRows()
+{
+    if (m_exclusive)
+        m_exclusiveUse = std::make_unique<Database::ExclusiveUse>(
+            database(), QStringLiteral("A(z) %1 tábla").arg(m_info.name));
+    try {
+        readRows();
+    } catch (...) {
+        m_exclusiveUse.reset();
+        throw;
+    }
+}
+
+void Table::closeRows()
+{
+    m_rowids.clear();
+    m_keys.clear();
+    m_cache.clear();
+    m_collationKeys.clear();
+    m_exclusiveUse.reset();
+}
+
+bool Table::fetch(qint64 rowid, QVariantList& row) const
+{
+    if (!m_fetch) {
+        m_fetch = std::make_unique<Statement>(
+            database().handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                     .arg(columnList(true), quoteIdentifier(m_info.name)));
+    }
+    m_fetch->bind(1, rowid);
+    ResetGuard guard(*m_fetch);
+    if (!m_fetch->step())
+        return false;
+    row.clear();
+    const int n = m_fetch->columnCount();
+    row.reserve(n);
+    for (int i = 0; i < n; ++i)
+        row << m_fetch->column(i);
+    return true;
+}
+
+QVariantList Table::storedRow(int row) const
+{
+    const qint64 rowid = m_rowids[size_t(row)];
+    if (const auto it = m_cache.constFind(rowid); it != m_cache.constEnd())
+        return *it;
+    QVariantList values;
+    if (!fetch(rowid, values))
+        values = QVariantList(storedFieldCount());  // deleted by another copy meanwhile
+    if (m_cache.size() >= kCacheRows)
+        m_cache.clear();
+    m_cache.insert(rowid, values);
+    return values;
+}
+
+QVariantList Table::freshRow(int row)
+{
+    const qint64 rowid = m_rowids[size_t(row)];
+    QVariantList values;
+    if (!fetch(rowid, values)) {
+        m_cache.remove(rowid);
+        throw Error(QStringLiteral("Ezt a sort időközben egy másik felhasználó törölte."));
+    }
+    m_cache.insert(rowid, values);
+    return values;
+}
+
+void Table::throwPostError(int code, const QString& message, const QVariantList& stored) const
+{
+    if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE) {
+        // SQLite names the key as "table.field, table.field".
+        QStringList parts;
+        const qsizetype colon = message.indexOf(QLatin1Char(':'));
+        for (QString name : message.mid(colon + 1).split(QLatin1Char(','))) {
+            name = name.trimmed().section(QLatin1Char('.'), -1);
+            const int i = m_info.columnIndex(name);
+            parts << (i < 0 ? name
+                            : QStringLiteral("%1 = %2").arg(field(i).name(),
+                                                            textOfValue(typedFromStored(field(i).type(), stored.value(i)))));
+        }
+        throw Error(QStringLiteral("Kulcsütközés: a(z) %1 táblában már van sor ezzel a kulccsal (%2).")
+                        .arg(m_info.name, parts.join(QStringLiteral(", "))));
+    }
+    if (code == SQLITE_CONSTRAINT_NOTNULL) {
+        const QString name = message.section(QLatin1Char('.'), -1).trimmed();
+        throw Error(QStringLiteral("A(z) %1 mező nem maradhat üres.").arg(name));
+    }
+    if (isBusyCode(code))
+        throw Error(busyMessage());
+    throw Error(message);
+}
+
+void Table::throwConflict(qint64 rowid) const
+{
+    QVariantList row;
+    if (fetch(rowid, row))
+        throw Error(QStringLiteral("Ezt a sort időközben egy másik felhasználó módosította, ezért a "
+                                   "változtatás nem menthető. Vonja vissza a szerkesztést, és "
+                                   "próbálja újra a friss adatokkal!"));
+    throw Error(QStringLiteral("Ezt a sort időközben egy másik felhasználó törölte."));
+}
+
+std::optional<QVariantList> Table::readForPlacing(qint64 rowid) const
+{
+    QVariantList row;
+    if (!fetch(rowid, row))
+        return std::nullopt;
+    QVariantList binds{rowid};
+    if (const CompiledFilter* f = activeFilter()) {
+        Statement st(database().handle(),
+                     QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ? AND %2")
+                         .arg(quoteIdentifier(m_info.name), f->toSql(binds)));
+        st.bindAll(binds);
+        ResetGuard guard(st);
+        if (!st.step())
+            return std::nullopt;
+    }
+    return row;
+}
+
+int Table::placeRow(qint64 rowid, const std::optional<QVariantList>& stored, int oldPos)
+{
+    const size_t m = m_order.size();
+    if (oldPos >= 0) {
+        m_rowids.erase(m_rowids.begin() + oldPos);
+        m_keys.erase(m_keys.begin() + qsizetype(size_t(oldPos) * m),
+                     m_keys.begin() + qsizetype(size_t(oldPos + 1) * m));
+    }
+    const int stay = oldPos >= 0 ? oldPos : currentRow();
+    if (!stored)
+        return stay;
+    const QVariantList& row = *stored;
+    m_cache.insert(rowid, row);
+    std::vector<SortValue> key;
+    for (const OrderPart& p : m_order)
+        key.push_back(sortValue(row.value(p.field)));
+    size_t lo = 0, hi = m_rowids.size();
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        const SortValue* a = m == 0 ? nullptr : &m_keys[mid * m];
+        int c = compareKeys(a, key.data(), [&](size_t part) { return compareHungarian(a[part].text, key[part].text); });
+        if (c == 0)
+            c = m_rowids[mid] < rowid ? -1 : 1;
+        if (c < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    m_rowids.insert(m_rowids.begin() + qsizetype(lo), rowid);
+    m_keys.insert(m_keys.begin() + qsizetype(lo * m), key.begin(), key.end());
+    return int(lo);
+}
+
+int Table::insertRow(const QVariantList& stored)
+{
+    QStringList marks;
+    QVariantList values;
+    for (int i = 0; i < storedFieldCount(); ++i) {
+        if (field(i).type() != FieldType::AutoInc) {
+            marks << QStringLiteral("?");
+            values << stored[i];
+        }
+    }
+    sqlite3* db = database().handle();
+    qint64 rowid = 0;
+    std::optional<QVariantList> placed;
+    {
+        Database::WriteTransaction txn(database());
+        Statement st(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(quoteIdentifier(m_info.name), columnList(false),
+                                  marks.join(QStringLiteral(", "))));
+        st.bindAll(values);
+        const int rc = st.tryStep();
+        if (rc != SQLITE_DONE)
+            throwPostError(rc, st.errorMessage(), stored);
+        st.reset();
+        rowid = sqlite3_last_insert_rowid(db);
+        // read back before the commit: once committed, a post must not fail
+        placed = readForPlacing(rowid);
+        txn.commit();
+    }
+    return placeRow(rowid, placed, -1);
+}
+
+int Table::updateRow(int row, const QVariantList& original, const QVariantList& stored)
+{
+    QStringList sets;
+    QVariantList binds;
+    for (int i = 0; i < storedFieldCount(); ++i) {
+        if (field(i).type() != FieldType::AutoInc && !sameStored(stored[i], original.value(i))) {
+            sets << quoteIdentifier(field(i).name()) + QStringLiteral(" = ?");
+            binds << stored[i];
+        }
+    }
+    if (sets.isEmpty())
+        return row;
+    const qint64 rowid = m_rowids[size_t(row)];
+    QStringList same;
+    binds << rowid;
+    for (int i = 0; i < storedFieldCount(); ++i) {
+        same << quoteIdentifier(field(i).name()) + QStringLiteral(" IS ?");
+        binds << original.value(i);
+    }
+    const int idColumn = m_info.rowidColumn;
+    const qint64 newId = idColumn >= 0 && !stored[idColumn].isNull() ? stored[idColumn].toLongLong() : rowid;
+    sqlite3* db = database().handle();
+    std::optional<QVariantList> placed;
+    {
+        Database::WriteTransaction txn(database());
+        Statement st(db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ? AND %3")
+                             .arg(quoteIdentifier(m_info.name), sets.join(QStringLiteral(", ")),
+                                  same.join(QStringLiteral(" AND "))));
+        st.bindAll(binds);
+        const int rc = st.tryStep();
+        if (rc != SQLITE_DONE)
+            throwPostError(rc, st.errorMessage(), stored);
+        st.reset();
+        if (sqlite3_changes(db) == 0)
+            throwConflict(rowid);
+        // read back before the commit: once committed, a post must not fail
+        placed = readForPlacing(newId);
+        txn.commit();
+    }
+    m_cache.remove(rowid);
+    return placeRow(newId, placed, row);
+}
+
+int Table::deleteRow(int row, const QVariantList& original)
+{
+    const qint64 rowid = m_rowids[size_t(row)];
+    QStringList same;
+    QVariantList binds{rowid};
+    for (int i = 0; i < storedFieldCount(); ++i) {
+        same << quoteIdentifier(field(i).name()) + QStringLiteral(" IS ?");
+        binds << original.value(i);
+    }
+    sqlite3* db = database().handle();
+    {
+        Database::WriteTransaction txn(database());
+        Statement st(db, QStringLiteral("DELETE FROM %1 WHERE rowid = ? AND %2")
+                             .arg(quoteIdentifier(m_info.name), same.join(QStringLiteral(" AND "))));
+        st.bindAll(binds);
+        st.run();
+        if (sqlite3_changes(db) == 0)
+            throwConflict(rowid);
+        txn.commit();
+    }
+    const size_t m = m_order.size();
+    m_rowids.erase(m_rowids.begin() + row);
+    m_keys.erase(m_keys.begin() + qsizetype(size_t(row) * m), m_keys.begin() + qsizetype(size_t(row + 1) * m));
+    m_cache.remove(rowid);
+    return row;
+}
+
+void Table::filterChanged()
+{
+    readRows();
+}
+
+int Table::reread(int current)
+{
+    const qint64 currentId = current >= 0 ? m_rowids[size_t(current)] : -1;
+    readRows();
+    const auto it = std::find(m_rowids.begin(), m_rowids.end(), currentId);
+    return it == m_rowids.end() ? current : int(it - m_rowids.begin());
+}
+
+int Table::findRow(const QList<int>& fields, const QVariantList& values, LocateOptions options)
+{
+    for (int f : fields) {
+        if (f >= storedFieldCount())
+            return DataSet::findRow(fields, values, options);
+    }
+    // The usual quick search: a prefix of the first order field, found among the sort values.
+    if (fields.size() == 1 && options.partialKey && options.caseInsensitive && !m_order.empty()
+        && m_order[0].field == fields[0] && m_order[0].collated && !values[0].isNull()) {
+        const QString prefix = values[0].toString();
+        const qsizetype n = std::min<qsizetype>(prefix.size(), 4);
+        const quint64 want = textHead(prefix, n);
+        const quint64 mask = n == 0 ? 0 : ~quint64(0) << (16 * (4 - n));
+        const size_t m = m_order.size();
+        for (size_t i = 0; i < m_rowids.size(); ++i) {
+            const SortValue& v = m_keys[i * m];
+            if ((v.head & mask) == want && v.cls == SortValue::Text
+                && (prefix.size() <= 4 || v.text.startsWith(prefix, Qt::CaseInsensitive)))
+                return int(i);
+        }
+        return -1;
+    }
+    QStringList conds;
+    QVariantList binds;
+    for (int k = 0; k < fields.size(); ++k) {
+        const Field& f = field(fields[k]);
+        const QString col = quoteIdentifier(f.name());
+        if (isText(f.type()) && !values[k].isNull()) {
+            const bool ci = options.caseInsensitive;
+            const QString target = ci ? QStringLiteral("zv_fold(%1)").arg(col) : col;
+            conds << (options.partialKey ? QStringLiteral("instr(%1, ?) = 1").arg(target)
+                                         : target + QStringLiteral(" = ?"));
+            binds << (ci ? foldCase(values[k].toString()) : values[k].toString());
+        } else {
+            conds << col + QStringLiteral(" IS ?");
+            binds << storedFromTyped(f.type(), values[k]);
+        }
+    }
+    QString where = conds.join(QStringLiteral(" AND "));
+    // the filter's values bind after the conditions', so its SQL comes after them too
+    if (const CompiledFilter* filter = activeFilter())
+        where += QStringLiteral(" AND (") + filter->toSql(binds) + QStringLiteral(")");
+    Statement st(database().handle(), QStringLiteral("SELECT rowid FROM %1 WHERE %2")
+                                          .arg(quoteIdentifier(m_info.name), where));
+    st.bindAll(binds);
+    ResetGuard guard(st);
+    QSet<qint64> hits;
+    while (st.step())
+        hits.insert(st.columnInt64(0));
+    if (hits.isEmpty())
+        return -1;
+    for (size_t i = 0; i < m_rowids.size(); ++i) {
+        if (hits.contains(m_rowids[i]))
+            return int(i);
+    }
+    return -1;
+}
+
+QVariant Table::lookup(const QString& keyFields, const QVariantList& keyValues,
+                       const QString& resultField)
+{
+    const Field& result = fieldByName(resultField);
+    QStringList conds;
+    QVariantList binds;
+    const QStringList keys = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (keys.size() != keyValues.size())
+        throw Error(QStringLiteral("A keresett mezők és értékek száma eltér."));
+    bool stored = result.kind() == FieldKind::Data;
+    for (int k = 0; k < keys.size(); ++k) {
+        const Field& f = fieldByName(keys[k].trimmed());
+        stored = stored && f.kind() == FieldKind::Data;
+        conds << quoteIdentifier(f.name()) + QStringLiteral(" IS ?");
+        try {
+            binds << storedFromTyped(f.type(), convertForField(f.type(), f.size(), keyValues[k], f.name()));
+        } catch (const Error&) {
+            return QVariant();
+        }
+    }
+    if (!stored)
+        return DataSet::lookup(keyFields, keyValues, resultField);
+    QString where = conds.join(QStringLiteral(" AND "));
+    if (const CompiledFilter* filter = activeFilter()) {
+        QVariantList filterBinds;
+        where += QStringLiteral(" AND ") + filter->toSql(filterBinds);
+        binds += filterBinds;
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
+                            .arg(quoteIdentifier(result.name()), quoteIdentifier(m_info.name), where);
+    std::shared_ptr<Statement>& st = m_lookups[sql];
+    if (!st)
+        st = std::make_shared<Statement>(database().handle(), sql);
+    st->bindAll(binds);
+    ResetGuard guard(*st);
+    return st->step() ? typedFromStored(result.type(), st->column(0)) : QVariant();
+}
+
+void Table::emptyTable()
+{
+    cancel();
+    {
+        Database::WriteTransaction txn(database());
+        Statement(database().handle(), QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(m_info.name))).run();
+        txn.commit();
+    }
+    if (isActive()) {
+        m_rowids.clear();
+        m_keys.clear();
+        m_cache.clear();
+        rowsReplaced(0);
+    }
+}
+
+Table::AppendResult Table::appendRows(DataSet& source)
+{
+    if (&source == this)
+        throw Error(QStringLiteral("Egy tábla sorai nem fűzhetők önmagához."));
+    if (isActive())
+        post();
+    QStringList marks;
+    for (int i = 0; i < storedFieldCount(); ++i) {
+        if (field(i).type() != FieldType::AutoInc)
+            marks << QStringLiteral("?");
+    }
+    AppendResult result;
+    sqlite3* db = database().handle();
+    {
+        Database::WriteTransaction txn(database());
+        Statement st(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(quoteIdentifier(m_info.name), columnList(false),
+                                  marks.join(QStringLiteral(", "))));
+        const int rows = source.recordCount();
+        const int sourceFields = source.fieldCount();
+        for (int r = 0; r < rows; ++r) {
+            QVariantList values;
+            try {
+                for (int i = 0; i < storedFieldCount(); ++i) {
+                    const Field& f = field(i);
+                    if (f.type() == FieldType::AutoInc)
+                        continue;
+                    const QVariant v = i < sourceFields ? source.fieldValueAt(r, i) : QVariant();
+                    values << storedFromTyped(f.type(), convertForField(f.type(), f.size(), v, f.name()));
+                }
+            } catch (const Error&) {
+                ++result.notMoved;
+                continue;
+            }
+            st.bindAll(values);
+            const int rc = st.tryStep();
+            st.reset();
+            if (rc == SQLITE_DONE) {
+                ++result.moved;
+            } else if ((rc & 0xff) == SQLITE_CONSTRAINT || (rc & 0xff) == SQLITE_MISMATCH) {
+                ++result.notMoved;
+            } else {
+                // Keep what is copied so far, as a row-by-row copy would.
+                const QString message = st.errorMessage();
+                txn.commit();
+                throw Error(isBusyCode(rc) ? busyMessage() : message);
+            }
+        }
+        txn.commit();
+    }
+    if (isActive())
+        refresh();
+    return result;
+}
+
+} // namespace zv

@@ -1,0 +1,245 @@
+#include "ui/binders.h"
+
+#include "base/error.h"
+#include "store/dataset.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+
+namespace zv {
+
+FieldBinder::FieldBinder(QWidget& control, DataSet& dataSet, const QString& fieldName)
+    : QObject(&control), m_dataSet(&dataSet), m_fieldName(fieldName)
+{
+    dataSet.fieldByName(fieldName);  // a wrong name shows at once
+    const auto update = [this] {
+        if (!m_storing)
+            refresh();
+    };
+    connect(&dataSet, &DataSet::recordChanged, this, update);
+    connect(&dataSet, &DataSet::stateChanged, this, update);
+}
+
+Field* FieldBinder::field() const
+{
+    return m_dataSet ? m_dataSet->findField(m_fieldName) : nullptr;
+}
+
+bool FieldBinder::editable() const
+{
+    const Field* f = field();
+    return f && !f->isReadOnly()
+           && (m_dataSet->state() == DataSet::State::Edit || m_dataSet->state() == DataSet::State::Insert);
+}
+
+void FieldBinder::refresh()
+{
+    setEditable(editable());
+    show();
+}
+
+bool FieldBinder::store(const QVariant& value)
+{
+    Field* f = field();
+    if (!f || !editable())
+        return false;
+    m_storing = true;
+    bool ok = true;
+    try {
+        f->setValue(value);
+    } catch (const Error&) {
+        ok = false;
+    }
+    m_storing = false;
+    return ok;
+}
+
+namespace {
+
+bool isDate(const Field* f)
+{
+    return f && (f->type() == FieldType::Date || f->type() == FieldType::DateTime);
+}
+
+class LineEditBinder : public FieldBinder {
+public:
+    LineEditBinder(QLineEdit& edit, DataSet& ds, const QString& name, bool masked)
+        : FieldBinder(edit, ds, name), m_edit(edit), m_masked(masked)
+    {
+        const Field* f = field();
+        if (!masked) {
+            if (f->type() == FieldType::Alpha && f->size() > 0)
+                edit.setMaxLength(f->size());
+            else if (f->type() == FieldType::Integer)
+                edit.setValidator(new QIntValidator(&edit));
+            else if (f->type() == FieldType::Number)
+                edit.setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("-?[0-9 ]*([.,][0-9]*)?")), &edit));
+        }
+        QObject::connect(&edit, &QLineEdit::textEdited, this, [this] { typed(); });
+        refresh();
+    }
+
+protected:
+    void show() override
+    {
+        const Field* f = field();
+        if (!f)
+            return;
+        if (m_masked && isDate(f)) {
+            // The mask puts the digits in their places.
+            const QDate d = f->asDate();
+            m_edit.setText(d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString());
+        } else {
+            m_edit.setText(f->asString());
+        }
+    }
+
+    void setEditable(bool on) override { m_edit.setReadOnly(!on); }
+
+private:
+    void typed()
+    {
+        const Field* f = field();
+        if (!m_masked || !isDate(f)) {
+            store(m_edit.text());
+            return;
+        }
+        QString digits;
+        for (QChar c : m_edit.text()) {
+            if (c.isDigit())
+                digits += c;
+        }
+        if (digits.isEmpty()) {
+            store(QVariant());
+        } else if (digits.size() == 8) {
+            const QDate d = QDate::fromString(digits, QStringLiteral("yyyyMMdd"));
+            if (d.isValid())
+                store(d);
+        }
+    }
+
+    QLineEdit& m_edit;
+    bool m_masked;
+};
+
+class CheckBoxBinder : public FieldBinder {
+public:
+    CheckBoxBinder(QCheckBox& box, DataSet& ds, const QString& name) : FieldBinder(box, ds, name), m_box(box)
+    {
+        QObject::connect(&box, &QCheckBox::clicked, this, [this](bool checked) {
+            const Field* f = field();
+            if (!f)
+                return;
+            if (f->type() == FieldType::Logical)
+                store(checked);
+            else
+                store(checked ? QStringLiteral("I") : QStringLiteral("N"));
+        });
+        refresh();
+    }
+
+protected:
+    void show() override
+    {
+        if (const Field* f = field())
+            m_box.setChecked(f->asBoolean());
+    }
+    void setEditable(bool on) override { m_box.setEnabled(on); }
+
+private:
+    QCheckBox& m_box;
+};
+
+class DateEditBinder : public FieldBinder {
+public:
+    DateEditBinder(QDateEdit& edit, DataSet& ds, const QString& name) : FieldBinder(edit, ds, name), m_edit(edit)
+    {
+        if (edit.specialValueText().isEmpty())
+            edit.setSpecialValueText(QStringLiteral(" "));
+        QObject::connect(&edit, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+            if (m_showing)
+                return;
+            store(d == m_edit.minimumDate() ? QVariant() : QVariant(d));
+        });
+        refresh();
+    }
+
+protected:
+    void show() override
+    {
+        const Field* f = field();
+        if (!f)
+            return;
+        const QDate d = f->asDate();
+        m_showing = true;
+        m_edit.setDate(d.isValid() ? d : m_edit.minimumDate());
+        m_showing = false;
+    }
+    void setEditable(bool on) override { m_edit.setReadOnly(!on); }
+
+private:
+    QDateEdit& m_edit;
+    bool m_showing = false;
+};
+
+class TextEditBinder : public FieldBinder {
+public:
+    TextEditBinder(QPlainTextEdit& edit, DataSet& ds, const QString& name) : FieldBinder(edit, ds, name), m_edit(edit)
+    {
+        QObject::connect(&edit, &QPlainTextEdit::textChanged, this, [this] {
+            if (!m_showing)
+                store(m_edit.toPlainText());
+        });
+        refresh();
+    }
+
+protected:
+    void show() override
+    {
+        const Field* f = field();
+        if (!f || m_edit.toPlainText() == f->asString())
+            return;
+        m_showing = true;
+        m_edit.setPlainText(f->asString());
+        m_showing = false;
+    }
+    void setEditable(bool on) override { m_edit.setReadOnly(!on); }
+
+private:
+    QPlainTextEdit& m_edit;
+    bool m_showing = false;
+};
+
+} // namespace
+
+FieldBinder* bindLineEdit(QLineEdit& edit, DataSet& dataSet, const QString& field)
+{
+    return new LineEditBinder(edit, dataSet, field, false);
+}
+
+FieldBinder* bindMaskedEdit(QLineEdit& edit, DataSet& dataSet, const QString& field)
+{
+    return new LineEditBinder(edit, dataSet, field, true);
+}
+
+FieldBinder* bindCheckBox(QCheckBox& box, DataSet& dataSet, const QString& field)
+{
+    return new CheckBoxBinder(box, dataSet, field);
+}
+
+FieldBinder* bindDateEdit(QDateEdit& edit, DataSet& dataSet, const QString& field)
+{
+    return new DateEditBinder(edit, dataSet, field);
+}
+
+FieldBinder* bindTextEdit(QPlainTextEdit& edit, DataSet& dataSet, const QString& field)
+{
+    return new TextEditBinder(edit, dataSet, field);
+}
+
+} // namespace zv

@@ -1,0 +1,93 @@
+#include "databasechoice.h"
+
+#include "messageboxes.h"
+#include "base/textutil.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace zv {
+
+Tfrm_AdatbazisNyitBDE::Tfrm_AdatbazisNyitBDE(QWidget* parent)
+    : Dialog(QStringLiteral("frm_AdatbazisNyitBDE"), Place::Centred, parent)
+{
+    // Shown before the settings are read, so it keeps its own design font.
+    setTakesFontSize(false);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFixedSize(427, 246);
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setGeometry(9, 8, 409, 161);
+    QFont listFont(QStringLiteral("Arial"), 9);
+    listFont.setBold(true);
+    ListBox1->setFont(listFont);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setUniformItemSizes(true);
+
+    QLabel* picture = NewDialogPicture(this, QStringLiteral("drive-harddisk"), QStyle::SP_DriveHDIcon);
+    picture->move(9, 246 - 8 - picture->height());
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true);
+    Button1->setGeometry(262, 208, 75, 25);
+    Button2 = new QPushButton(QStringLiteral("Mégsem"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(343, 208, 75, 25);
+
+    connect(Button1, &QPushButton::clicked, this, &Tfrm_AdatbazisNyitBDE::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &Tfrm_AdatbazisNyitBDE::ListBox1DblClick);
+}
+
+int Tfrm_AdatbazisNyitBDE::selectedIndex() const
+{
+    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
+}
+
+void Tfrm_AdatbazisNyitBDE::Button1Click()
+{
+    const int index = selectedIndex();
+    if (index < 0)
+        return;
+    const QString folder = ExtractField(QStringLiteral(";"), m_entries.value(index), 2);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        accept();
+    else
+        ShowError(QStringLiteral("Nem létező adatbázis mappa"), this);
+}
+
+void Tfrm_AdatbazisNyitBDE::ListBox1DblClick()
+{
+    // The folder is checked by the caller: start-up stops with its own message.
+    if (selectedIndex() >= 0)
+        accept();
+}
+
+int ChooseDatabase(const QString& names, const QStringList& entries, const QString& caption)
+{
+    int chosen = -1;
+    RunModal<Tfrm_AdatbazisNyitBDE>(
+        [&](Tfrm_AdatbazisNyitBDE& f) {
+            f.setWindowTitle(caption);
+            QStringList lines = names.split(QRegularExpression(QStringLiteral("\r?\n")));
+            if (!lines.isEmpty() && lines.last().isEmpty())
+                lines.removeLast(); // a closing line break adds no line
+            for (const QString& line : std::as_const(lines)) {
+                auto* item = new QListWidgetItem(line, f.ListBox1);
+                item->setSizeHint(QSize(0, 15));
+            }
+            f.setEntries(entries);
+            if (f.ListBox1->count() > 0)
+                f.ListBox1->setCurrentRow(0);
+        },
+        [&](Tfrm_AdatbazisNyitBDE& f) { chosen = f.selectedIndex(); });
+    return chosen;
+}
+
+} // namespace zv

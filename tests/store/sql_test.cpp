@@ -1,0 +1,206 @@
+// Free SQL, the maintenance tool's statements, Unicode UPPER and LIKE, emptying a table and
+// appending a query's rows.
+#include "base/error.h"
+#include "store/query.h"
+#include "store/schema.h"
+#include "store/sqlfunctions.h"
+#include "store/sqltranslate.h"
+#include "store/table.h"
+#include "support/datatest.h"
+
+using namespace zv;
+using zv::test::StoreTest;
+using zv::test::errorOf;
+
+namespace {
+
+QStringList rows(Query& q, const QString& field)
+{
+    QStringList values;
+    for (q.first(); !q.eof(); q.next())
+        values << q.fieldByName(field).asString();
+    return values;
+}
+
+} // namespace
+
+TEST_F(StoreTest, QueriesBindParametersAndTypeTheirFields)
+{
+    sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Szakosztaly) VALUES (1, 'Kovács Anna', 1), (2, 'Nagy Béla', NULL)");
+    sql("INSERT INTO szakosztaly (szakosztaly, szakosztaly_nev) VALUES (1, 'Úszás')");
+    sql("INSERT INTO dijfizet (ugyfel, esedekes, dij, dat_fizetve, fizetve) VALUES "
+        "(1, '202404', 5000, '2024-04-09', 'I'), (1, '202405', 5000.5, '2024-04-10', 'I'), "
+        "(2, '202405', 3000, '2024-05-10', 'I'), (2, '202406', 3000, NULL, 'N')");
+    Query q(db);
+    q.setSql("SELECT\n ugyfel.ugyfel,\n ugyfel.ugyfel_nev,\n szakosztaly.szakosztaly_nev,\n"
+             " dijfizet.dij AS fdij,\n dijfizet.dat_fizetve AS fdat_fizetve\nFROM ugyfel\n"
+             " LEFT OUTER JOIN szakosztaly ON (ugyfel.szakosztaly=szakosztaly.szakosztaly)\n"
+             " LEFT OUTER JOIN dijfizet ON (ugyfel.ugyfel=dijfizet.ugyfel)\n"
+             "WHERE (dijfizet.fizetve='I') AND (dijfizet.dat_fizetve BETWEEN :d1 AND :d2)\n"
+             "ORDER BY szakosztaly.szakosztaly_nev,ugyfel.ugyfel_nev,dijfizet.dijfizet;");
+    q.setParam("d1", QDate(2024, 4, 10));
+    EXPECT_EQ(errorOf([&] { q.open(); }), "A(z) :d2 paraméternek nincs értéke.");
+    q.setParam(":d2", QDate(2024, 5, 10));
+    q.open();
+    EXPECT_EQ(q.fieldNames(), (QStringList{"Ugyfel", "Ugyfel_nev", "Szakosztaly_nev", "fdij", "fdat_fizetve"}));
+    EXPECT_EQ(rows(q, "ugyfel_nev"), (QStringList{"Nagy Béla", "Kovács Anna"}));
+    EXPECT_EQ(q.fieldByName("fdat_fizetve").type(), FieldType::Date);
+    EXPECT_EQ(q.fieldByName("fdij").type(), FieldType::Number);
+    q.first();
+    EXPECT_EQ(q.fieldByName("fdat_fizetve").asDate(), QDate(2024, 5, 10));
+    EXPECT_TRUE(q.fieldByName("szakosztaly_nev").isNull());
+    q.next();
+    EXPECT_EQ(q.fieldByName("fdij").displayText(), "5000,5");
+    EXPECT_TRUE(errorOf([&] { q.edit(); }).contains("csak olvasható"));
+
+    // A name met twice gets "_1"; computed columns are typed by their values.
+    sql("INSERT INTO ugyf_megj (ugyfel, datum, rovid) VALUES (1, '2024-01-01', 'jegyzet')");
+    Query notes(db);
+    notes.setSql("SELECT ugyf_megj.*, ugyfel.*, 'N' AS kuldve, ugyfel.ugyfel - ugyfel.ugyfel AS csoport "
+                 "FROM ugyf_megj INNER JOIN ugyfel ON (ugyf_megj.ugyfel = ugyfel.ugyfel)");
+    notes.open();
+    EXPECT_EQ(notes.fieldNames().mid(0, 6),
+              (QStringList{"ugyf_megj", "ugyfel", "datum", "rovid", "megjegyzes", "Ugyfel_1"}));
+    EXPECT_TRUE(notes.fieldNames().contains("Megjegyzes_1"));
+    EXPECT_EQ(notes.fieldByName("kuldve").type(), FieldType::Alpha);
+    EXPECT_EQ(notes.fieldByName("csoport").type(), FieldType::Integer);
+}
+
+TEST_F(StoreTest, SqlErrorsCarrySqlitesOwnMessage)
+{
+    Query q(db);
+    q.setSql("SELECT * FROM nincsilyen");
+    EXPECT_EQ(errorOf([&] { q.open(); }), "no such table: nincsilyen");
+    q.setSql("UPDATE ugyfel SET ugyfel_nev = 'x'");
+    EXPECT_TRUE(errorOf([&] { q.open(); }).contains("nem ad vissza sorokat"));
+    q.setSql("SELECT 1; SELECT 2");
+    EXPECT_TRUE(errorOf([&] { q.open(); }).contains("csak egy SQL utasításból"));
+    EXPECT_EQ(errorOf([&] { db.exec("UPDATE ugyfel SET nincs = 1;"); }), "no such column: nincs");
+    EXPECT_EQ(errorOf([&] { db.exec("SELEC 1"); }), "near \"SELEC\": syntax error");
+
+    // A batch stops at its first failing statement; the ones before stay done.
+    EXPECT_FALSE(errorOf([&] {
+        db.exec("INSERT INTO tipus VALUES (1, 'a'); INSERT INTO nincs VALUES (1); INSERT INTO tipus VALUES (2, 'b');");
+    }).isEmpty());
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM tipus").toInt(), 1);
+}
+
+TEST(SqlTranslation, ClassicColumnTypesBecomeTheStoresTypes)
+{
+    EXPECT_EQ(translateSql("CREATE TABLE beallit (\n beallit AUTOINC,\n vanbelep CHAR(1),\nPRIMARY KEY (beallit));"),
+              "CREATE TABLE beallit (\n beallit INTEGER PRIMARY KEY AUTOINCREMENT,\n vanbelep VARCHAR(1));");
+    EXPECT_EQ(translateSql("ALTER TABLE fiztip ADD eseti CHAR(1);"), "ALTER TABLE fiztip ADD eseti VARCHAR(1);");
+    EXPECT_EQ(translateSql("alter table ugyfel add column ugyfelkod int;"),
+              "alter table ugyfel add column ugyfelkod INTEGER;");
+    EXPECT_EQ(translateSql("CREATE TABLE x (a NUMERIC(10,2) NOT NULL, b BLOB(10,1), c DATE, d TIMESTAMP, "
+                           "e CHAR(5), PRIMARY KEY (a, e))"),
+              "CREATE TABLE x (a REAL NOT NULL, b TEXT, c DATE, d DATETIME, e VARCHAR(5), PRIMARY KEY (a, e))");
+    const QString untouched = "UPDATE fiztip SET eseti='CHAR(1)'; INSERT INTO beallit (vanbelep) VALUES ('I');";
+    EXPECT_EQ(translateSql(untouched), untouched);
+}
+
+TEST_F(StoreTest, MaintenanceStatementsUpgradeAnEarlierGenerationToTheSchemasTypes)
+{
+    sql("DROP TABLE beallit; ALTER TABLE fiztip DROP COLUMN eseti; ALTER TABLE ugyfel DROP COLUMN ugyfelkod;"
+        "ALTER TABLE ugyfel DROP COLUMN leanynev;");
+    sql("INSERT INTO fiztip (fiztip_nev) VALUES ('Tagdíj'), ('Belépő')");
+    sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev) VALUES (7, 'Hét'), (9, 'Kilenc')");
+    EXPECT_FALSE(db.tableNames().contains("beallit"));
+
+    db.exec("CREATE TABLE beallit (\n beallit AUTOINC,\n vanbelep CHAR(1),\nPRIMARY KEY (beallit));");
+    db.exec("INSERT INTO beallit (vanbelep)\nVALUES ('I');");
+    db.exec("ALTER TABLE fiztip ADD eseti CHAR(1);");
+    db.exec("UPDATE fiztip SET eseti='N';");
+    db.exec("ALTER TABLE ugyfel ADD ugyfelkod INT;");
+    db.exec("UPDATE ugyfel SET ugyfelkod=ugyfel;");
+    db.exec("ALTER TABLE ugyfel ADD leanynev CHAR(25);");
+
+    for (const char* table : {"beallit", "fiztip", "ugyfel"}) {
+        const TableDef* def = findTableDef(table);
+        const TableInfo& info = db.tableInfo(table);
+        EXPECT_EQ(info.primaryKey, def->primaryKey);
+        for (const FieldDef& f : def->fields) {
+            SCOPED_TRACE(f.name.toStdString());
+            const int i = info.columnIndex(f.name);
+            ASSERT_GE(i, 0);
+            EXPECT_EQ(info.columns[i].type, f.type);
+            EXPECT_EQ(info.columns[i].size, f.size);
+        }
+    }
+    EXPECT_EQ(db.scalar("SELECT beallit || vanbelep FROM beallit").toString(), "1I");
+    EXPECT_EQ(db.scalar("SELECT group_concat(eseti, '') FROM fiztip").toString(), "NN");
+    EXPECT_EQ(db.scalar("SELECT group_concat(ugyfelkod, ',') FROM ugyfel").toString(), "7,9");
+    EXPECT_EQ(errorOf([&] { db.exec("ALTER TABLE fiztip ADD eseti CHAR(1);"); }), "duplicate column name: eseti");
+}
+
+TEST_F(StoreTest, UpperAndLikeFoldAccentedLetters)
+{
+    sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Cim_cim) VALUES (1, 'Kis Árpád', 'Kert u. 1.'), "
+        "(2, 'Nagy Éva', 'Fő út 2.'), (3, 'O''Brien Ödön', 'Virágkert 3.'), (4, 'Árpádné 100%', NULL)");
+    Query q(db);
+    const auto names = [&](const QString& where) {
+        q.close();
+        q.setSql("SELECT ugyfel_nev FROM ugyfel WHERE " + where + " ORDER BY ugyfel");
+        q.open();
+        return rows(q, "ugyfel_nev");
+    };
+    EXPECT_EQ(names("UPPER(ugyfel_nev) LIKE '%ÁRPÁD%'"), (QStringList{"Kis Árpád", "Árpádné 100%"}));
+    EXPECT_EQ(names("ugyfel_nev LIKE '%árpád%'"), (QStringList{"Kis Árpád", "Árpádné 100%"}));
+    EXPECT_EQ(names("(UPPER(ugyfel_nev) LIKE '%KERT%') OR (UPPER(cim_cim) LIKE '%KERT%')"),
+              (QStringList{"Kis Árpád", "O'Brien Ödön"}));
+    EXPECT_EQ(names("UPPER(ugyfel_nev) LIKE '%O''B%'"), (QStringList{"O'Brien Ödön"}));
+    EXPECT_EQ(names("ugyfel_nev LIKE 'nagy _va'"), (QStringList{"Nagy Éva"}));
+    EXPECT_EQ(names("ugyfel_nev LIKE '%100\\%' ESCAPE '\\'"), (QStringList{"Árpádné 100%"}));
+    EXPECT_EQ(names("UPPER(cim_cim) LIKE '%'"), (QStringList{"Kis Árpád", "Nagy Éva", "O'Brien Ödön"}));
+    EXPECT_EQ(db.scalar("SELECT UPPER('őrült űrhajós')").toString(), "ŐRÜLT ŰRHAJÓS");
+    EXPECT_TRUE(likeMatches("a%b%c", "AxxBxxC", QChar()));
+    EXPECT_FALSE(likeMatches("a%b", "ab c", QChar()));
+}
+
+TEST_F(StoreTest, QueriesOrderInHungarianThroughTheCollation)
+{
+    sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev) VALUES (1, 'Zoltán'), (2, 'Ada'), (3, 'ábel'), (4, 'Aba'),"
+        " (5, 'Csaba'), (6, 'Cukor')");
+    Query q(db);
+    q.setSql("SELECT ugyfel_nev FROM ugyfel ORDER BY ugyfel_nev COLLATE HUNGARIAN");
+    q.open();
+    EXPECT_EQ(rows(q, "ugyfel_nev"), (QStringList{"Aba", "ábel", "Ada", "Cukor", "Csaba", "Zoltán"}));
+}
+
+TEST_F(StoreTest, EmptyingATableAndAppendingAQueryByPosition)
+{
+    sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Emil, Aktiv) VALUES (1, 'Egy', 'egy@pelda.hu', 'I'), "
+        "(2, 'Kettő', NULL, 'I'), (3, 'Három', 'harom@pelda.hu', 'N'), (4, 'Négy', 'negy@pelda.hu', NULL)");
+    sql("INSERT INTO emil (emil, nev, kuldve) VALUES ('regi@pelda.hu', 'Régi', 1)");
+    Query selection(db);
+    selection.setSql("SELECT\n emil,\n ugyfel_nev AS nev,\n 'N' AS kuldve,\n ugyfel - ugyfel AS csoport,\n"
+                     " '' AS vnev,\n '' AS knev,\n ugyfel - ugyfel AS honap,\n ugyfel - ugyfel AS nap\n"
+                     "FROM ugyfel\nWHERE NOT (emil IS NULL)");
+    selection.open();
+    Table target(db, "emil");
+    target.setExclusive(true);
+    target.open();
+    target.emptyTable();
+    EXPECT_TRUE(target.isEmpty());
+    const Table::AppendResult result = target.appendRows(selection);
+    EXPECT_EQ(result.moved, 3);
+    EXPECT_EQ(result.notMoved, 0);
+    EXPECT_EQ(target.recordCount(), 3);
+    EXPECT_EQ(db.scalar("SELECT group_concat(emil || '/' || nev || '/' || kuldve || csoport || honap || nap "
+                        "|| ifnull(vnev, '-') || ifnull(knev, '-'), '|') FROM emil").toString(),
+              "egy@pelda.hu/Egy/0000--|harom@pelda.hu/Három/0000--|negy@pelda.hu/Négy/0000--");
+    target.close();
+
+    // Rows that break a key or do not fit are left out and counted.
+    sql("INSERT INTO tipus VALUES (1, 'meglévő')");
+    Query source(db);
+    source.setSql("SELECT 1 AS a, 'ütközik' AS b UNION ALL SELECT 2, 'új' UNION ALL SELECT 'x', 'rossz szám' "
+                  "UNION ALL SELECT 3, 'ez a név hosszabb a huszonöt karakteres mezőnél'");
+    source.open();
+    Table types(db, "tipus");
+    const Table::AppendResult r = types.appendRows(source);
+    EXPECT_EQ(r.moved, 2);
+    EXPECT_EQ(r.notMoved, 2);
+    EXPECT_EQ(db.scalar("SELECT group_concat(tipus || tipus_nev, '|') FROM tipus").toString(),
+              "1meglévő|2új|3ez a név hosszabb a huszo");
+}

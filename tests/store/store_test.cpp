@@ -1,0 +1,175 @@
+// The store file: the schema it is made with, opening it, and refusing what is not a store.
+#include "base/error.h"
+#include "store/database.h"
+#include "store/schema.h"
+#include "support/datatest.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace zv;
+using zv::test::StoreTest;
+using zv::test::errorOf;
+
+namespace {
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+
+} // namespace
+
+TEST_F(StoreTest, HoldsEveryTableFieldTypeSizeAndKey)
+{
+    for (const TableDef& def : storeSchema()) {
+        SCOPED_TRACE(def.name.toStdString());
+        const TableInfo& info = db.tableInfo(def.name);
+        EXPECT_EQ(info.name, def.name);
+        ASSERT_EQ(info.columns.size(), qsizetype(def.fields.size()));
+        for (size_t i = 0; i < def.fields.size(); ++i) {
+            EXPECT_EQ(info.columns[int(i)].name, def.fields[i].name);
+            EXPECT_EQ(info.columns[int(i)].type, def.fields[i].type) << def.fields[i].name.toStdString();
+            EXPECT_EQ(info.columns[int(i)].size, def.fields[i].size) << def.fields[i].name.toStdString();
+        }
+        EXPECT_EQ(info.primaryKey, def.primaryKey);
+        for (const IndexDef& index : def.indexes) {
+            QStringList fields;
+            for (const IndexField& f : db.indexFields(def.name, index.name))
+                fields << (f.descending ? f.name + QStringLiteral(" DESC") : f.name);
+            EXPECT_EQ(fields, index.fields) << index.name.toStdString();
+        }
+    }
+    EXPECT_TRUE(db.tableInfo("emil").primaryKey.isEmpty());
+    EXPECT_EQ(db.tableInfo("ugyfel.DB").name, "ugyfel");
+    EXPECT_EQ(db.fieldNames("TIPUS"), (QStringList{"Tipus", "Tipus_nev"}));
+}
+
+TEST_F(StoreTest, SqliteShellShowsTheSchemaNames)
+{
+    const QString shell = QStandardPaths::findExecutable("sqlite3");
+    if (shell.isEmpty())
+        GTEST_SKIP() << "no sqlite3 shell";
+    QProcess p;
+    p.start(shell, {db.storePath(), ".schema"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    const QString schema = QString::fromUtf8(p.readAllStandardOutput());
+    QStringList tables, indexes;
+    const QRegularExpression create("^CREATE (TABLE|INDEX) (\\w+)");
+    for (const QString& line : schema.split('\n')) {
+        const auto m = create.match(line);
+        if (m.hasMatch())
+            (m.captured(1) == "TABLE" ? tables : indexes) << m.captured(2);
+    }
+    QStringList wantTables{"sqlite_sequence"}, wantIndexes;
+    for (const TableDef& def : storeSchema()) {
+        wantTables << def.name;
+        for (const IndexDef& i : def.indexes)
+            wantIndexes << i.name;
+        for (const IndexDef& i : def.helperIndexes)
+            wantIndexes << i.name;
+        for (const FieldDef& f : def.fields)
+            EXPECT_TRUE(schema.contains(QStringLiteral("  %1 ").arg(f.name))) << f.name.toStdString();
+    }
+    tables.sort();
+    wantTables.sort();
+    indexes.sort();
+    wantIndexes.sort();
+    EXPECT_EQ(tables, wantTables);
+    EXPECT_EQ(indexes, wantIndexes);
+}
+
+TEST(Store, CreateMakesTheFolderAndRefusesASecondStore)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("uj/adatbazis");
+    Database::createStore(folder);
+    EXPECT_TRUE(QFile::exists(folder + "/zelvanor.sqlite"));
+    const QByteArray before = fileHash(folder + "/zelvanor.sqlite");
+    EXPECT_TRUE(errorOf([&] { Database::createStore(folder); }).contains("már van adatbázis"));
+    EXPECT_EQ(fileHash(folder + "/zelvanor.sqlite"), before);
+}
+
+TEST(Store, OpeningRefusesWhatIsNoStoreAndLeavesItUnchanged)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("zelvanor.sqlite");
+    Database db;
+    const auto openError = [&] { return errorOf([&] { db.open(Database::connectionParams(dir.path())); }); };
+
+    EXPECT_TRUE(errorOf([&] { db.open(Database::connectionParams(dir.filePath("nincs"))); })
+                    .contains("Nem létező adatbázis mappa"));
+    EXPECT_TRUE(openError().contains("nincs Zelvanor adatbázis"));
+    EXPECT_FALSE(QFile::exists(path));
+
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases = {
+        {"text file", [&] {
+             QFile f(path);
+             f.open(QIODevice::WriteOnly);
+             f.write(QByteArray("Nem adatbázis, csak egy szöveg.\n").repeated(200));
+         }},
+        {"another program's SQLite file", [&] {
+             sqlite3* raw = nullptr;
+             sqlite3_open(QFile::encodeName(path).constData(), &raw);
+             sqlite3_exec(raw, "CREATE TABLE ugyfel (x); INSERT INTO ugyfel VALUES (1);", nullptr, nullptr, nullptr);
+             sqlite3_close(raw);
+         }},
+        {"damaged store", [&] {
+             QTemporaryDir other;
+             Database::createStore(other.path());
+             QFile::copy(other.filePath("zelvanor.sqlite"), path);
+             QFile f(path);
+             f.open(QIODevice::ReadWrite);
+             f.seek(16);
+             f.write(QByteArray(84, '\xff'));  // page size and header fields
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        c.make();
+        const QByteArray before = fileHash(path);
+        const QString message = openError();
+        EXPECT_TRUE(message.contains("nem Zelvanor adatbázis, vagy megsérült")) << message.toStdString();
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_EQ(fileHash(path), before);
+    }
+}
+
+TEST(Store, ConnectionParameters)
+{
+    QTemporaryDir dir;
+    Database::createStore(dir.path());
+    Database db;
+    EXPECT_EQ(db.name(), "regiszter");
+    EXPECT_TRUE(errorOf([&] {
+        db.open({"PATH=" + dir.path(), "DEFAULT DRIVER=DBASE", "ENABLE BCD=FALSE"});
+    }).contains("Ismeretlen adatbázis-meghajtó: DBASE"));
+    EXPECT_TRUE(errorOf([&] { db.open({"DEFAULT DRIVER=PARADOX"}); }).contains("PATH="));
+    db.open({"PATH=" + dir.path() + "/", "default driver=Paradox", "ENABLE BCD=FALSE"});
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_EQ(db.folder(), dir.path());
+}
+
+TEST_F(StoreTest, NextIdIsTheLargestValuePlusOne)
+{
+    EXPECT_EQ(db.NextId("ugyfel", "Ugyfel"), 1);
+    sql("INSERT INTO ugyfel (Ugyfel, Sorszam) VALUES (57, 3), (12, 40)");
+    EXPECT_EQ(db.NextId("ugyfel", "ugyfel"), 58);
+    EXPECT_EQ(db.NextId("UGYFEL", "sorszam"), 41);
+    EXPECT_TRUE(errorOf([&] { db.NextId("ugyfel", "nincs"); }).contains("nincs"));
+    EXPECT_TRUE(errorOf([&] { db.NextId("ugyfel; DROP TABLE ugyfel", "x"); }).contains("Nem létező tábla"));
+}

@@ -1,0 +1,105 @@
+// The database choice dialog, driven offscreen.
+#include "base/appcontext.h"
+#include "ui/databasechoice.h"
+#include "ui/messageboxes.h"
+#include "support/appfixture.h"
+#include "support/modal.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace zv;
+
+namespace {
+
+class DatabaseChoiceTest : public test::AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Data_eles")));
+        m_entries = {
+            QStringLiteral("1. Teszt adatbázis;") + dir.filePath(QStringLiteral("Data")) + u';',
+            QStringLiteral("2. Éles adatbázis;") + dir.filePath(QStringLiteral("Data_eles")) + u';',
+        };
+        MessageBoxSeam::install();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(test::discardModalActions(), 0) << "the dialog never opened";
+        MessageBoxSeam::uninstall();
+        EXPECT_FALSE(QFileInfo::exists(settingsPath())) << "the dialog stores no place";
+        AppFixture::TearDown();
+    }
+
+    int choose()
+    {
+        return ChooseDatabase(QStringLiteral("1. Teszt adatbázis\r\n2. Éles adatbázis\r\n"), m_entries,
+                              QStringLiteral("Zelvanor program adatbázis választás"));
+    }
+
+    QStringList m_entries; // the first entry's folder does not exist, the second's does
+};
+
+} // namespace
+
+TEST_F(DatabaseChoiceTest, ListsNamesWithFirstPreselectedAndOkReturnsExistingFolder)
+{
+    test::onNextModal<Tfrm_AdatbazisNyitBDE>([](Tfrm_AdatbazisNyitBDE& f) {
+        EXPECT_EQ(f.objectName(), QStringLiteral("frm_AdatbazisNyitBDE"));
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Zelvanor program adatbázis választás"));
+        EXPECT_EQ(f.size(), QSize(427, 246));
+        ASSERT_EQ(f.ListBox1->count(), 2);
+        EXPECT_EQ(f.ListBox1->item(1)->text(), QStringLiteral("2. Éles adatbázis"));
+        EXPECT_EQ(f.selectedIndex(), 0);
+        EXPECT_TRUE(f.Button1->isDefault());
+        f.ListBox1->setCurrentRow(1);
+        f.Button1->click();
+    });
+    EXPECT_EQ(choose(), 1);
+    EXPECT_TRUE(MessageBoxSeam::shown().isEmpty());
+}
+
+TEST_F(DatabaseChoiceTest, OkOnMissingFolderShowsErrorAndStaysOpen)
+{
+    bool stayedOpen = false;
+    test::onNextModal<Tfrm_AdatbazisNyitBDE>([&](Tfrm_AdatbazisNyitBDE& f) {
+        f.Button1->click(); // line 0: its folder is missing
+        stayedOpen = f.isVisible();
+        f.Button2->click();
+    });
+    EXPECT_EQ(choose(), -1) << "Mégsem gives -1";
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(MessageBoxSeam::shown().size(), 1);
+    EXPECT_EQ(MessageBoxSeam::shown().at(0).kind, ShownMessage::Kind::Error);
+    EXPECT_EQ(MessageBoxSeam::shown().at(0).text, QStringLiteral("Nem létező adatbázis mappa"));
+}
+
+TEST_F(DatabaseChoiceTest, DoubleClickTakesLineWithoutFolderTest)
+{
+    test::onNextModal<Tfrm_AdatbazisNyitBDE>([](Tfrm_AdatbazisNyitBDE& f) {
+        const QRect line = f.ListBox1->visualItemRect(f.ListBox1->item(0));
+        // What the system delivers for a double-click: a click, then the double-click.
+        QTest::mouseClick(f.ListBox1->viewport(), Qt::LeftButton, {}, line.center());
+        QTest::mouseDClick(f.ListBox1->viewport(), Qt::LeftButton, {}, line.center());
+    });
+    EXPECT_EQ(choose(), 0);
+    EXPECT_TRUE(MessageBoxSeam::shown().isEmpty());
+}
+
+TEST_F(DatabaseChoiceTest, OkWithNoLineSelectedDoesNothing)
+{
+    bool stayedOpen = false;
+    test::onNextModal<Tfrm_AdatbazisNyitBDE>([&](Tfrm_AdatbazisNyitBDE& f) {
+        f.ListBox1->clearSelection();
+        f.Button1->click();
+        stayedOpen = f.isVisible();
+        f.reject();
+    });
+    EXPECT_EQ(choose(), -1);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(MessageBoxSeam::shown().isEmpty());
+}

@@ -1,0 +1,172 @@
+// The grid model and the binders of edit controls.
+#include "ui/binders.h"
+#include "ui/datagrid.h"
+#include "ui/datasetmodel.h"
+#include "store/schema.h"
+#include "store/table.h"
+#include "support/datatest.h"
+#include "support/testutil.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+using namespace zv;
+using zv::test::StoreTest;
+
+namespace {
+
+QString cell(const QAbstractItemModel& m, int row, int column)
+{
+    return m.data(m.index(row, column)).toString();
+}
+
+} // namespace
+
+TEST_F(StoreTest, ModelShowsDisplayTextsTitlesAndAlignment)
+{
+    sql("INSERT INTO szakosztaly (szakosztaly, szakosztaly_nev) VALUES (3, 'Úszás')");
+    sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam, Szakosztaly, Dat_tag) VALUES "
+        "(1, 'Kovács Anna', 42, 3, '2024-03-15'), (2, 'Ábel Béla', 7, NULL, NULL)");
+    Table sections(db, "szakosztaly");
+    sections.open();
+    Table types(db, "tipus");
+    Table members(db, "ugyfel");
+    setupMemberFields(members, types, sections);
+    members.fieldByName("Sorszam").setDisplayFormat("00000");
+    members.fieldByName("Sorszam").setDisplayLabel("sorszám");
+    members.fieldByName("Sorszam").setAlignment(Qt::AlignCenter);
+    members.setOrderFields("ugyfel_nev");
+
+    DataSetModel model(members);
+    model.setColumns({"Sorszam", "Ugyfel_nev", "szakosztaly_nev", "Dat_tag"});
+    model.setColumnTitle(1, "egyesületi tag");
+    EXPECT_EQ(model.rowCount(), 0);
+    members.open();
+    ASSERT_EQ(model.rowCount(), 2);
+    ASSERT_EQ(model.columnCount(), 4);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "sorszám");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "egyesületi tag");
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "szakosztaly_nev");
+    EXPECT_EQ(model.columnField(2), "szakosztaly_nev");
+    EXPECT_EQ(cell(model, 0, 0), "00007");
+    EXPECT_EQ(cell(model, 0, 1), "Ábel Béla");
+    EXPECT_EQ(cell(model, 0, 2), "");
+    EXPECT_EQ(cell(model, 1, 2), "Úszás");
+    EXPECT_EQ(cell(model, 1, 3), "2024.03.15.");
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+
+    // The model follows posts and the edit buffer.
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    members.moveTo(1);
+    members.edit();
+    members.fieldByName("Sorszam").setValue(43);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(cell(model, 1, 0), "00043");
+    members.post();
+    members.insert();
+    members.fieldByName("Ugyfel").setValue(3);
+    members.fieldByName("Ugyfel_nev").setValue("Aba Ödön");
+    members.post();
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(cell(model, 0, 1), "Aba Ödön");
+    members.close();
+    EXPECT_EQ(model.rowCount(), 0);
+
+    DataSetModel all(members);
+    EXPECT_EQ(all.columnCount(), members.fieldCount());
+    EXPECT_EQ(all.headerData(0, Qt::Horizontal).toString(), "Ugyfel");
+}
+
+TEST_F(StoreTest, BindersShowTheRowAndStoreWhatIsTyped)
+{
+    sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Aktiv, Dat_belep, Dat_kilep, Megjegyzes) VALUES "
+        "(1, 'Kovács Anna', 'I', '2020-01-02', NULL, 'első sor\nmásodik sor'), (2, 'Nagy Béla', 'N', NULL, '2023-12-31', NULL)");
+    Table t(db, "ugyfel");
+    t.open();
+    QLineEdit name, leaving, number;
+    QCheckBox active;
+    QDateEdit joined;
+    QPlainTextEdit remarks;
+    leaving.setInputMask("0000.00.00;_");
+    bindLineEdit(name, t, "Ugyfel_nev");
+    bindLineEdit(number, t, "Sorszam");
+    bindMaskedEdit(leaving, t, "Dat_kilep");
+    bindCheckBox(active, t, "Aktiv");
+    bindDateEdit(joined, t, "Dat_belep");
+    bindTextEdit(remarks, t, "Megjegyzes");
+
+    EXPECT_EQ(name.text(), "Kovács Anna");
+    EXPECT_EQ(name.maxLength(), 75);
+    EXPECT_TRUE(name.isReadOnly());
+    EXPECT_TRUE(active.isChecked());
+    EXPECT_FALSE(active.isEnabled());
+    EXPECT_EQ(joined.date(), QDate(2020, 1, 2));
+    EXPECT_EQ(remarks.toPlainText(), "első sor\nmásodik sor");
+    EXPECT_EQ(leaving.text(), "..");
+
+    t.next();
+    EXPECT_EQ(name.text(), "Nagy Béla");
+    EXPECT_FALSE(active.isChecked());
+    EXPECT_EQ(joined.date(), joined.minimumDate());  // null shows blank
+    EXPECT_EQ(leaving.text(), "2023.12.31");
+    EXPECT_EQ(remarks.toPlainText(), "");
+
+    t.edit();
+    EXPECT_FALSE(name.isReadOnly());
+    name.selectAll();
+    QTest::keyClicks(&name, "Nagy Bela Mark");
+    number.selectAll();
+    QTest::keyClicks(&number, "12x3");  // the letter is not taken
+    active.click();
+    joined.setDate(QDate(2021, 6, 7));
+    remarks.setPlainText("új megjegyzés");
+    leaving.selectAll();
+    QTest::keyClicks(&leaving, "2024013");  // not complete yet: the field keeps its value
+    EXPECT_EQ(t.fieldByName("Dat_kilep").asDate(), QDate(2023, 12, 31));
+    QTest::keyClicks(&leaving, "1");
+    t.post();
+    EXPECT_EQ(db.scalar("SELECT Ugyfel_nev || '|' || Sorszam || '|' || Aktiv || '|' || Dat_belep || '|' || "
+                        "Dat_kilep || '|' || Megjegyzes FROM ugyfel WHERE Ugyfel = 2").toString(),
+              "Nagy Bela Mark|123|I|2021-06-07|2024-01-31|új megjegyzés");
+
+    t.edit();
+    leaving.selectAll();
+    QTest::keyClick(&leaving, Qt::Key_Delete);
+    name.clear();
+    QTest::keyClicks(&name, "x");
+    QTest::keyClick(&name, Qt::Key_Backspace);  // an emptied box stores null
+    t.post();
+    EXPECT_TRUE(db.scalar("SELECT Dat_kilep FROM ugyfel WHERE Ugyfel = 2").isNull());
+    EXPECT_TRUE(db.scalar("SELECT Ugyfel_nev FROM ugyfel WHERE Ugyfel = 2").isNull());
+
+    // Cancelling shows the stored values again.
+    t.edit();
+    remarks.setPlainText("eldobott");
+    t.cancel();
+    EXPECT_EQ(remarks.toPlainText(), "új megjegyzés");
+    EXPECT_TRUE(remarks.isReadOnly());
+}
+
+TEST_F(StoreTest, GridMovingOffARowWhosePostIsRefusedShowsWhyAndStays)
+{
+    sql("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (1, 'Rendes'), (2, 'Pártoló')");
+    Table types(db, "tipus");
+    types.open();
+    DataGrid grid;
+    grid.setDataSet(&types);
+    MessageBoxSeam::install();
+    types.edit();
+    types.fieldByName("Tipus").setValue(2);  // the key of the other row
+    EXPECT_NO_THROW(grid.setCurrentIndex(grid.model()->index(1, 0)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::shownErrors().size(), 1);
+    EXPECT_EQ(types.state(), DataSet::State::Edit) << "what was typed stays";
+    EXPECT_EQ(types.currentRow(), 0);
+    EXPECT_EQ(grid.currentIndex().row(), 0) << "the grid stays on the row being edited";
+    MessageBoxSeam::uninstall();
+}
