@@ -1,0 +1,352 @@
+#include "catalogue.h"
+
+#include "archive.h"
+
+#include "base/appcontext.h"
+#include "base/error.h"
+#include "base/inifile.h"
+#include "base/settings.h"
+#include "base/textutil.h"
+#include "store/memorytable.h"
+#include "ui/binders.h"
+#include "ui/datagrid.h"
+#include "ui/filedialogs.h"
+#include "ui/inputdialogs.h"
+#include "ui/messageboxes.h"
+#include "ui/windowparts.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace zv {
+
+namespace {
+
+const QString kName = QStringLiteral("adatbazis_nev");
+const QString kPath = QStringLiteral("utvonal");
+const QString kArchiveError = QStringLiteral("Hiba az archiválás közben\r\n");
+constexpr int kGridChrome = 40;
+
+const QStringList kZipFilter{QStringLiteral("ZIP archívumok (*.zip)")};
+
+QString defaultArchiveFolder()
+{
+    return QDir(app().UserFolder).filePath(QStringLiteral("Archiv"));
+}
+
+} // namespace
+
+Tfrm_AdatbazisokBDE::Tfrm_AdatbazisokBDE(Database& db, std::function<void()> afterArchive, QWidget* parent)
+    : Dialog(QStringLiteral("frm_AdatbazisokBDE"), Place::Bounds, parent), m_db(db),
+      m_afterArchive(std::move(afterArchive)),
+      m_tbl(std::make_unique<MemoryTable>(db, QList<MemoryColumn>{{QStringLiteral("adatbazis"), FieldType::Integer},
+                                                                   {kName, FieldType::Alpha, 50},
+                                                                   {kPath, FieldType::Alpha, 255}}))
+{
+    setWindowTitle(QStringLiteral("Adatbázisok"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    resize(620, 360);
+
+    aUj = NewWindowAction(*this, "aUj", QStringLiteral("Új"), QStringLiteral("Új"), {Qt::Key_Insert},
+                          "document-new", QStyle::SP_FileIcon);
+    aSzerkeszt = NewWindowAction(*this, "aSzerkeszt", QStringLiteral("Szerkeszt"), QStringLiteral("Szerkeszt"),
+                                 {Qt::Key_F2}, "document-properties", QStyle::SP_FileDialogDetailedView);
+    aTorol = NewWindowAction(*this, "aTorol", QStringLiteral("Töröl"), QStringLiteral("Töröl"),
+                             {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, "edit-delete", QStyle::SP_TrashIcon);
+    aTeszt = NewWindowAction(*this, "aTeszt", QStringLiteral("Teszt"), QStringLiteral("Teszt"),
+                             {QKeySequence(Qt::CTRL | Qt::Key_T)}, "emblem-default", QStyle::SP_DialogApplyButton);
+    aArchival = NewWindowAction(*this, "aArchival", QStringLiteral("Bizt.mentés"), QStringLiteral("Biztonsági mentés"),
+                                {}, "package-x-generic", QStyle::SP_DriveFDIcon);
+    aVisszaallit = NewWindowAction(*this, "aVisszaallit", QStringLiteral("Visszaállítás"),
+                                   QStringLiteral("Archívum visszaállítása új mappába"), {}, "document-revert",
+                                   QStyle::SP_BrowserReload);
+    aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {Qt::Key_Escape},
+                             "window-close", QStyle::SP_DialogCloseButton);
+    ConnectCommand(*aUj, *this, [this] { newEntry(); });
+    ConnectCommand(*aSzerkeszt, *this, [this] { editEntry(); });
+    ConnectCommand(*aTorol, *this, [this] { deleteEntry(); });
+    ConnectCommand(*aTeszt, *this, [this] { testEntry(); });
+    ConnectCommand(*aArchival, *this, [this] { archiveEntry(); });
+    ConnectCommand(*aVisszaallit, *this, [this] { restoreArchive(); });
+    connect(aBezar, &QAction::triggered, this, &QDialog::reject);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    ToolBar1 = NewCaptionToolBar(*this);
+    AddActionGroups(*ToolBar1, {{aUj, aSzerkeszt, aTorol}, {aTeszt, aArchival, aVisszaallit}, {aBezar}});
+    column->addWidget(ToolBar1);
+    Panel1 = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignRight | Qt::AlignVCenter);
+    Panel1->setText(QStringLiteral("Adatbázisok  "));
+    column->addWidget(Panel1);
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSet(m_tbl.get(), {{kName, QStringLiteral("adatbázis")}, {kPath, QStringLiteral("elérési útvonal")}});
+    DBGrid1->setColumnShares({0.23, 0.77}, kGridChrome);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, aSzerkeszt, &QAction::trigger);
+    connect(DBGrid1, &DataGrid::titleClicked, this, &Tfrm_AdatbazisokBDE::sortBy);
+    PopupMenu1 = NewGridPopupMenu(*DBGrid1);
+    AddActionGroups(*PopupMenu1, {{aUj, aSzerkeszt, aTorol}, {aTeszt}, {aBezar}});
+    column->addWidget(DBGrid1, 1);
+    StatusBar1 = NewStatusBar(*this, StatusPanels);
+    column->addWidget(StatusBar1);
+    ShowRecordCounter(*m_tbl, *StatusPanels[0]);
+
+    m_tbl->open();
+    const QStringList stored = ReadCatalogue(app().SettingsPath);
+    for (int i = 0; i < stored.size(); ++i) {
+        m_tbl->append();
+        m_tbl->fieldByName(QStringLiteral("adatbazis")).setValue(i);
+        m_tbl->fieldByName(kName).setValue(ExtractField(QStringLiteral(";"), stored[i], 1));
+        m_tbl->fieldByName(kPath).setValue(ExtractField(QStringLiteral(";"), stored[i], 2));
+        m_tbl->post();
+    }
+    m_tbl->setSortField(kName);
+    m_tbl->first();
+    HighlightGridColumn(*DBGrid1, 0);
+}
+
+Tfrm_AdatbazisokBDE::~Tfrm_AdatbazisokBDE() = default;
+
+QStringList Tfrm_AdatbazisokBDE::entries() const
+{
+    QStringList list;
+    const Field& name = m_tbl->fieldByName(kName);
+    const Field& path = m_tbl->fieldByName(kPath);
+    for (int row = 0; row < m_tbl->recordCount(); ++row)
+        list << name.valueAt(row).toString() + QLatin1Char(';') + path.valueAt(row).toString() + QLatin1Char(';');
+    return list;
+}
+
+void Tfrm_AdatbazisokBDE::done(int result)
+{
+    // the catalogue is written back however the window closes, in the order shown
+    try {
+        m_tbl->cancel();
+        WriteCatalogue(app().SettingsPath, entries());
+    } catch (const Error& e) {
+        ShowError(e.message(), this);
+    }
+    Dialog::done(result);
+}
+
+void Tfrm_AdatbazisokBDE::sortBy(int column)
+{
+    m_tbl->setSortField(DBGrid1->columnField(column));
+    HighlightGridColumn(*DBGrid1, column);
+}
+
+QString Tfrm_AdatbazisokBDE::currentFolder() const
+{
+    return m_tbl->isEmpty() ? QString() : m_tbl->fieldByName(kPath).asString();
+}
+
+void Tfrm_AdatbazisokBDE::newEntry()
+{
+    if (m_tbl->recordCount() >= kCatalogueSize)
+        throw Error(QStringLiteral("A listában legfeljebb %1 adatbázis lehet.").arg(kCatalogueSize));
+    m_tbl->append();
+    m_tbl->fieldByName(QStringLiteral("adatbazis")).setValue(m_tbl->recordCount());
+    runEditDialog();
+}
+
+void Tfrm_AdatbazisokBDE::editEntry()
+{
+    if (m_tbl->isEmpty())
+        return;
+    m_tbl->edit();
+    runEditDialog();
+}
+
+void Tfrm_AdatbazisokBDE::runEditDialog()
+{
+    RunModal<Tfrm_AdatbazisokBDE_Szerkeszt>([](auto&) {}, [](auto&) {}, *m_tbl);
+    m_tbl->cancel();
+}
+
+void Tfrm_AdatbazisokBDE::deleteEntry()
+{
+    if (m_tbl->isEmpty())
+        return;
+    if (AskYesNo(QStringLiteral("Valóban töröljem az adatbázist a listából?"), QStringLiteral("Megerősítés"), this))
+        m_tbl->remove();
+}
+
+void Tfrm_AdatbazisokBDE::testEntry()
+{
+    const QString folder = currentFolder();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        ShowInfo(QStringLiteral("Adatbázis mappa elérhető"), this);
+    else
+        ShowError(QStringLiteral("Nem létező adatbázis mappa"), this);
+}
+
+void Tfrm_AdatbazisokBDE::archiveEntry()
+{
+    if (m_tbl->isEmpty())
+        throw Error(QStringLiteral("Nincs kiválasztott adatbázis."));
+    const QString folder = currentFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        throw Error(QStringLiteral("Nem létező adatbázis mappa"));
+    if (ArchiveCatalogueEntry(m_db, folder, this) && m_afterArchive)
+        m_afterArchive();
+}
+
+void Tfrm_AdatbazisokBDE::restoreArchive()
+{
+    const QString start = QFileInfo(app().Beall.ArchiveFolder).isDir() ? app().Beall.ArchiveFolder
+                                                                        : defaultArchiveFolder();
+    const QString zip = AskOpenFile({QStringLiteral("Archívum visszaállítása"), kZipFilter, QStringLiteral("zip"), start, {}},
+                                    this);
+    if (zip.isEmpty())
+        return;
+    const QString folder = AskFolder({QStringLiteral("Új (üres) mappa a visszaállított adatbázisnak"), {}, {},
+                                      app().UserFolder, {}},
+                                     this);
+    if (folder.isEmpty())
+        return;
+    if (m_tbl->recordCount() >= kCatalogueSize)
+        throw Error(QStringLiteral("A listában legfeljebb %1 adatbázis lehet.").arg(kCatalogueSize));
+    QString name = QStringLiteral("Visszaállítva: ") + QFileInfo(zip).completeBaseName();
+    if (!AskText(QStringLiteral("Visszaállítás"), QStringLiteral("Az adatbázis neve a listában"), name))
+        return;
+    if (name.contains(QLatin1Char(';')) || folder.contains(QLatin1Char(';')))
+        throw Error(QStringLiteral("A név és az elérési útvonal nem tartalmazhat pontosvesszőt (;)."));
+    RestoreArchive(zip, folder);
+    m_tbl->append();
+    m_tbl->fieldByName(QStringLiteral("adatbazis")).setValue(m_tbl->recordCount());
+    m_tbl->fieldByName(kName).setValue(name);
+    m_tbl->fieldByName(kPath).setValue(QDir::toNativeSeparators(folder));
+    m_tbl->post();
+    ShowInfo(QStringLiteral("Az archívum visszaállítva, az adatbázis a listába került. A következő indításkor "
+                            "választható."),
+             this);
+}
+
+Tfrm_AdatbazisokBDE_Szerkeszt::Tfrm_AdatbazisokBDE_Szerkeszt(MemoryTable& table, QWidget* parent)
+    : Dialog(QStringLiteral("frm_AdatbazisokBDE_Szerkeszt"), Place::Position, parent), m_tbl(table)
+{
+    setWindowTitle(QStringLiteral("Adatbázis"));
+    setEnterAsTab(true);
+    edtNev = new QLineEdit(this);
+    edtNev->setObjectName(QStringLiteral("edtNev"));
+    bindLineEdit(*edtNev, table, kName);
+    edtUtvonal = new QLineEdit(this);
+    edtUtvonal->setObjectName(QStringLiteral("edtUtvonal"));
+    edtUtvonal->setMinimumWidth(340);
+    bindLineEdit(*edtUtvonal, table, kPath);
+    btnTallo = new QPushButton(QStringLiteral("..."), this);
+    btnTallo->setObjectName(QStringLiteral("btnTallo"));
+    btnTallo->setToolTip(QStringLiteral("Mappa kiválasztása"));
+    btnTallo->setFixedWidth(30);
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("Mégsem"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("megjelenített név"), this), 0, 0, 1, 2);
+    grid->addWidget(edtNev, 1, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("elérési útvonal"), this), 2, 0, 1, 2);
+    grid->addWidget(edtUtvonal, 3, 0);
+    grid->addWidget(btnTallo, 3, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(grid);
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
+
+    connect(btnTallo, &QPushButton::clicked, this, &Tfrm_AdatbazisokBDE_Szerkeszt::browse);
+    connect(Button1, &QPushButton::clicked, this, &Tfrm_AdatbazisokBDE_Szerkeszt::store);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    edtNev->setFocus();
+}
+
+void Tfrm_AdatbazisokBDE_Szerkeszt::browse()
+{
+    const QString folder = AskFolder({QStringLiteral("Adatbázis mappa"), {}, {}, edtUtvonal->text(), {}}, this);
+    if (!folder.isEmpty())
+        m_tbl.fieldByName(kPath).setValue(QDir::toNativeSeparators(folder));
+}
+
+void Tfrm_AdatbazisokBDE_Szerkeszt::store()
+{
+    // a ";" would split the entry when the catalogue is read back
+    if (edtNev->text().contains(QLatin1Char(';')) || edtUtvonal->text().contains(QLatin1Char(';'))) {
+        ShowError(QStringLiteral("A név és az elérési útvonal nem tartalmazhat pontosvesszőt (;)."), this);
+        return;
+    }
+    try {
+        m_tbl.post();
+        accept();
+    } catch (const Error& e) {
+        ShowError(e.message(), this);
+    }
+}
+
+void ShowDatabaseCatalogue(Database& db, std::function<void()> afterArchive)
+{
+    RunModal<Tfrm_AdatbazisokBDE>([](auto&) {}, [](auto&) {}, db, std::move(afterArchive));
+}
+
+void ArchiveDatabase(Database& db, QWidget* owner)
+{
+    const QString folder = defaultArchiveFolder();
+    QDir().mkpath(folder);
+    const QString zip = AskSaveFile({QStringLiteral("Adatbázis mentése"), kZipFilter, QStringLiteral("zip"), folder,
+                                     ProposedArchiveName(folder, today())},
+                                    owner);
+    if (zip.isEmpty())
+        return;
+    try {
+        WriteArchive(app().Beall.DatabaseFolder, zip, kFastestLevel, &db);
+    } catch (const Error& e) {
+        ShowError(kArchiveError + e.message(), owner);
+    }
+}
+
+bool ArchiveCatalogueEntry(Database& db, const QString& folder, QWidget* owner)
+{
+    QString& archives = app().Beall.ArchiveFolder;
+    if (!QFileInfo(archives).isDir()) {
+        ShowError(QStringLiteral("Nem létező mentési útvonal, alapértelmezés visszaállítva."), owner);
+        archives = defaultArchiveFolder();
+        QDir().mkpath(archives);
+    }
+    const QString zip = AskSaveFile({QStringLiteral("Biztonsági mentés"),
+                                     {QStringLiteral("ZIP archivumok (*.zip)")},
+                                     QStringLiteral("zip"),
+                                     archives,
+                                     ProposedArchiveName(archives, today())},
+                                    owner);
+    if (zip.isEmpty())
+        return false;
+    try {
+        WriteArchive(folder, zip, kMaximumLevel, &db);
+    } catch (const Error& e) {
+        ShowError(kArchiveError + e.message(), owner);
+        return false;
+    }
+    IniFile(app().SettingsPath)
+        .writeText(QStringLiteral("Archive"), QStringLiteral("LastArchive"),
+                   QLocale::system().toString(today(), QLocale::ShortFormat));
+    return true;
+}
+
+} // namespace zv
