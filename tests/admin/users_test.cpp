@@ -188,3 +188,36 @@ TEST_F(UsersTest, MasterDataChangesFollowTheCheck)
 }
 
 } // namespace
+
+#include "admin/settingsdialog.h"
+#include "support/modal.h"
+
+namespace {
+
+TEST_F(UsersTest, LoginCannotBeSwitchedOnWithoutAnAdministratorsPassword)
+{
+    db->exec(QStringLiteral("UPDATE felhasznalo SET jelszo = NULL"));
+    test::onNextModal<Tfrm_Beallit>([](Tfrm_Beallit& f) {
+        f.DBCheckBox1->click();
+        f.Button1->click();
+        EXPECT_EQ(f.result(), 0) << "stays open";
+        f.Button2->click();
+    });
+    ShowSettings(*db);
+    EXPECT_EQ(shownErrors(),
+              QStringList{QStringLiteral("A belépés csak akkor kapcsolható be, ha van jelszóval rendelkező rendszergazda.")});
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT vanbelep FROM beallit")).toString(), QStringLiteral("N"));
+
+    db->exec(QStringLiteral("UPDATE felhasznalo SET jelszo = :h"), {{QStringLiteral("h"), HashPassword(QStringLiteral("x"))}});
+    test::onNextModal<Tfrm_Beallit>([](Tfrm_Beallit& f) {
+        f.DBCheckBox1->click();
+        f.CheckBox1->setChecked(false);
+        f.Button1->click();
+    });
+    ShowSettings(*db);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT vanbelep FROM beallit")).toString(), QStringLiteral("I"));
+    EXPECT_TRUE(app().Beall.LoginRequired);
+    EXPECT_FALSE(app().Beall.TeljesKep);
+}
+
+} // namespace
