@@ -1,6 +1,7 @@
 #include "catalogue.h"
 
 #include "archive.h"
+#include "dialoglayout.h"
 
 #include "base/appcontext.h"
 #include "base/error.h"
@@ -251,30 +252,16 @@ Tfrm_AdatbazisokBDE_Szerkeszt::Tfrm_AdatbazisokBDE_Szerkeszt(MemoryTable& table,
     btnTallo->setObjectName(QStringLiteral("btnTallo"));
     btnTallo->setToolTip(QStringLiteral("Mappa kiválasztása"));
     btnTallo->setFixedWidth(30);
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("Mégsem"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("megjelenített név"), this), 0, 0, 1, 2);
     grid->addWidget(edtNev, 1, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("elérési útvonal"), this), 2, 0, 1, 2);
     grid->addWidget(edtUtvonal, 3, 0);
     grid->addWidget(btnTallo, 3, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(grid);
-    layout->addSpacing(6);
-    layout->addLayout(buttons);
+    LayOutEditDialog(*this, grid, Button1, Button2);
 
     connect(btnTallo, &QPushButton::clicked, this, &Tfrm_AdatbazisokBDE_Szerkeszt::browse);
     connect(Button1, &QPushButton::clicked, this, &Tfrm_AdatbazisokBDE_Szerkeszt::store);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     edtNev->setFocus();
 }
 

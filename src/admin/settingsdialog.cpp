@@ -1,5 +1,6 @@
 #include "settingsdialog.h"
 
+#include "dialoglayout.h"
 #include "login.h"
 #include "rights.h"
 
@@ -30,10 +31,6 @@ Tfrm_Beallit::Tfrm_Beallit(Table& settings, QWidget* parent)
     setEnterAsTab(true);
     CheckBox1 = new QCheckBox(QStringLiteral("Megnyitáskor teljes képernyő"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("Mégsem"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
     Edit3 = new QLineEdit(this);
     Edit3->setObjectName(QStringLiteral("Edit3"));
     Edit3->setMinimumWidth(320);
@@ -51,22 +48,11 @@ Tfrm_Beallit::Tfrm_Beallit(Table& settings, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("programszöveg módosítás: nyelvi file"), this), 2, 0, 1, 2);
     grid->addWidget(Edit3, 3, 0);
     grid->addWidget(btnTallo, 3, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(grid);
-    layout->addSpacing(6);
-    layout->addLayout(buttons);
+    LayOutEditDialog(*this, grid, Button1, Button2);
 
-    const QList<QWidget*> order{CheckBox1, Button1, Button2, Edit3, DBCheckBox1};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    SetTabOrder({CheckBox1, Button1, Button2, Edit3, DBCheckBox1});
     connect(btnTallo, &QPushButton::clicked, this, &Tfrm_Beallit::browse);
     connect(Button1, &QPushButton::clicked, this, &Tfrm_Beallit::confirm);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void Tfrm_Beallit::browse()

@@ -6,7 +6,7 @@
 #include "base/codepage.h"
 #include "base/error.h"
 #include "store/database.h"
-#include "store/query.h"
+#include "store/cursorquery.h"
 #include "store/sqlsplit.h"
 #include "ui/datagrid.h"
 #include "ui/filedialogs.h"
@@ -78,7 +78,7 @@ void setupEditor(QsciScintilla& editor)
 } // namespace
 
 Tfrm_SQL::Tfrm_SQL(Database& db, QWidget* parent)
-    : Dialog(QStringLiteral("frm_SQL"), Place::Bounds, parent), m_db(db), m_query(std::make_unique<Query>(db))
+    : Dialog(QStringLiteral("frm_SQL"), Place::Bounds, parent), m_db(db), m_query(std::make_unique<CursorQuery>(db))
 {
     setWindowTitle(QStringLiteral("SQL lekérdezés"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -175,10 +175,7 @@ void Tfrm_SQL::run()
 
 void Tfrm_SQL::runQuery(const QString& sql)
 {
-    QString statement = sql.trimmed();
-    if (statement.endsWith(QLatin1Char(';')))
-        statement.chop(1);
-    m_query->setSql(statement);
+    m_query->setSql(sql);
     try {
         m_query->open();
     } catch (const Error& e) {

@@ -16,7 +16,7 @@ namespace zv {
 
 class Database;
 class DataGrid;
-class Query;
+class CursorQuery;
 
 class Tfrm_SQL : public Dialog {
     Q_OBJECT
@@ -24,7 +24,7 @@ public:
     explicit Tfrm_SQL(Database& db, QWidget* parent = nullptr);
     ~Tfrm_SQL() override;
 
-    Query& query() const { return *m_query; }
+    CursorQuery& query() const { return *m_query; }
     // The file last opened or saved here; empty at first.
     const QString& fileName() const { return m_fileName; }
 
@@ -57,7 +57,7 @@ private:
     QString sqlFolder() const;
 
     Database& m_db;
-    std::unique_ptr<Query> m_query;
+    std::unique_ptr<CursorQuery> m_query;
     QString m_fileName;
 };
 

@@ -1,5 +1,6 @@
 #include "users.h"
 
+#include "dialoglayout.h"
 #include "passwords.h"
 #include "rights.h"
 
@@ -241,10 +242,6 @@ Tfrm_FelhasznaloSzerkeszt::Tfrm_FelhasznaloSzerkeszt(Table& users, QWidget* pare
         box->setEchoMode(QLineEdit::Password);
         box->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
     }
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("Mégsem"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
     edtNev = new QLineEdit(this);
     edtNev->setObjectName(QStringLiteral("edtNev"));
     bindLineEdit(*edtNev, users, QStringLiteral("felhasznalo_nev"));
@@ -266,22 +263,10 @@ Tfrm_FelhasznaloSzerkeszt::Tfrm_FelhasznaloSzerkeszt(Table& users, QWidget* pare
     grid->addWidget(new QLabel(QStringLiteral("jelszó még egyszer"), this), 5, 0);
     grid->addWidget(edtJelszo2, 5, 1);
     edtKod->setMinimumWidth(220);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(grid);
-    layout->addSpacing(6);
-    layout->addLayout(buttons);
+    LayOutEditDialog(*this, grid, Button1, Button2);
 
-    const QList<QWidget*> order{edtKod, chkRendszergazda, chkTorzsszerkeszt, edtJelszo, edtJelszo2,
-                                Button1, Button2, edtNev};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    SetTabOrder({edtKod, chkRendszergazda, chkTorzsszerkeszt, edtJelszo, edtJelszo2, Button1, Button2, edtNev});
     connect(Button1, &QPushButton::clicked, this, &Tfrm_FelhasznaloSzerkeszt::store);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     edtKod->setFocus();
 }
 

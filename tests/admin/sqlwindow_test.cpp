@@ -3,7 +3,7 @@
 #include "adminfixture.h"
 #include "support/testutil.h"
 
-#include "store/query.h"
+#include "store/cursorquery.h"
 #include "store/sqlsplit.h"
 #include "ui/datagrid.h"
 #include "ui/messageboxes.h"
