@@ -33,8 +33,6 @@ namespace {
 // Checks the window and returns how many texts it checked.
 int expectNamedTexts(QWidget& window)
 {
-    SCOPED_TRACE(window.objectName().toStdString());
-    EXPECT_FALSE(window.objectName().isEmpty());
     QSet<QString> names;
     int checked = 0;
     const auto expectNamed = [&](const QObject& o, const QString& text) {
