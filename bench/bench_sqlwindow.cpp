@@ -55,10 +55,10 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         std::printf("before the query: peak %.0f MB\n", peakMegabytes());
 
-        window.SynEdit1->setText(QStringLiteral("SELECT * FROM dijfizet"));
+        window.editor->setText(QStringLiteral("SELECT * FROM dijfizet"));
         const auto start = Clock::now();
         window.run();
-        window.DBGrid1->repaint();
+        window.grid->repaint();
         QApplication::processEvents();
         const double firstScreen = msSince(start);
         std::printf("first screen: %.0f ms (target 1000), %d rows, peak %.0f MB\n", firstScreen,

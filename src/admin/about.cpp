@@ -1,5 +1,7 @@
 #include "about.h"
 
+#include "dialoglayout.h"
+
 #include "base/appcontext.h"
 #include "base/version.h"
 #include "ui/windowparts.h"
@@ -54,15 +56,15 @@ Tfrm_Readme::Tfrm_Readme(QWidget* parent) : Dialog(QStringLiteral("frm_Readme"),
     setWindowTitle(QStringLiteral("Fontos információk"));
     setTakesFontSize(false);
     resize(620, 460);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setFont(QFont(QStringLiteral("Courier New"), 9));
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setPlainText(QString::fromUtf8(kReadme));
+    textBox = new QPlainTextEdit(this);
+    textBox->setObjectName(QStringLiteral("Memo1"));
+    textBox->setReadOnly(true);
+    textBox->setFont(QFont(QStringLiteral("Courier New"), 9));
+    textBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    textBox->setPlainText(QString::fromUtf8(kReadme));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Memo1);
+    layout->addWidget(textBox);
 }
 
 Tfrm_Nevjegy::Tfrm_Nevjegy(QWidget* parent) : Dialog(QStringLiteral("frm_Nevjegy"), Place::Position, parent)
@@ -77,26 +79,26 @@ Tfrm_Nevjegy::Tfrm_Nevjegy(QWidget* parent) : Dialog(QStringLiteral("frm_Nevjegy
     auto* topRow = new QHBoxLayout(top);
     auto* picture = NewDialogPicture(top, QStringLiteral("system-users"), QStyle::SP_ComputerIcon);
     topRow->addWidget(picture);
-    lblTermek = new QLabel(top);
-    lblTermek->setObjectName(QStringLiteral("lblTermek"));
-    lblTermek->setText(QStringLiteral("Zelvanor\r\nV") + QStringLiteral(ZV_VERSION));
-    lblTermek->setFont(HeaderFont());
-    lblTermek->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    topRow->addWidget(lblTermek, 1);
+    productLabel = new QLabel(top);
+    productLabel->setObjectName(QStringLiteral("lblTermek"));
+    productLabel->setText(QStringLiteral("Zelvanor\r\nV") + QStringLiteral(ZV_VERSION));
+    productLabel->setFont(HeaderFont());
+    productLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    topRow->addWidget(productLabel, 1);
 
-    auto* kind = new QLabel(QStringLiteral("Egyesületi tagnyilvántartó program szakosztályokkal, tagdíjakkal, "
+    auto* kind = NamedLabel(QStringLiteral("Egyesületi tagnyilvántartó program szakosztályokkal, tagdíjakkal, "
                                            "nyomtatványokkal és adatcserével."),
-                            this);
+                            QStringLiteral("Label1"), this);
     kind->setWordWrap(true);
-    auto* contactTitle = new QLabel(QStringLiteral("Elérhetőség"), this);
+    auto* contactTitle = NamedLabel(QStringLiteral("Elérhetőség"), QStringLiteral("Label2"), this);
     contactTitle->setFont(HeaderFont());
-    auto* contact = new QLabel(QStringLiteral("Vorleck Bt.\n%1\n%2").arg(QLatin1String(kMakerMail), QLatin1String(kMakerSite)),
-                               this);
+    auto* contact = NamedLabel(QStringLiteral("Vorleck Bt.\n%1\n%2").arg(QLatin1String(kMakerMail), QLatin1String(kMakerSite)),
+                               QStringLiteral("Label3"), this);
     contact->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("OKButton"));
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -104,7 +106,7 @@ Tfrm_Nevjegy::Tfrm_Nevjegy(QWidget* parent) : Dialog(QStringLiteral("frm_Nevjegy
     layout->addWidget(kind);
     layout->addWidget(contactTitle);
     layout->addWidget(contact);
-    layout->addWidget(OKButton, 0, Qt::AlignHCenter);
+    layout->addWidget(okButton, 0, Qt::AlignHCenter);
     setMinimumWidth(360);
 }
 

@@ -12,15 +12,15 @@ class Tfrm_Readme : public Dialog {
     Q_OBJECT
 public:
     explicit Tfrm_Readme(QWidget* parent = nullptr);
-    QPlainTextEdit* Memo1;
+    QPlainTextEdit* textBox;  // Memo1
 };
 
 class Tfrm_Nevjegy : public Dialog {
     Q_OBJECT
 public:
     explicit Tfrm_Nevjegy(QWidget* parent = nullptr);
-    QLabel* lblTermek;  // the product line
-    QPushButton* OKButton;
+    QLabel* productLabel;  // lblTermek, the product line
+    QPushButton* okButton; // OKButton
 };
 
 void ShowReadme();

@@ -85,25 +85,25 @@ Tfrm_AdatbazisokBDE::Tfrm_AdatbazisokBDE(Database& db, std::function<void()> aft
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    ToolBar1 = NewCaptionToolBar(*this);
-    AddActionGroups(*ToolBar1, {{aUj, aSzerkeszt, aTorol}, {aTeszt, aArchival, aVisszaallit}, {aBezar}});
-    column->addWidget(ToolBar1);
-    Panel1 = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignRight | Qt::AlignVCenter);
-    Panel1->setText(QStringLiteral("Adatbázisok  "));
-    column->addWidget(Panel1);
+    toolBar = NewCaptionToolBar(*this);
+    AddActionGroups(*toolBar, {{aUj, aSzerkeszt, aTorol}, {aTeszt, aArchival, aVisszaallit}, {aBezar}});
+    column->addWidget(toolBar);
+    header = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignRight | Qt::AlignVCenter);
+    header->setText(QStringLiteral("Adatbázisok  "));
+    column->addWidget(header);
 
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSet(m_tbl.get(), {{kName, QStringLiteral("adatbázis")}, {kPath, QStringLiteral("elérési útvonal")}});
-    DBGrid1->setColumnShares({0.23, 0.77}, kGridChrome);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, aSzerkeszt, &QAction::trigger);
-    connect(DBGrid1, &DataGrid::titleClicked, this, &Tfrm_AdatbazisokBDE::sortBy);
-    PopupMenu1 = NewGridPopupMenu(*DBGrid1);
-    AddActionGroups(*PopupMenu1, {{aUj, aSzerkeszt, aTorol}, {aTeszt}, {aBezar}});
-    column->addWidget(DBGrid1, 1);
-    StatusBar1 = NewStatusBar(*this, StatusPanels);
-    column->addWidget(StatusBar1);
-    ShowRecordCounter(*m_tbl, *StatusPanels[0]);
+    grid = new DataGrid(this);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setDataSet(m_tbl.get(), {{kName, QStringLiteral("adatbázis")}, {kPath, QStringLiteral("elérési útvonal")}});
+    grid->setColumnShares({0.23, 0.77}, kGridChrome);
+    connect(grid, &QAbstractItemView::doubleClicked, aSzerkeszt, &QAction::trigger);
+    connect(grid, &DataGrid::titleClicked, this, &Tfrm_AdatbazisokBDE::sortBy);
+    gridMenu = NewGridPopupMenu(*grid);
+    AddActionGroups(*gridMenu, {{aUj, aSzerkeszt, aTorol}, {aTeszt}, {aBezar}});
+    column->addWidget(grid, 1);
+    statusBar = NewStatusBar(*this, statusPanels);
+    column->addWidget(statusBar);
+    ShowRecordCounter(*m_tbl, *statusPanels[0]);
 
     m_tbl->open();
     const QStringList stored = ReadCatalogue(app().SettingsPath);
@@ -116,7 +116,7 @@ Tfrm_AdatbazisokBDE::Tfrm_AdatbazisokBDE(Database& db, std::function<void()> aft
     }
     m_tbl->setSortField(kName);
     m_tbl->first();
-    HighlightGridColumn(*DBGrid1, 0);
+    HighlightGridColumn(*grid, 0);
 }
 
 Tfrm_AdatbazisokBDE::~Tfrm_AdatbazisokBDE() = default;
@@ -145,8 +145,8 @@ void Tfrm_AdatbazisokBDE::done(int result)
 
 void Tfrm_AdatbazisokBDE::sortBy(int column)
 {
-    m_tbl->setSortField(DBGrid1->columnField(column));
-    HighlightGridColumn(*DBGrid1, column);
+    m_tbl->setSortField(grid->columnField(column));
+    HighlightGridColumn(*grid, column);
 }
 
 QString Tfrm_AdatbazisokBDE::currentFolder() const
@@ -241,33 +241,33 @@ Tfrm_AdatbazisokBDE_Szerkeszt::Tfrm_AdatbazisokBDE_Szerkeszt(MemoryTable& table,
 {
     setWindowTitle(QStringLiteral("Adatbázis"));
     setEnterAsTab(true);
-    edtNev = new QLineEdit(this);
-    edtNev->setObjectName(QStringLiteral("edtNev"));
-    bindLineEdit(*edtNev, table, kName);
-    edtUtvonal = new QLineEdit(this);
-    edtUtvonal->setObjectName(QStringLiteral("edtUtvonal"));
-    edtUtvonal->setMinimumWidth(340);
-    bindLineEdit(*edtUtvonal, table, kPath);
-    btnTallo = new QPushButton(QStringLiteral("..."), this);
-    btnTallo->setObjectName(QStringLiteral("btnTallo"));
-    btnTallo->setToolTip(QStringLiteral("Mappa kiválasztása"));
-    btnTallo->setFixedWidth(30);
+    nameBox = new QLineEdit(this);
+    nameBox->setObjectName(QStringLiteral("edtNev"));
+    bindLineEdit(*nameBox, table, kName);
+    pathBox = new QLineEdit(this);
+    pathBox->setObjectName(QStringLiteral("edtUtvonal"));
+    pathBox->setMinimumWidth(340);
+    bindLineEdit(*pathBox, table, kPath);
+    browseButton = new QPushButton(QStringLiteral("..."), this);
+    browseButton->setObjectName(QStringLiteral("btnTallo"));
+    browseButton->setToolTip(QStringLiteral("Mappa kiválasztása"));
+    browseButton->setFixedWidth(30);
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("megjelenített név"), this), 0, 0, 1, 2);
-    grid->addWidget(edtNev, 1, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("elérési útvonal"), this), 2, 0, 1, 2);
-    grid->addWidget(edtUtvonal, 3, 0);
-    grid->addWidget(btnTallo, 3, 1);
-    LayOutEditDialog(*this, grid, Button1, Button2);
+    grid->addWidget(NamedLabel(QStringLiteral("megjelenített név"), QStringLiteral("Label1"), this), 0, 0, 1, 2);
+    grid->addWidget(nameBox, 1, 0, 1, 2);
+    grid->addWidget(NamedLabel(QStringLiteral("elérési útvonal"), QStringLiteral("Label2"), this), 2, 0, 1, 2);
+    grid->addWidget(pathBox, 3, 0);
+    grid->addWidget(browseButton, 3, 1);
+    LayOutEditDialog(*this, grid, okButton, cancelButton);
 
-    connect(btnTallo, &QPushButton::clicked, this, &Tfrm_AdatbazisokBDE_Szerkeszt::browse);
-    connect(Button1, &QPushButton::clicked, this, &Tfrm_AdatbazisokBDE_Szerkeszt::store);
-    edtNev->setFocus();
+    connect(browseButton, &QPushButton::clicked, this, &Tfrm_AdatbazisokBDE_Szerkeszt::browse);
+    connect(okButton, &QPushButton::clicked, this, &Tfrm_AdatbazisokBDE_Szerkeszt::store);
+    nameBox->setFocus();
 }
 
 void Tfrm_AdatbazisokBDE_Szerkeszt::browse()
 {
-    const QString folder = AskFolder({QStringLiteral("Adatbázis mappa"), {}, {}, edtUtvonal->text(), {}}, this);
+    const QString folder = AskFolder({QStringLiteral("Adatbázis mappa"), {}, {}, pathBox->text(), {}}, this);
     if (!folder.isEmpty())
         m_tbl.fieldByName(kPath).setValue(QDir::toNativeSeparators(folder));
 }
@@ -275,7 +275,7 @@ void Tfrm_AdatbazisokBDE_Szerkeszt::browse()
 void Tfrm_AdatbazisokBDE_Szerkeszt::store()
 {
     // a ";" would split the entry when the catalogue is read back
-    if (edtNev->text().contains(QLatin1Char(';')) || edtUtvonal->text().contains(QLatin1Char(';'))) {
+    if (nameBox->text().contains(QLatin1Char(';')) || pathBox->text().contains(QLatin1Char(';'))) {
         ShowError(QStringLiteral("A név és az elérési útvonal nem tartalmazhat pontosvesszőt (;)."), this);
         return;
     }

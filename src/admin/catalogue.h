@@ -34,12 +34,12 @@ public:
     // The catalogue entries "name;path;" in the order shown.
     QStringList entries() const;
 
-    QToolBar* ToolBar1;
-    QLabel* Panel1;
-    DataGrid* DBGrid1;
-    QStatusBar* StatusBar1;
-    QList<QLabel*> StatusPanels;
-    QMenu* PopupMenu1;
+    QToolBar* toolBar;            // ToolBar1
+    QLabel* header;               // Panel1
+    DataGrid* grid;               // DBGrid1
+    QStatusBar* statusBar;        // StatusBar1
+    QList<QLabel*> statusPanels;  // 0: record counter, 1: empty
+    QMenu* gridMenu;              // PopupMenu1
     QAction* aUj;
     QAction* aSzerkeszt;
     QAction* aTorol;
@@ -71,11 +71,11 @@ class Tfrm_AdatbazisokBDE_Szerkeszt : public Dialog {
 public:
     Tfrm_AdatbazisokBDE_Szerkeszt(MemoryTable& table, QWidget* parent = nullptr);
 
-    QLineEdit* edtNev;
-    QLineEdit* edtUtvonal;
-    QPushButton* btnTallo;
-    QPushButton* Button1;  // "OK"
-    QPushButton* Button2;  // "Mégsem"
+    QLineEdit* nameBox;          // edtNev
+    QLineEdit* pathBox;          // edtUtvonal
+    QPushButton* browseButton;   // btnTallo
+    QPushButton* okButton;       // Button1 "OK"
+    QPushButton* cancelButton;   // Button2 "Mégsem"
 
 private:
     void browse();

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,6 +24,13 @@ void LayOutEditDialog(QDialog& dialog, QLayout* fields, QPushButton*& ok, QPushB
     layout->addLayout(fields);
     layout->addSpacing(6);
     layout->addLayout(buttons);
+}
+
+QLabel* NamedLabel(const QString& text, const QString& objectName, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    return label;
 }
 
 void SetTabOrder(const QList<QWidget*>& order)

@@ -29,45 +29,45 @@ Tfrm_Beallit::Tfrm_Beallit(Table& settings, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Beállítások"));
     setEnterAsTab(true);
-    CheckBox1 = new QCheckBox(QStringLiteral("Megnyitáskor teljes képernyő"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    Edit3 = new QLineEdit(this);
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    Edit3->setMinimumWidth(320);
-    btnTallo = new QPushButton(QStringLiteral("..."), this);
-    btnTallo->setObjectName(QStringLiteral("btnTallo"));
-    btnTallo->setFixedWidth(30);
-    btnTallo->setFocusPolicy(Qt::NoFocus);
-    DBCheckBox1 = new QCheckBox(QStringLiteral("Belépésnél jelszót kér"), this);
-    DBCheckBox1->setObjectName(QStringLiteral("DBCheckBox1"));
-    bindCheckBox(*DBCheckBox1, settings, QStringLiteral("vanbelep"));
+    fullScreenBox = new QCheckBox(QStringLiteral("Megnyitáskor teljes képernyő"), this);
+    fullScreenBox->setObjectName(QStringLiteral("CheckBox1"));
+    languageFileBox = new QLineEdit(this);
+    languageFileBox->setObjectName(QStringLiteral("Edit3"));
+    languageFileBox->setMinimumWidth(320);
+    browseButton = new QPushButton(QStringLiteral("..."), this);
+    browseButton->setObjectName(QStringLiteral("btnTallo"));
+    browseButton->setFixedWidth(30);
+    browseButton->setFocusPolicy(Qt::NoFocus);
+    loginBox = new QCheckBox(QStringLiteral("Belépésnél jelszót kér"), this);
+    loginBox->setObjectName(QStringLiteral("DBCheckBox1"));
+    bindCheckBox(*loginBox, settings, QStringLiteral("vanbelep"));
 
     auto* grid = new QGridLayout;
-    grid->addWidget(CheckBox1, 0, 0, 1, 2);
-    grid->addWidget(DBCheckBox1, 1, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("programszöveg módosítás: nyelvi file"), this), 2, 0, 1, 2);
-    grid->addWidget(Edit3, 3, 0);
-    grid->addWidget(btnTallo, 3, 1);
-    LayOutEditDialog(*this, grid, Button1, Button2);
+    grid->addWidget(fullScreenBox, 0, 0, 1, 2);
+    grid->addWidget(loginBox, 1, 0, 1, 2);
+    grid->addWidget(NamedLabel(QStringLiteral("programszöveg módosítás: nyelvi file"), QStringLiteral("Label1"), this), 2, 0, 1, 2);
+    grid->addWidget(languageFileBox, 3, 0);
+    grid->addWidget(browseButton, 3, 1);
+    LayOutEditDialog(*this, grid, okButton, cancelButton);
 
-    SetTabOrder({CheckBox1, Button1, Button2, Edit3, DBCheckBox1});
-    connect(btnTallo, &QPushButton::clicked, this, &Tfrm_Beallit::browse);
-    connect(Button1, &QPushButton::clicked, this, &Tfrm_Beallit::confirm);
+    SetTabOrder({fullScreenBox, okButton, cancelButton, languageFileBox, loginBox});
+    connect(browseButton, &QPushButton::clicked, this, &Tfrm_Beallit::browse);
+    connect(okButton, &QPushButton::clicked, this, &Tfrm_Beallit::confirm);
 }
 
 void Tfrm_Beallit::browse()
 {
     const QString file = AskOpenFile({QStringLiteral("Nyelvi file"), {QStringLiteral("Minden file (*)")}, {},
-                                      QFileInfo(Edit3->text()).absolutePath(), {}},
+                                      QFileInfo(languageFileBox->text()).absolutePath(), {}},
                                      this);
     if (!file.isEmpty())
-        Edit3->setText(QDir::toNativeSeparators(file));
+        languageFileBox->setText(QDir::toNativeSeparators(file));
 }
 
 void Tfrm_Beallit::confirm()
 {
     // with nobody able to log in as an administrator, a login would lock everyone out
-    if (DBCheckBox1->isChecked() && AdministratorsWithPassword(m_settings.database()) == 0) {
+    if (loginBox->isChecked() && AdministratorsWithPassword(m_settings.database()) == 0) {
         ShowError(QStringLiteral("A belépés csak akkor kapcsolható be, ha van jelszóval rendelkező rendszergazda."),
                   this);
         return;
@@ -90,13 +90,13 @@ void ShowSettings(Database& db)
     TBeall& b = app().Beall;
     RunModal<Tfrm_Beallit>(
         [&b](Tfrm_Beallit& f) {
-            f.CheckBox1->setChecked(b.TeljesKep);
-            f.Edit3->setText(b.NyelviFile);
+            f.fullScreenBox->setChecked(b.TeljesKep);
+            f.languageFileBox->setText(b.NyelviFile);
         },
         [&b, &settings](Tfrm_Beallit& f) {
             settings.post();
-            b.TeljesKep = f.CheckBox1->isChecked();
-            b.NyelviFile = f.Edit3->text();
+            b.TeljesKep = f.fullScreenBox->isChecked();
+            b.NyelviFile = f.languageFileBox->text();
         },
         settings);
     settings.cancel();

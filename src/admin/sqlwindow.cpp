@@ -98,7 +98,7 @@ Tfrm_SQL::Tfrm_SQL(Database& db, QWidget* parent)
     aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {},
                              "window-close", QStyle::SP_DialogCloseButton);
     aExport->setEnabled(false);
-    ConnectCommand(*aUj, *this, [this] { SynEdit1->clear(); });
+    ConnectCommand(*aUj, *this, [this] { editor->clear(); });
     ConnectCommand(*aMegnyit, *this, [this] { openFile(); });
     ConnectCommand(*aMent, *this, [this] { saveFile(); });
     ConnectCommand(*aFuttat, *this, [this] { run(); });
@@ -107,38 +107,38 @@ Tfrm_SQL::Tfrm_SQL(Database& db, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    auto* fileMenu = MainMenu1->addMenu(QStringLiteral("Fájl"));
+    mainMenu = new QMenuBar(this);
+    mainMenu->setObjectName(QStringLiteral("MainMenu1"));
+    auto* fileMenu = mainMenu->addMenu(QStringLiteral("Fájl"));
     AddActionGroups(*fileMenu, {{aUj, aMegnyit, aMent}, {aExport}, {aBezar}});
-    MainMenu1->addMenu(QStringLiteral("SQL"))->addAction(aFuttat);
-    column->setMenuBar(MainMenu1);
-    ToolBar1 = NewCaptionToolBar(*this);
-    AddActionGroups(*ToolBar1, {{aUj, aMegnyit, aMent, aExport, aFuttat, aBezar}});
-    column->addWidget(ToolBar1);
+    mainMenu->addMenu(QStringLiteral("SQL"))->addAction(aFuttat);
+    column->setMenuBar(mainMenu);
+    toolBar = NewCaptionToolBar(*this);
+    AddActionGroups(*toolBar, {{aUj, aMegnyit, aMent, aExport, aFuttat, aBezar}});
+    column->addWidget(toolBar);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    SynEdit1 = new QsciScintilla(PageControl1);
-    SynEdit1->setObjectName(QStringLiteral("SynEdit1"));
-    setupEditor(*SynEdit1);
-    SynEdit1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* separator = new QAction(SynEdit1);
+    pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    editor = new QsciScintilla(pages);
+    editor->setObjectName(QStringLiteral("SynEdit1"));
+    setupEditor(*editor);
+    editor->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* separator = new QAction(editor);
     separator->setSeparator(true);
-    SynEdit1->addActions({aFuttat, separator, aUj, aMegnyit, aMent});
-    PageControl1->addTab(SynEdit1, QStringLiteral("SQL"));
-    DBGrid1 = new DataGrid(PageControl1);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSet(m_query.get());
-    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    DBGrid1->addAction(aExport);
-    PageControl1->addTab(DBGrid1, QStringLiteral("Eredmény"));
-    column->addWidget(PageControl1, 1);
+    editor->addActions({aFuttat, separator, aUj, aMegnyit, aMent});
+    pages->addTab(editor, QStringLiteral("SQL"));
+    grid = new DataGrid(pages);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setDataSet(m_query.get());
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    grid->addAction(aExport);
+    pages->addTab(grid, QStringLiteral("Eredmény"));
+    column->addWidget(pages, 1);
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->hide();
-    column->addWidget(ProgressBar1);
+    progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar->hide();
+    column->addWidget(progressBar);
 }
 
 Tfrm_SQL::~Tfrm_SQL() = default;
@@ -146,7 +146,7 @@ Tfrm_SQL::~Tfrm_SQL() = default;
 void Tfrm_SQL::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous())
-        SynEdit1->setFocus();
+        editor->setFocus();
     Dialog::showEvent(event);
 }
 
@@ -165,7 +165,7 @@ void Tfrm_SQL::closeQuery()
 void Tfrm_SQL::run()
 {
     closeQuery();
-    const QString text = SynEdit1->hasSelectedText() ? SynEdit1->selectedText() : SynEdit1->text();
+    const QString text = editor->hasSelectedText() ? editor->selectedText() : editor->text();
     const QStringList statements = SplitSqlStatements(text);
     if (statements.size() == 1 && isQuery(statements.first()))
         runQuery(statements.first());
@@ -183,9 +183,9 @@ void Tfrm_SQL::runQuery(const QString& sql)
         return;
     }
     // "Export" stays off until the export dialog comes in
-    PageControl1->setCurrentWidget(DBGrid1);
-    for (int c = 0; c < DBGrid1->model()->columnCount(); ++c)
-        DBGrid1->setColumnWidth(c, kResultColumnWidth);
+    pages->setCurrentWidget(grid);
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        grid->setColumnWidth(c, kResultColumnWidth);
 }
 
 void Tfrm_SQL::runBatch(const QStringList& statements)
@@ -194,9 +194,9 @@ void Tfrm_SQL::runBatch(const QStringList& statements)
         ShowInfo(QStringLiteral("Nincs futtatható SQL utasítás."), this);
         return;
     }
-    ProgressBar1->setRange(0, int(statements.size()));
-    ProgressBar1->setValue(0);
-    ProgressBar1->show();
+    progressBar->setRange(0, int(statements.size()));
+    progressBar->setValue(0);
+    progressBar->show();
     for (const QString& statement : statements) {
         QApplication::processEvents();
         try {
@@ -205,10 +205,10 @@ void Tfrm_SQL::runBatch(const QStringList& statements)
             ShowError(kSqlError + e.message(), this);
             return;  // the bar stays, showing how far it got
         }
-        ProgressBar1->setValue(ProgressBar1->value() + 1);
+        progressBar->setValue(progressBar->value() + 1);
     }
     ShowInfo(QStringLiteral("SQL futtatás kész."), this);
-    ProgressBar1->hide();
+    progressBar->hide();
 }
 
 QString Tfrm_SQL::sqlFolder() const
@@ -226,7 +226,7 @@ void Tfrm_SQL::openFile()
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("A fájl nem olvasható: %1").arg(QDir::toNativeSeparators(path)));
-    SynEdit1->setText(FromCp1250(file.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    editor->setText(FromCp1250(file.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     m_fileName = path;
 }
 
@@ -237,7 +237,7 @@ void Tfrm_SQL::saveFile()
                                      this);
     if (path.isEmpty())
         return;
-    QString text = SynEdit1->text();
+    QString text = editor->text();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(ToCp1250(text)) < 0 || !file.commit())

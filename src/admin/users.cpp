@@ -115,31 +115,31 @@ Tfrm_Felhasznalo::Tfrm_Felhasznalo(Database& db, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    ToolBar1 = NewCaptionToolBar(*this);
-    AddActionGroups(*ToolBar1, {{aUj, aSzerkeszt, aTorol}, {aBezar}});
-    column->addWidget(ToolBar1);
-    Panel1 = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignRight | Qt::AlignVCenter);
-    Panel1->setText(QStringLiteral("Felhasználók  "));
-    column->addWidget(Panel1);
+    toolBar = NewCaptionToolBar(*this);
+    AddActionGroups(*toolBar, {{aUj, aSzerkeszt, aTorol}, {aBezar}});
+    column->addWidget(toolBar);
+    header = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignRight | Qt::AlignVCenter);
+    header->setText(QStringLiteral("Felhasználók  "));
+    column->addWidget(header);
 
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSet(m_tbl.get(), {{kCode, QStringLiteral("kód"), 141},
+    grid = new DataGrid(this);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setDataSet(m_tbl.get(), {{kCode, QStringLiteral("kód"), 141},
                                       {QStringLiteral("felhasznalo_nev"), QStringLiteral("felhasználó"), 174},
                                       {kAdministrator, QStringLiteral("Rendszergazda"), 77},
                                       {QStringLiteral("torzsszerkeszt"), QStringLiteral("törzs.szerkeszt"), 90}});
-    auto* rights = new RightDelegate(DBGrid1);
-    DBGrid1->setItemDelegateForColumn(2, rights);
-    DBGrid1->setItemDelegateForColumn(3, rights);
-    DBGrid1->installEventFilter(this);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, aSzerkeszt, &QAction::trigger);
-    PopupMenu1 = NewGridPopupMenu(*DBGrid1);
-    AddActionGroups(*PopupMenu1, {{aUj, aSzerkeszt, aTorol}, {aBezar}});
-    column->addWidget(DBGrid1, 1);
+    auto* rights = new RightDelegate(grid);
+    grid->setItemDelegateForColumn(2, rights);
+    grid->setItemDelegateForColumn(3, rights);
+    grid->installEventFilter(this);
+    connect(grid, &QAbstractItemView::doubleClicked, aSzerkeszt, &QAction::trigger);
+    gridMenu = NewGridPopupMenu(*grid);
+    AddActionGroups(*gridMenu, {{aUj, aSzerkeszt, aTorol}, {aBezar}});
+    column->addWidget(grid, 1);
 
-    StatusBar1 = NewStatusBar(*this, StatusPanels);
-    column->addWidget(StatusBar1);
-    ShowRecordCounter(*m_tbl, *StatusPanels[0]);
+    statusBar = NewStatusBar(*this, statusPanels);
+    column->addWidget(statusBar);
+    ShowRecordCounter(*m_tbl, *statusPanels[0]);
 
     m_tbl->open();
 }
@@ -154,10 +154,10 @@ int Tfrm_Felhasznalo::NameColumnWidth(int gridWidth)
 
 bool Tfrm_Felhasznalo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == DBGrid1 && event->type() == QEvent::Resize) {
-        const int width = NameColumnWidth(DBGrid1->width());
-        DBGrid1->setColumnWidth(0, width);
-        DBGrid1->setColumnWidth(1, width);
+    if (watched == grid && event->type() == QEvent::Resize) {
+        const int width = NameColumnWidth(grid->width());
+        grid->setColumnWidth(0, width);
+        grid->setColumnWidth(1, width);
     }
     return Dialog::eventFilter(watched, event);
 }
@@ -165,7 +165,7 @@ bool Tfrm_Felhasznalo::eventFilter(QObject* watched, QEvent* event)
 void Tfrm_Felhasznalo::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous())
-        DBGrid1->setFocus();
+        grid->setFocus();
     Dialog::showEvent(event);
 }
 
@@ -221,62 +221,62 @@ Tfrm_FelhasznaloSzerkeszt::Tfrm_FelhasznaloSzerkeszt(Table& users, QWidget* pare
                          && users.fieldByName(kAdministrator).asString() == u"I" && hasPassword(users);
 
     // created in tab order
-    edtKod = new QLineEdit(this);
-    edtKod->setObjectName(QStringLiteral("edtKod"));
-    edtKod->setFont(HeaderFont());
-    bindLineEdit(*edtKod, users, kCode);
-    chkRendszergazda = new QCheckBox(QStringLiteral("Rendszergazda"), this);
-    chkRendszergazda->setObjectName(QStringLiteral("chkRendszergazda"));
-    bindCheckBox(*chkRendszergazda, users, kAdministrator);
-    chkTorzsszerkeszt = new QCheckBox(QStringLiteral("Törzsadattárakat szerkesztheti"), this);
-    chkTorzsszerkeszt->setObjectName(QStringLiteral("chkTorzsszerkeszt"));
-    bindCheckBox(*chkTorzsszerkeszt, users, QStringLiteral("torzsszerkeszt"));
+    codeBox = new QLineEdit(this);
+    codeBox->setObjectName(QStringLiteral("edtKod"));
+    codeBox->setFont(HeaderFont());
+    bindLineEdit(*codeBox, users, kCode);
+    administratorBox = new QCheckBox(QStringLiteral("Rendszergazda"), this);
+    administratorBox->setObjectName(QStringLiteral("chkRendszergazda"));
+    bindCheckBox(*administratorBox, users, kAdministrator);
+    masterDataBox = new QCheckBox(QStringLiteral("Törzsadattárakat szerkesztheti"), this);
+    masterDataBox->setObjectName(QStringLiteral("chkTorzsszerkeszt"));
+    bindCheckBox(*masterDataBox, users, QStringLiteral("torzsszerkeszt"));
     // not bound: the field holds the hash, and an empty box keeps it
-    edtJelszo = new QLineEdit(this);
-    edtJelszo->setObjectName(QStringLiteral("edtJelszo"));
-    edtJelszo->setMaxLength(kPasswordLength);
-    edtJelszo2 = new QLineEdit(this);
-    edtJelszo2->setObjectName(QStringLiteral("edtJelszo2"));
-    edtJelszo2->setMaxLength(kPasswordLength);
-    for (QLineEdit* box : {edtJelszo, edtJelszo2}) {
+    passwordBox = new QLineEdit(this);
+    passwordBox->setObjectName(QStringLiteral("edtJelszo"));
+    passwordBox->setMaxLength(kPasswordLength);
+    confirmationBox = new QLineEdit(this);
+    confirmationBox->setObjectName(QStringLiteral("edtJelszo2"));
+    confirmationBox->setMaxLength(kPasswordLength);
+    for (QLineEdit* box : {passwordBox, confirmationBox}) {
         box->setEchoMode(QLineEdit::Password);
         box->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
     }
-    edtNev = new QLineEdit(this);
-    edtNev->setObjectName(QStringLiteral("edtNev"));
-    bindLineEdit(*edtNev, users, QStringLiteral("felhasznalo_nev"));
+    nameBox = new QLineEdit(this);
+    nameBox->setObjectName(QStringLiteral("edtNev"));
+    bindLineEdit(*nameBox, users, QStringLiteral("felhasznalo_nev"));
     if (users.state() == DataSet::State::Edit) {
         const QString keep = QStringLiteral("üresen hagyva a jelszó nem változik");
-        edtJelszo->setPlaceholderText(keep);
-        edtJelszo->setToolTip(keep);
+        passwordBox->setPlaceholderText(keep);
+        passwordBox->setToolTip(keep);
     }
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("kód"), this), 0, 0);
-    grid->addWidget(edtKod, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("felhasználó neve"), this), 1, 0);
-    grid->addWidget(edtNev, 1, 1);
-    grid->addWidget(chkRendszergazda, 2, 1);
-    grid->addWidget(chkTorzsszerkeszt, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("jelszó"), this), 4, 0);
-    grid->addWidget(edtJelszo, 4, 1);
-    grid->addWidget(new QLabel(QStringLiteral("jelszó még egyszer"), this), 5, 0);
-    grid->addWidget(edtJelszo2, 5, 1);
-    edtKod->setMinimumWidth(220);
-    LayOutEditDialog(*this, grid, Button1, Button2);
+    grid->addWidget(NamedLabel(QStringLiteral("kód"), QStringLiteral("Label1"), this), 0, 0);
+    grid->addWidget(codeBox, 0, 1);
+    grid->addWidget(NamedLabel(QStringLiteral("felhasználó neve"), QStringLiteral("Label2"), this), 1, 0);
+    grid->addWidget(nameBox, 1, 1);
+    grid->addWidget(administratorBox, 2, 1);
+    grid->addWidget(masterDataBox, 3, 1);
+    grid->addWidget(NamedLabel(QStringLiteral("jelszó"), QStringLiteral("Label3"), this), 4, 0);
+    grid->addWidget(passwordBox, 4, 1);
+    grid->addWidget(NamedLabel(QStringLiteral("jelszó még egyszer"), QStringLiteral("Label4"), this), 5, 0);
+    grid->addWidget(confirmationBox, 5, 1);
+    codeBox->setMinimumWidth(220);
+    LayOutEditDialog(*this, grid, okButton, cancelButton);
 
-    SetTabOrder({edtKod, chkRendszergazda, chkTorzsszerkeszt, edtJelszo, edtJelszo2, Button1, Button2, edtNev});
-    connect(Button1, &QPushButton::clicked, this, &Tfrm_FelhasznaloSzerkeszt::store);
-    edtKod->setFocus();
+    SetTabOrder({codeBox, administratorBox, masterDataBox, passwordBox, confirmationBox, okButton, cancelButton, nameBox});
+    connect(okButton, &QPushButton::clicked, this, &Tfrm_FelhasznaloSzerkeszt::store);
+    codeBox->setFocus();
 }
 
 QString Tfrm_FelhasznaloSzerkeszt::refusal()
 {
     const QString code = m_tbl.fieldByName(kCode).asString();
     const bool isNew = m_tbl.state() == DataSet::State::Insert;
-    if (code.isEmpty() || (isNew && edtJelszo->text().isEmpty()))
+    if (code.isEmpty() || (isNew && passwordBox->text().isEmpty()))
         return kIncomplete;
-    if (edtJelszo->text() != edtJelszo2->text())
+    if (passwordBox->text() != confirmationBox->text())
         return QStringLiteral("Hibás jelszó megadás");
     Database& db = m_tbl.database();
     if ((isNew || code != m_storedCode)
@@ -285,7 +285,7 @@ QString Tfrm_FelhasznaloSzerkeszt::refusal()
                    .toInt()
                > 0)
         return QStringLiteral("Ez a kód már foglalt.");
-    if (m_wasAdministrator && !chkRendszergazda->isChecked() && AdministratorsWithPassword(db, m_storedCode) == 0)
+    if (m_wasAdministrator && !administratorBox->isChecked() && AdministratorsWithPassword(db, m_storedCode) == 0)
         return QStringLiteral("Az utolsó rendszergazda nem veszítheti el a jogát: nélküle senki sem kezelhetné a "
                               "felhasználókat.");
     return {};
@@ -298,12 +298,12 @@ void Tfrm_FelhasznaloSzerkeszt::store()
             ShowError(why, this);
             return;
         }
-        if (!edtJelszo->text().isEmpty()) {
+        if (!passwordBox->text().isEmpty()) {
             Field& password = m_tbl.fieldByName(kPassword);
             if (password.size() < kPasswordHashLength)
                 throw Error(QStringLiteral("Az adatbázis egy korábbi programváltozattal készült. Frissítse a "
                                            "karbantartó programmal (zelvanor-karb)."));
-            password.setValue(HashPassword(edtJelszo->text()));
+            password.setValue(HashPassword(passwordBox->text()));
         }
         const QString code = m_tbl.fieldByName(kCode).asString();
         m_tbl.post();

@@ -30,12 +30,12 @@ public:
 
     Table& table() const { return *m_tbl; }
 
-    QToolBar* ToolBar1;
-    QLabel* Panel1;
-    DataGrid* DBGrid1;
-    QStatusBar* StatusBar1;
-    QList<QLabel*> StatusPanels;
-    QMenu* PopupMenu1;
+    QToolBar* toolBar;            // ToolBar1
+    QLabel* header;               // Panel1
+    DataGrid* grid;               // DBGrid1
+    QStatusBar* statusBar;        // StatusBar1
+    QList<QLabel*> statusPanels;  // 0: record counter, 1: empty
+    QMenu* gridMenu;              // PopupMenu1
     QAction* aUj;
     QAction* aSzerkeszt;
     QAction* aTorol;
@@ -63,14 +63,14 @@ class Tfrm_FelhasznaloSzerkeszt : public Dialog {
 public:
     Tfrm_FelhasznaloSzerkeszt(Table& users, QWidget* parent = nullptr);
 
-    QLineEdit* edtKod;
-    QCheckBox* chkRendszergazda;
-    QCheckBox* chkTorzsszerkeszt;
-    QLineEdit* edtJelszo;
-    QLineEdit* edtJelszo2;
-    QPushButton* Button1;  // "OK"
-    QPushButton* Button2;  // "Mégsem"
-    QLineEdit* edtNev;
+    QLineEdit* codeBox;          // edtKod
+    QCheckBox* administratorBox; // chkRendszergazda
+    QCheckBox* masterDataBox;    // chkTorzsszerkeszt
+    QLineEdit* passwordBox;      // edtJelszo, not bound: empty keeps the stored password
+    QLineEdit* confirmationBox;  // edtJelszo2
+    QPushButton* okButton;       // Button1 "OK"
+    QPushButton* cancelButton;   // Button2 "Mégsem"
+    QLineEdit* nameBox;          // edtNev
 
 private:
     void store();

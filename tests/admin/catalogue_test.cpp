@@ -77,7 +77,7 @@ TEST_F(CatalogueTest, ClosingRewritesTheCatalogueInTheOrderShown)
     {
         Tfrm_AdatbazisokBDE window(*db, {});
         EXPECT_EQ(window.table().recordCount(), 3);
-        EXPECT_EQ(window.DBGrid1->highlightedColumn(), 0);
+        EXPECT_EQ(window.grid->highlightedColumn(), 0);
         window.reject();
     }
     EXPECT_EQ(ReadCatalogue(settingsPath()),
@@ -85,8 +85,8 @@ TEST_F(CatalogueTest, ClosingRewritesTheCatalogueInTheOrderShown)
     EXPECT_FALSE(settingsText().contains(QStringLiteral("ConStr7")));
     {
         Tfrm_AdatbazisokBDE window(*db, {});
-        emit window.DBGrid1->titleClicked(1);
-        EXPECT_EQ(window.DBGrid1->highlightedColumn(), 1);
+        emit window.grid->titleClicked(1);
+        EXPECT_EQ(window.grid->highlightedColumn(), 1);
         window.reject();
     }
     EXPECT_EQ(ReadCatalogue(settingsPath()),
@@ -115,8 +115,8 @@ TEST_F(CatalogueTest, SemicolonAndTwentySixthEntryAreRefused)
     window.table().first();
     window.table().edit();
     Tfrm_AdatbazisokBDE_Szerkeszt edit(window.table());
-    test::retype(edit.edtNev, QStringLiteral("a;b"));
-    edit.Button1->click();
+    test::retype(edit.nameBox, QStringLiteral("a;b"));
+    edit.okButton->click();
     EXPECT_EQ(shownErrors().last(), QStringLiteral("A név és az elérési útvonal nem tartalmazhat pontosvesszőt (;)."));
     EXPECT_NE(edit.result(), QDialog::Accepted);
     window.table().cancel();

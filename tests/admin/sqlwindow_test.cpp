@@ -63,21 +63,21 @@ TEST_F(SqlWindowTest, LowerCaseQueryAfterBlankLinesShowsItsRows)
 {
     Tfrm_SQL window(*db);
     EXPECT_FALSE(window.aExport->isEnabled());
-    window.SynEdit1->setText(QStringLiteral("\n\n  -- típusok\n  select * from tipus order by tipus;\n"));
+    window.editor->setText(QStringLiteral("\n\n  -- típusok\n  select * from tipus order by tipus;\n"));
     window.run();
     EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
     ASSERT_TRUE(window.query().isActive());
     EXPECT_EQ(window.query().recordCount(), 2);
-    EXPECT_EQ(window.PageControl1->currentWidget(), window.DBGrid1);
-    for (int c = 0; c < window.DBGrid1->model()->columnCount(); ++c)
-        EXPECT_EQ(window.DBGrid1->columnWidth(c), 64);
+    EXPECT_EQ(window.pages->currentWidget(), window.grid);
+    for (int c = 0; c < window.grid->model()->columnCount(); ++c)
+        EXPECT_EQ(window.grid->columnWidth(c), 64);
 }
 
 TEST_F(SqlWindowTest, SelectedLineRunsAlone)
 {
     Tfrm_SQL window(*db);
-    window.SynEdit1->setText(QStringLiteral("DELETE FROM tipus\nUPDATE tipus SET tipus_nev = 'X' WHERE tipus = 1\n"));
-    window.SynEdit1->setSelection(1, 0, 1, window.SynEdit1->lineLength(1) - 1);
+    window.editor->setText(QStringLiteral("DELETE FROM tipus\nUPDATE tipus SET tipus_nev = 'X' WHERE tipus = 1\n"));
+    window.editor->setSelection(1, 0, 1, window.editor->lineLength(1) - 1);
     window.run();
     EXPECT_EQ(infos(), QStringList{QStringLiteral("SQL futtatás kész.")});
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tipus")), 2);
@@ -87,7 +87,7 @@ TEST_F(SqlWindowTest, SelectedLineRunsAlone)
 TEST_F(SqlWindowTest, BatchStopsAtTheFailingStatement)
 {
     Tfrm_SQL window(*db);
-    window.SynEdit1->setText(QStringLiteral("UPDATE tipus SET tipus_nev = 'a;b' WHERE tipus = 1;\n"
+    window.editor->setText(QStringLiteral("UPDATE tipus SET tipus_nev = 'a;b' WHERE tipus = 1;\n"
                                             "UPDATE nincs SET x = 1;\n"
                                             "DELETE FROM tipus;"));
     window.run();
@@ -96,20 +96,20 @@ TEST_F(SqlWindowTest, BatchStopsAtTheFailingStatement)
     EXPECT_TRUE(infos().isEmpty());
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT tipus_nev FROM tipus WHERE tipus = 1")).toString(), QStringLiteral("a;b"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tipus")), 2) << "the third did not run";
-    EXPECT_FALSE(window.ProgressBar1->isHidden());
-    EXPECT_EQ(window.ProgressBar1->value(), 1);
+    EXPECT_FALSE(window.progressBar->isHidden());
+    EXPECT_EQ(window.progressBar->value(), 1);
 }
 
 TEST_F(SqlWindowTest, TextAfterTheLastSemicolonRunsAndNothingIsNotDone)
 {
     Tfrm_SQL window(*db);
-    window.SynEdit1->setText(QStringLiteral("UPDATE tipus SET tipus_nev = 'Y';\nDELETE FROM tipus WHERE tipus = 2"));
+    window.editor->setText(QStringLiteral("UPDATE tipus SET tipus_nev = 'Y';\nDELETE FROM tipus WHERE tipus = 2"));
     window.run();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tipus")), 1);
     EXPECT_EQ(infos(), QStringList{QStringLiteral("SQL futtatás kész.")});
 
     MessageBoxSeam::clear();
-    window.SynEdit1->setText(QStringLiteral("-- csak megjegyzés;\n"));
+    window.editor->setText(QStringLiteral("-- csak megjegyzés;\n"));
     window.run();
     EXPECT_EQ(infos(), QStringList{QStringLiteral("Nincs futtatható SQL utasítás.")});
 }
@@ -117,7 +117,7 @@ TEST_F(SqlWindowTest, TextAfterTheLastSemicolonRunsAndNothingIsNotDone)
 TEST_F(SqlWindowTest, FailedQueryLeavesExportOff)
 {
     Tfrm_SQL window(*db);
-    window.SynEdit1->setText(QStringLiteral("SELECT * FROM nincs"));
+    window.editor->setText(QStringLiteral("SELECT * FROM nincs"));
     window.run();
     ASSERT_EQ(shownErrors().size(), 1);
     EXPECT_TRUE(shownErrors()[0].startsWith(QStringLiteral("SQL hiba:\r\n")));

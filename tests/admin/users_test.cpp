@@ -49,11 +49,11 @@ protected:
     bool confirm(const QString& code, const QString& password, const QString& again, bool admin)
     {
         Tfrm_FelhasznaloSzerkeszt f(*users);
-        test::retype(f.edtKod, code);
-        f.edtJelszo->setText(password);
-        f.edtJelszo2->setText(again);
-        f.chkRendszergazda->setChecked(admin);
-        f.Button1->click();
+        test::retype(f.codeBox, code);
+        f.passwordBox->setText(password);
+        f.confirmationBox->setText(again);
+        f.administratorBox->setChecked(admin);
+        f.okButton->click();
         return f.result() == QDialog::Accepted;
     }
     std::unique_ptr<Table> users;
@@ -75,19 +75,19 @@ TEST_F(UsersTest, NewUserStartsWithoutRightsAndMustTypeAPassword)
     t.fieldByName(QStringLiteral("torzsszerkeszt")).setValue(QStringLiteral("N"));
     {
         Tfrm_FelhasznaloSzerkeszt f(t);
-        EXPECT_FALSE(f.chkRendszergazda->isChecked());
-        EXPECT_FALSE(f.chkTorzsszerkeszt->isChecked());
-        EXPECT_EQ(f.edtJelszo->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(f.edtJelszo->maxLength(), kPasswordLength);
-        test::retype(f.edtKod, QStringLiteral("Kovacs"));
-        f.Button1->click();
+        EXPECT_FALSE(f.administratorBox->isChecked());
+        EXPECT_FALSE(f.masterDataBox->isChecked());
+        EXPECT_EQ(f.passwordBox->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(f.passwordBox->maxLength(), kPasswordLength);
+        test::retype(f.codeBox, QStringLiteral("Kovacs"));
+        f.okButton->click();
         EXPECT_EQ(shownErrors(), QStringList{QStringLiteral("Hiányos adat megadás")});
-        f.edtJelszo->setText(QStringLiteral("titok"));
-        f.edtJelszo2->setText(QStringLiteral("titkok"));
-        f.Button1->click();
+        f.passwordBox->setText(QStringLiteral("titok"));
+        f.confirmationBox->setText(QStringLiteral("titkok"));
+        f.okButton->click();
         EXPECT_EQ(shownErrors().last(), QStringLiteral("Hibás jelszó megadás"));
-        f.edtJelszo2->setText(QStringLiteral("titok"));
-        f.Button1->click();
+        f.confirmationBox->setText(QStringLiteral("titok"));
+        f.okButton->click();
         EXPECT_EQ(f.result(), QDialog::Accepted);
     }
     EXPECT_EQ(value(QStringLiteral("Kovacs"), "rendszergazda"), QStringLiteral("N"));
@@ -198,10 +198,10 @@ TEST_F(UsersTest, LoginCannotBeSwitchedOnWithoutAnAdministratorsPassword)
 {
     db->exec(QStringLiteral("UPDATE felhasznalo SET jelszo = NULL"));
     test::onNextModal<Tfrm_Beallit>([](Tfrm_Beallit& f) {
-        f.DBCheckBox1->click();
-        f.Button1->click();
+        f.loginBox->click();
+        f.okButton->click();
         EXPECT_EQ(f.result(), 0) << "stays open";
-        f.Button2->click();
+        f.cancelButton->click();
     });
     ShowSettings(*db);
     EXPECT_EQ(shownErrors(),
@@ -210,9 +210,9 @@ TEST_F(UsersTest, LoginCannotBeSwitchedOnWithoutAnAdministratorsPassword)
 
     db->exec(QStringLiteral("UPDATE felhasznalo SET jelszo = :h"), {{QStringLiteral("h"), HashPassword(QStringLiteral("x"))}});
     test::onNextModal<Tfrm_Beallit>([](Tfrm_Beallit& f) {
-        f.DBCheckBox1->click();
-        f.CheckBox1->setChecked(false);
-        f.Button1->click();
+        f.loginBox->click();
+        f.fullScreenBox->setChecked(false);
+        f.okButton->click();
     });
     ShowSettings(*db);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT vanbelep FROM beallit")).toString(), QStringLiteral("I"));

@@ -14,7 +14,13 @@
 #include "members/search.h"
 #include "fees/feeassignments.h"
 #include "fees/payments.h"
+#include "admin/about.h"
+#include "admin/catalogue.h"
 #include "admin/login.h"
+#include "admin/settingsdialog.h"
+#include "admin/sqlwindow.h"
+#include "admin/users.h"
+#include "store/memorytable.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -177,6 +183,32 @@ TEST_F(ObjectNamesTest, EveryTextOfEveryWindowHasAStableUniqueName)
              EXPECT_GT(expectNamedTexts(w), 0);
          }},
         {"frm_Login", [this] { checkBuilt<Tfrm_Login>(db); }},
+        {"frm_Felhasznalo", [this] { checkBuilt<Tfrm_Felhasznalo>(db); }},
+        {"frm_FelhasznaloSzerkeszt", [this] {
+             Table users(db, QStringLiteral("felhasznalo"));
+             users.open();
+             users.append();
+             checkBuilt<Tfrm_FelhasznaloSzerkeszt>(users);
+         }},
+        {"frm_AdatbazisokBDE", [this] {
+             Tfrm_AdatbazisokBDE w(db, {});
+             EXPECT_GT(expectNamedTexts(w), 0);
+             w.table().append();
+             checkBuilt<Tfrm_AdatbazisokBDE_Szerkeszt>(w.table());
+             w.table().cancel();
+         }},
+        {"frm_SQL", [this] { checkBuilt<Tfrm_SQL>(db); }},
+        {"frm_Beallit", [this] {
+             Table settings(db, QStringLiteral("beallit"));
+             settings.open();
+             settings.append();
+             checkBuilt<Tfrm_Beallit>(settings);
+         }},
+        {"frm_Readme", [] {
+             Tfrm_Readme w;
+             EXPECT_EQ(expectNamedTexts(w), 0) << "only the text box";
+         }},
+        {"frm_Nevjegy", [] { checkBuilt<Tfrm_Nevjegy>(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
