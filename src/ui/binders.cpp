@@ -1,11 +1,12 @@
 #include "ui/binders.h"
 
+#include "ui/messageboxes.h"
+
 #include "base/error.h"
 #include "store/dataset.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
@@ -13,7 +14,7 @@
 namespace zv {
 
 FieldBinder::FieldBinder(QWidget& control, DataSet& dataSet, const QString& fieldName)
-    : QObject(&control), m_dataSet(&dataSet), m_fieldName(fieldName)
+    : QObject(&control), m_control(control), m_dataSet(&dataSet), m_fieldName(fieldName)
 {
     dataSet.fieldByName(fieldName);  // a wrong name shows at once
     const auto update = [this] {
@@ -38,6 +39,7 @@ bool FieldBinder::editable() const
 
 void FieldBinder::refresh()
 {
+    m_refusal.clear();
     setEditable(editable());
     show();
 }
@@ -51,11 +53,25 @@ bool FieldBinder::store(const QVariant& value)
     bool ok = true;
     try {
         f->setValue(value);
-    } catch (const Error&) {
+        m_refusal.clear();
+    } catch (const Error& e) {
+        m_refusal = e.message();
         ok = false;
     }
     m_storing = false;
     return ok;
+}
+
+bool BoundBoxesHold(QWidget& window)
+{
+    for (FieldBinder* binder : window.findChildren<FieldBinder*>()) {
+        if (binder->refusal().isEmpty())
+            continue;
+        ShowError(binder->refusal(), &window);
+        binder->control().setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -75,7 +91,9 @@ public:
             if (f->type() == FieldType::Alpha && f->size() > 0)
                 edit.setMaxLength(f->size());
             else if (f->type() == FieldType::Integer)
-                edit.setValidator(new QIntValidator(&edit));
+                // every digit typed stays in the box: a number too large is refused, not cut
+                edit.setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("-?[0-9 ]*")), &edit));
             else if (f->type() == FieldType::Number)
                 edit.setValidator(new QRegularExpressionValidator(
                     QRegularExpression(QStringLiteral("-?[0-9 ]*([.,][0-9]*)?")), &edit));

@@ -126,9 +126,12 @@ void DataGrid::setDataSet(DataSet* dataSet, const QList<GridColumn>& columns)
                 m_model->setColumnTitleAlignment(i, columns[i].titleAlignment);
         }
         connect(dataSet, &DataSet::afterScroll, this, &DataGrid::followDataSet);
-        connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::followDataSet);
     }
     setModel(m_model);
+    // After the view's and its selection model's own handlers, which forget the current cell:
+    // taking the data set's row again at once keeps a later focus-in from moving it to row 1.
+    if (m_model)
+        connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::followDataSet);
     delete old;
     m_columnColors.clear();
     for (int i = 0; i < columns.size(); ++i) {
