@@ -37,6 +37,11 @@ bool FieldBinder::editable() const
            && (m_dataSet->state() == DataSet::State::Edit || m_dataSet->state() == DataSet::State::Insert);
 }
 
+bool FieldBinder::inserting() const
+{
+    return m_dataSet && m_dataSet->state() == DataSet::State::Insert;
+}
+
 void FieldBinder::refresh()
 {
     m_refusal.clear();
@@ -149,27 +154,34 @@ class CheckBoxBinder : public FieldBinder {
 public:
     CheckBoxBinder(QCheckBox& box, DataSet& ds, const QString& name) : FieldBinder(box, ds, name), m_box(box)
     {
-        QObject::connect(&box, &QCheckBox::clicked, this, [this](bool checked) {
-            const Field* f = field();
-            if (!f)
-                return;
-            if (f->type() == FieldType::Logical)
-                store(checked);
-            else
-                store(checked ? QStringLiteral("I") : QStringLiteral("N"));
-        });
+        QObject::connect(&box, &QCheckBox::clicked, this, [this](bool checked) { storeTick(checked); });
         refresh();
     }
 
 protected:
     void show() override
     {
-        if (const Field* f = field())
-            m_box.setChecked(f->asBoolean());
+        const Field* f = field();
+        if (!f)
+            return;
+        m_box.setChecked(f->asBoolean());
+        if (f->isNull() && inserting())
+            storeTick(false);
     }
     void setEditable(bool on) override { m_box.setEnabled(on); }
 
 private:
+    void storeTick(bool checked)
+    {
+        const Field* f = field();
+        if (!f)
+            return;
+        if (f->type() == FieldType::Logical)
+            store(checked);
+        else
+            store(checked ? QStringLiteral("I") : QStringLiteral("N"));
+    }
+
     QCheckBox& m_box;
 };
 

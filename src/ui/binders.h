@@ -41,6 +41,7 @@ public:
 protected:
     FieldBinder(QWidget& control, DataSet& dataSet, const QString& fieldName);
     bool editable() const;
+    bool inserting() const;
     // Puts a value typed by the user into the field; false when the field does not take it
     // (then the field keeps its value and the refusal is kept for the dialog's OK).
     bool store(const QVariant& value);
@@ -68,7 +69,8 @@ FieldBinder* bindLineEdit(QLineEdit& edit, DataSet& dataSet, const QString& fiel
 // field the digits of a complete mask give the date and a blank mask null; a partly filled or
 // impossible date leaves the field as it was.
 FieldBinder* bindMaskedEdit(QLineEdit& edit, DataSet& dataSet, const QString& field);
-// A check box on a yes/no field: ticked is "I" (true for a Logical field), not ticked "N".
+// A check box on a yes/no field: ticked is "I" (true for a Logical field), not ticked "N". A new
+// row stores what the box shows even when it is never clicked ("N").
 FieldBinder* bindCheckBox(QCheckBox& box, DataSet& dataSet, const QString& field);
 // A date edit on a date field; null shows as blank (the edit's minimum date).
 FieldBinder* bindDateEdit(QDateEdit& edit, DataSet& dataSet, const QString& field);

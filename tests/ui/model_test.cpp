@@ -223,3 +223,15 @@ TEST_F(StoreTest, NumberBoxRefusesWhatItsFieldCannotHold)
     EXPECT_EQ(kinds.fieldByName("Osszeg").asInteger(), 12500);
     MessageBoxSeam::uninstall();
 }
+
+TEST_F(StoreTest, UntouchedCheckBoxOfANewRowStoresNo)
+{
+    Table kinds(db, "fiztip");
+    kinds.open();
+    QCheckBox occasional;
+    bindCheckBox(occasional, kinds, "eseti");
+    kinds.append();
+    kinds.fieldByName("fiztip_nev").setValue("Belépési díj");
+    kinds.post();
+    EXPECT_EQ(db.scalar("SELECT eseti FROM fiztip").toString(), "N");
+}
