@@ -271,6 +271,8 @@ MasterDataEdit::MasterDataEdit(const MasterDataConfig& config, Table& table, QWi
 
 void MasterDataEdit::store()
 {
+    if (!BoundBoxesHold(*this))
+        return;
     try {
         m_tbl.post();
         accept();

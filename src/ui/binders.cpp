@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QTabWidget>
 
 namespace zv {
 
@@ -73,6 +74,12 @@ bool BoundBoxesHold(QWidget& window)
         if (binder->refusal().isEmpty())
             continue;
         ShowError(binder->refusal(), &window);
+        // a box on a page not shown: that page comes forward first
+        for (QWidget* w = &binder->control(); w && w != &window; w = w->parentWidget()) {
+            QWidget* stack = w->parentWidget();
+            if (auto* pages = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr)
+                pages->setCurrentWidget(w);
+        }
         binder->control().setFocus(Qt::OtherFocusReason);
         return false;
     }
