@@ -418,11 +418,11 @@ void Tfrm_Main::placeWindow()
 {
     const TBeall& b = app().Beall;
     if (b.TeljesKep) {
-        // the work area as it is now, not as it was at start-up
+        // The work area as it is now. Before the first show the frame is not known yet, so the
+        // window is maximized: the window system fits it, frame included, into the work area.
         const QRect area = screen() ? screen()->availableGeometry() : app().WorkArea;
-        const QSize frame = frameGeometry().size() - geometry().size();
-        move(0, 0);
-        resize(area.x() + area.width() - frame.width(), area.y() + area.height() - frame.height());
+        setGeometry(area);
+        setWindowState(windowState() | Qt::WindowMaximized);
         return;
     }
     move(b.Bal, b.Felul);
