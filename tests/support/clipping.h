@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QStringList>
 #include <QTabBar>
 #include <QTableView>
@@ -40,6 +41,13 @@ inline QStringList clippedTexts(QWidget& window)
                                        || label->fontMetrics().height() > room.height() + 2;
             if (cut)
                 clipped << describe(*label, text);
+        } else if (auto* push = qobject_cast<QPushButton*>(w)) {
+            // a push button's size hint has a style minimum; what counts is its caption
+            QString caption = push->text();
+            caption.remove(QLatin1Char('&'));
+            const int icon = push->icon().isNull() ? 0 : push->iconSize().width() + 4;
+            if (!caption.isEmpty() && push->fontMetrics().horizontalAdvance(caption) + icon + kCellMargin > push->width())
+                clipped << describe(*push, push->text());
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             if (!button->text().isEmpty() && button->sizeHint().width() > button->width())
                 clipped << describe(*button, button->text());
