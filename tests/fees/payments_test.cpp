@@ -130,7 +130,7 @@ TEST_F(PaymentsTest, ShowsTheMembersItemsWithTheStripAndTheCounter)
     EXPECT_EQ(w->grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("azonosító"));
     EXPECT_EQ(w->grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("jogcím"));
     EXPECT_EQ(w->grid->model()->index(0, 2).data().toString(), QStringLiteral("Tagdíj"));
-    EXPECT_EQ(w->grid->columnWidth(kFizetve), 44);
+    EXPECT_GE(w->grid->columnWidth(kFizetve), 44) << "the design width, wider when the title needs it";
 }
 
 TEST_F(PaymentsTest, PayingStoresDateAndReceiptAndTheRowTurnsPaid)

@@ -27,6 +27,11 @@ protected:
         db.open(Database::connectionParams(folder));
         FillDemoData(db);
         app().Beall.Betumeret = GetParam();
+        // the main window as large as on a 1600 x 1200 screen (the test screen is smaller)
+        app().Beall.TeljesKep = false;
+        app().Beall.Bal = app().Beall.Felul = 0;
+        app().Beall.Szeles = 1600;
+        app().Beall.Magas = 1140;
         main = std::make_unique<Tfrm_Main>(db);
         main->openMemberList();
         // the member with the longest e-mail address and telephone numbers on the card
