@@ -95,6 +95,7 @@ Tfrm_Nevjegy::Tfrm_Nevjegy(QWidget* parent) : Dialog(QStringLiteral("frm_Nevjegy
     auto* contact = NamedLabel(QStringLiteral("Vorleck Bt.\n%1\n%2").arg(QLatin1String(kMakerMail), QLatin1String(kMakerSite)),
                                QStringLiteral("Label3"), this);
     contact->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    contact->setWordWrap(true);
     okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("OKButton"));
     okButton->setDefault(true);
