@@ -4,7 +4,7 @@
 
 #include "admin/login.h"
 #include "admin/newdatabase.h"
-#include "admin/passwords.h"
+#include "store/passwords.h"
 #include "base/appcontext.h"
 #include "support/appfixture.h"
 #include "ui/databasechoice.h"

@@ -1,4 +1,4 @@
-#include "passwords.h"
+#include "store/passwords.h"
 
 #include "base/error.h"
 #include "store/database.h"
