@@ -439,6 +439,8 @@ QByteArray ParadoxCursor::blob(int field) const
     if (index >= 64 || type != 3)
         bad(QStringLiteral("hibás blokk"));
     const qint64 slot = block + 12 + 5 * index;
+    if (slot + 5 > mb.size())
+        bad(QStringLiteral("a fájl vége hiányzik"));
     const int chunkOffset = quint8(mb[slot]);
     const int chunks = quint8(mb[slot + 1]);
     const int lastUsed = quint8(mb[slot + 4]);

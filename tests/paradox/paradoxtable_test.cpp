@@ -239,7 +239,7 @@ TEST(ParadoxTable, RandomDamageIsRefusedOrReadButNeverReadsOutsideTheBytes)
     spec.keyFields = 1;
     ParadoxWriter w(spec);
     for (int i = 1; i <= 60; ++i)
-        w.addRow({i, kAccents, i, i, 1.5, 2.5, QDate(2000, 1, i % 28 + 1), QTime(1, 2), QDateTime(), true,
+        w.addRow({i, kAccents, i, i, 1.5, 2.5, QDate(2000, 1, i % 28 + 1), QTime(1, 2), {}, true,
                   longText(i * 40), QByteArray(i, 'p'), {}, QByteArray(i * 70, 'b')});
     const QByteArray db = w.records();
     const QByteArray mb = w.memo();
