@@ -29,6 +29,11 @@ QString HashPassword(const QString& typed)
     return QString::fromLatin1(out);
 }
 
+bool IsPasswordHash(const QString& stored)
+{
+    return stored.startsWith(QLatin1String(crypto_pwhash_STRPREFIX)) && stored.size() < int(crypto_pwhash_STRBYTES);
+}
+
 bool PasswordMatches(const QString& stored, const QString& typed)
 {
     if (stored.isEmpty() || stored.size() >= int(crypto_pwhash_STRBYTES) || typed.size() > kPasswordLength)
