@@ -128,6 +128,8 @@ qint64 copyRows(Database& db, Source& source, const JobFeedback& feedback, Conve
                                       .arg(source.def->name, names.join(QStringLiteral(", ")),
                                            marks.join(QStringLiteral(", "))));
     Database::WriteTransaction transaction(db);
+    // the indexes are built once the rows are in: far faster than row by row
+    DropTableIndexes(db, *source.def);
     qint64 rows = 0;
     for (ParadoxCursor cursor(table); cursor.next();) {
         ++rows;
@@ -169,6 +171,7 @@ qint64 copyRows(Database& db, Source& source, const JobFeedback& feedback, Conve
                 params);
     }
     transaction.commit();
+    RebuildTableIndexes(db, *source.def);
 
     for (const Column& c : std::as_const(source.columns)) {
         if (c.longValues > 0)

@@ -19,17 +19,34 @@ bool containsName(const QStringList& names, const QString& name)
     return names.contains(name, Qt::CaseInsensitive);
 }
 
-// One table's indexes anew, in one transaction: the schema's own are dropped and created, any
-// other (the key's own, one made by hand) is rebuilt as it is.
-void rebuildTable(Database& db, const TableDef& def)
+QStringList schemaIndexNames(const TableDef& def)
+{
+    QStringList names;
+    for (const auto* list : {&def.indexes, &def.helperIndexes}) {
+        for (const IndexDef& index : *list)
+            names << index.name;
+    }
+    return names;
+}
+
+QString upgradeLabel(const QString& table)
+{
+    return QStringLiteral("Verzióváltás: ") + table;
+}
+
+} // namespace
+
+void DropTableIndexes(Database& db, const TableDef& def)
+{
+    for (const QString& name : schemaIndexNames(def))
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoteIdentifier(name)));
+}
+
+void RebuildTableIndexes(Database& db, const TableDef& def)
 {
     if (!containsName(db.tableNames(), def.name))
         throw Error(QStringLiteral("A tábla hiányzik az adatbázisból."));
-    QStringList schemaIndexes;
-    for (const auto* list : {&def.indexes, &def.helperIndexes}) {
-        for (const IndexDef& index : *list)
-            schemaIndexes << index.name;
-    }
+    const QStringList schemaIndexes = schemaIndexNames(def);
     Database::WriteTransaction transaction(db);
     QStringList existing;
     {
@@ -55,13 +72,6 @@ void rebuildTable(Database& db, const TableDef& def)
         db.exec(QStringLiteral("REINDEX %1").arg(quoteIdentifier(name)));
     transaction.commit();
 }
-
-QString upgradeLabel(const QString& table)
-{
-    return QStringLiteral("Verzióváltás: ") + table;
-}
-
-} // namespace
 
 void JobFeedback::beginJob(int steps) const
 {
@@ -141,7 +151,7 @@ RebuildResult RebuildIndexes(Database& db, const JobFeedback& feedback)
             else
                 feedback.within(label);
             try {
-                rebuildTable(db, *findTableDef(table));
+                RebuildTableIndexes(db, *findTableDef(table));
             } catch (const Error& e) {
                 result.failures << QStringLiteral("Ismeretlen hiba: %1\n%2").arg(table, e.message());
             }

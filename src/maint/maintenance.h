@@ -8,6 +8,7 @@
 // Every job needs the database for itself: it is refused while a copy of the register has the
 // folder open, and while it runs no copy can open it.
 #include "store/database.h"
+#include "store/schema.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,12 @@ struct RebuildResult {
     // "Indexek újraépítése kész.", or what failed.
     QString message() const;
 };
+
+// One table's indexes anew in one transaction: the schema's named and helper indexes are dropped
+// (when there) and created, any other index of the table is rebuilt as it is.
+void RebuildTableIndexes(Database& db, const TableDef& table);
+// Drops the schema's named and helper indexes of a table, before a bulk copy into it.
+void DropTableIndexes(Database& db, const TableDef& table);
 
 // Rebuilds every table's indexes from the schema: each table's named and helper indexes are
 // dropped and created anew, and the key's own index rebuilt, in one transaction per table, so a
