@@ -276,6 +276,8 @@ ConversionReport ConvertOldFolder(const QString& folder, const JobFeedback& feed
         };
         UpgradeNeeds needs;
         needs.settingsRow = !source("beallit");
+        if (needs.settingsRow)
+            report.emptyTables.removeAll(QStringLiteral("beallit"));  // the upgrade gives it its row
         needs.oneOff = lacks("fiztip", "eseti");
         needs.memberCode = lacks("ugyfel", "ugyfelkod");
         {

@@ -88,6 +88,7 @@ Tfrm_Upd_Main::Tfrm_Upd_Main(QWidget* parent) : Dialog(QStringLiteral("frm_Upd_M
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
+    Memo1->setFocusPolicy(Qt::NoFocus);  // text to read: never the focused (sky blue) box
     Memo1->setFont(QFont(QStringLiteral("Courier New"), 10));
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setPlainText(kInstructions.join(u'\n'));

@@ -182,7 +182,7 @@ TEST_F(ConversionTest, EveryValueOfEveryTableComesOverEqual)
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral(".zelvanor*")}, QDir::AllEntries | QDir::Hidden), QStringList());
 
     EXPECT_EQ(report.unknownTables, QStringList{QStringLiteral("regi_lista.DB")});
-    EXPECT_EQ(report.emptyTables, QStringList{QStringLiteral("beallit")});
+    EXPECT_EQ(report.emptyTables, QStringList()) << "beallit gets its row from the upgrade";
     EXPECT_EQ(steps, QList<int>{int(tables.size()) + 2});
     EXPECT_EQ(labels.size(), tables.size() + 2);
     EXPECT_EQ(labels.first(), QStringLiteral("Átvétel: ugyfel.DB"));
