@@ -63,97 +63,97 @@ Tfrm_Upd_Main::Tfrm_Upd_Main(QWidget* parent) : Dialog(QStringLiteral("frm_Upd_M
     setFixedSize(756, 378);
     setWindowTitle(QStringLiteral("Zelvanor program adatbázis karbantartás V" ZV_VERSION));
 
-    Label1 = new QLabel(QStringLiteral("Adatbázis elérési útvonala"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(16, 10, 400, 18);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(16, 30, 616, 24);
-    Label1->setBuddy(Edit1);
-    Button4 = newButton(this, "Button4", QStringLiteral("Választ"), {640, 29, 100, 26});
-    Button1 = newButton(this, "Button1", QStringLiteral("Karbantartás"), {16, 64, 140, 30});
-    Button3 = newButton(this, "Button3", QStringLiteral("Verzióváltás"), {164, 64, 140, 30});
-    Button2 = newButton(this, "Button2", QStringLiteral("Bezárás"), {640, 64, 100, 30});
+    folderLabel = new QLabel(QStringLiteral("Adatbázis elérési útvonala"), this);
+    folderLabel->setObjectName(QStringLiteral("Label1"));
+    folderLabel->setGeometry(16, 10, 400, 18);
+    folderEdit = new QLineEdit(this);
+    folderEdit->setObjectName(QStringLiteral("Edit1"));
+    folderEdit->setGeometry(16, 30, 616, 24);
+    folderLabel->setBuddy(folderEdit);
+    chooseButton = newButton(this, "Button4", QStringLiteral("Választ"), {640, 29, 100, 26});
+    rebuildButton = newButton(this, "Button1", QStringLiteral("Karbantartás"), {16, 64, 140, 30});
+    versionButton = newButton(this, "Button3", QStringLiteral("Verzióváltás"), {164, 64, 140, 30});
+    closeButton = newButton(this, "Button2", QStringLiteral("Bezárás"), {640, 64, 100, 30});
 
     // what this platform needs: the tool writes into the database folder
-    Label3 = new QLabel(QStringLiteral("A karbantartó programot olyan felhasználóként futtassa,\n"
+    warningLabel = new QLabel(QStringLiteral("A karbantartó programot olyan felhasználóként futtassa,\n"
                                        "akinek írási joga van az adatbázis mappájához!"),
                         this);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    warningLabel->setObjectName(QStringLiteral("Label3"));
     QFont warning(QStringLiteral("Arial"), 11);
     warning.setBold(true);
-    Label3->setFont(warning);
-    Label3->setGeometry(16, 102, 724, 44);
+    warningLabel->setFont(warning);
+    warningLabel->setGeometry(16, 102, 724, 44);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setFocusPolicy(Qt::NoFocus);  // text to read: never the focused (sky blue) box
-    Memo1->setFont(QFont(QStringLiteral("Courier New"), 10));
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setPlainText(kInstructions.join(u'\n'));
-    Memo1->setGeometry(16, 150, 724, 168);
+    instructionsText = new QPlainTextEdit(this);
+    instructionsText->setObjectName(QStringLiteral("Memo1"));
+    instructionsText->setReadOnly(true);
+    instructionsText->setFocusPolicy(Qt::NoFocus);  // text to read: never the focused (sky blue) box
+    instructionsText->setFont(QFont(QStringLiteral("Courier New"), 10));
+    instructionsText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    instructionsText->setPlainText(kInstructions.join(u'\n'));
+    instructionsText->setGeometry(16, 150, 724, 168);
 
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(16, 324, 724, 18);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(8, 348, 740, 22);
-    ProgressBar1->setRange(1, 100);
-    ProgressBar1->setValue(1);
-    ProgressBar1->setTextVisible(false);
+    stepLabel = new QLabel(this);
+    stepLabel->setObjectName(QStringLiteral("Label2"));
+    stepLabel->setGeometry(16, 324, 724, 18);
+    progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar->setGeometry(8, 348, 740, 22);
+    progressBar->setRange(1, 100);
+    progressBar->setValue(1);
+    progressBar->setTextVisible(false);
 
-    Edit1->setText(QDir::toNativeSeparators(InitialMaintenanceFolder()));
+    folderEdit->setText(QDir::toNativeSeparators(InitialMaintenanceFolder()));
 
-    connect(Button4, &QPushButton::clicked, this, &Tfrm_Upd_Main::Button4Click);
-    connect(Button1, &QPushButton::clicked, this, &Tfrm_Upd_Main::Button1Click);
-    connect(Button3, &QPushButton::clicked, this, &Tfrm_Upd_Main::Button3Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(chooseButton, &QPushButton::clicked, this, &Tfrm_Upd_Main::chooseFolder);
+    connect(rebuildButton, &QPushButton::clicked, this, &Tfrm_Upd_Main::rebuild);
+    connect(versionButton, &QPushButton::clicked, this, &Tfrm_Upd_Main::changeVersion);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void Tfrm_Upd_Main::Button4Click()
+void Tfrm_Upd_Main::chooseFolder()
 {
     const QStringList entries = ReadCatalogue(app().SettingsPath);
     const int chosen = ChooseDatabase(CatalogueNames(entries).join(u'\n'), entries,
                                       QStringLiteral("Zelvanor program adatbázis választás"));
     if (chosen >= 0)
-        Edit1->setText(ExtractField(QStringLiteral(";"), entries[chosen], 2));
+        folderEdit->setText(ExtractField(QStringLiteral(";"), entries[chosen], 2));
 }
 
-void Tfrm_Upd_Main::Button1Click()
+void Tfrm_Upd_Main::rebuild()
 {
     runJob([this](const JobFeedback& feedback, QString& message) {
         bool succeeded = false;
-        message = RebuildFolder(Edit1->text(), feedback, &succeeded);
+        message = RebuildFolder(folderEdit->text(), feedback, &succeeded);
         return succeeded;
     });
 }
 
-void Tfrm_Upd_Main::Button3Click()
+void Tfrm_Upd_Main::changeVersion()
 {
     runJob([this](const JobFeedback& feedback, QString& message) {
-        message = ChangeVersionOfFolder(Edit1->text(), feedback);
+        message = ChangeVersionOfFolder(folderEdit->text(), feedback);
         return true;
     });
 }
 
 void Tfrm_Upd_Main::runJob(const std::function<bool(const JobFeedback&, QString& message)>& job)
 {
-    const QList<QWidget*> locked = {Edit1, Button4, Button1, Button3, Button2};
+    const QList<QWidget*> locked = {folderEdit, chooseButton, rebuildButton, versionButton, closeButton};
     for (QWidget* w : locked)
         w->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto repaint = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     JobFeedback feedback;
     feedback.begin = [this](int steps) {
-        ProgressBar1->setRange(1, steps + 1);
-        ProgressBar1->setValue(1);
+        progressBar->setRange(1, steps + 1);
+        progressBar->setValue(1);
     };
     feedback.show = [this, repaint](const QString& label, bool advance) {
-        Label2->setText(label);
+        stepLabel->setText(label);
         if (advance)
-            ProgressBar1->setValue(ProgressBar1->value() + 1);
+            progressBar->setValue(progressBar->value() + 1);
         repaint();
     };
     feedback.busy = repaint;
@@ -166,8 +166,8 @@ void Tfrm_Upd_Main::runJob(const std::function<bool(const JobFeedback&, QString&
         message = e.message();
     }
     QApplication::restoreOverrideCursor();
-    Label2->clear();
-    ProgressBar1->setValue(ProgressBar1->minimum());
+    stepLabel->clear();
+    progressBar->setValue(progressBar->minimum());
     for (QWidget* w : locked)
         w->setEnabled(true);
     if (succeeded)

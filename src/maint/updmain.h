@@ -24,21 +24,21 @@ class Tfrm_Upd_Main : public Dialog {
 public:
     explicit Tfrm_Upd_Main(QWidget* parent = nullptr);
 
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QPushButton* Button4;  // "Választ"
-    QPushButton* Button1;  // "Karbantartás"
-    QPushButton* Button3;  // "Verzióváltás"
-    QPushButton* Button2;  // "Bezárás"
-    QLabel* Label3;
-    QPlainTextEdit* Memo1;
-    QLabel* Label2;
-    QProgressBar* ProgressBar1;
+    QLabel* folderLabel;              // Label1
+    QLineEdit* folderEdit;            // Edit1
+    QPushButton* chooseButton;        // Button4 "Választ"
+    QPushButton* rebuildButton;       // Button1 "Karbantartás"
+    QPushButton* versionButton;       // Button3 "Verzióváltás"
+    QPushButton* closeButton;         // Button2 "Bezárás"
+    QLabel* warningLabel;             // Label3
+    QPlainTextEdit* instructionsText; // Memo1
+    QLabel* stepLabel;                // Label2: the step in work
+    QProgressBar* progressBar;        // ProgressBar1
 
 private:
-    void Button4Click();
-    void Button1Click();
-    void Button3Click();
+    void chooseFolder();
+    void rebuild();
+    void changeVersion();
     // Runs a job with the buttons locked and the progress shown; ends with its message.
     void runJob(const std::function<bool(const JobFeedback&, QString& message)>& job);
 };

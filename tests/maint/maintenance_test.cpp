@@ -73,9 +73,9 @@ TEST_F(MaintenanceTest, WindowShowsItsControlsAndStartsWithTheFolderFromTheSetti
     for (const Case& c : cases) {
         writeSettings(c.settings);
         Tfrm_Upd_Main f;
-        EXPECT_EQ(f.Edit1->text(), c.folder);
+        EXPECT_EQ(f.folderEdit->text(), c.folder);
         activate(f);
-        f.Button2->click();
+        f.closeButton->click();
         EXPECT_FALSE(f.isVisible()) << "Bezárás closes the window";
         EXPECT_EQ(readSettings(), c.settings) << "the settings file is never written";
     }
@@ -85,25 +85,32 @@ TEST_F(MaintenanceTest, WindowShowsItsControlsAndStartsWithTheFolderFromTheSetti
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Zelvanor program adatbázis karbantartás V4.0.0.137"));
     EXPECT_EQ(f.size(), QSize(756, 378));
     EXPECT_EQ(f.font().family(), QStringLiteral("Tahoma"));
-    EXPECT_EQ(f.Label1->text(), QStringLiteral("Adatbázis elérési útvonala"));
-    const QList<QPair<QPushButton*, QString>> buttons = {{f.Button4, QStringLiteral("Választ")},
-                                                         {f.Button1, QStringLiteral("Karbantartás")},
-                                                         {f.Button3, QStringLiteral("Verzióváltás")},
-                                                         {f.Button2, QStringLiteral("Bezárás")}};
+    const QList<QPair<QWidget*, const char*>> components = {
+        {f.folderLabel, "Label1"},   {f.folderEdit, "Edit1"},         {f.chooseButton, "Button4"},
+        {f.rebuildButton, "Button1"}, {f.versionButton, "Button3"},    {f.closeButton, "Button2"},
+        {f.warningLabel, "Label3"},  {f.instructionsText, "Memo1"},   {f.stepLabel, "Label2"},
+        {f.progressBar, "ProgressBar1"}};
+    for (const auto& [widget, name] : components)
+        EXPECT_EQ(widget->objectName(), QLatin1String(name));
+    EXPECT_EQ(f.folderLabel->text(), QStringLiteral("Adatbázis elérési útvonala"));
+    const QList<QPair<QPushButton*, QString>> buttons = {{f.chooseButton, QStringLiteral("Választ")},
+                                                         {f.rebuildButton, QStringLiteral("Karbantartás")},
+                                                         {f.versionButton, QStringLiteral("Verzióváltás")},
+                                                         {f.closeButton, QStringLiteral("Bezárás")}};
     for (const auto& [button, caption] : buttons)
         EXPECT_EQ(button->text(), caption);
-    EXPECT_TRUE(f.Label3->font().bold());
-    EXPECT_FALSE(f.Label3->text().contains(QStringLiteral("Windows"))) << "this platform's warning";
-    EXPECT_TRUE(f.Label3->text().contains(QStringLiteral("írási joga")));
-    EXPECT_TRUE(f.Memo1->isReadOnly());
-    const QStringList memo = f.Memo1->toPlainText().split(u'\n');
+    EXPECT_TRUE(f.warningLabel->font().bold());
+    EXPECT_FALSE(f.warningLabel->text().contains(QStringLiteral("Windows"))) << "this platform's warning";
+    EXPECT_TRUE(f.warningLabel->text().contains(QStringLiteral("írási joga")));
+    EXPECT_TRUE(f.instructionsText->isReadOnly());
+    const QStringList memo = f.instructionsText->toPlainText().split(u'\n');
     ASSERT_EQ(memo.size(), 10);
     EXPECT_EQ(memo[0], QStringLiteral("Lépések, ha új verziót kíván telepíteni:"));
     EXPECT_EQ(memo[1], QString());
     EXPECT_EQ(memo[9], QStringLiteral("2. Nyomja meg a karbantartás gombot az adatbázis hibajavításához, optimalizálásához."));
-    EXPECT_EQ(f.Memo1->font().family(), QStringLiteral("Courier New"));
-    EXPECT_TRUE(f.Label2->text().isEmpty());
-    EXPECT_EQ(f.ProgressBar1->value(), f.ProgressBar1->minimum());
+    EXPECT_EQ(f.instructionsText->font().family(), QStringLiteral("Courier New"));
+    EXPECT_TRUE(f.stepLabel->text().isEmpty());
+    EXPECT_EQ(f.progressBar->value(), f.progressBar->minimum());
 }
 
 TEST_F(MaintenanceTest, ChoosingFromTheCatalogueFillsTheFolderAndCancelChangesNothing)
@@ -115,28 +122,28 @@ TEST_F(MaintenanceTest, ChoosingFromTheCatalogueFillsTheFolderAndCancelChangesNo
     activate(f);
     onNextModal<Tfrm_AdatbazisNyitBDE>([](Tfrm_AdatbazisNyitBDE& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Zelvanor program adatbázis választás"));
-        ASSERT_EQ(d.ListBox1->count(), 2);
-        EXPECT_EQ(d.ListBox1->item(1)->text(), QStringLiteral("3. Éles"));
-        d.ListBox1->setCurrentRow(1);
-        d.Button1->click();
+        ASSERT_EQ(d.databaseList->count(), 2);
+        EXPECT_EQ(d.databaseList->item(1)->text(), QStringLiteral("3. Éles"));
+        d.databaseList->setCurrentRow(1);
+        d.okButton->click();
     });
-    f.Button4->click();
-    EXPECT_EQ(f.Edit1->text(), live);
+    f.chooseButton->click();
+    EXPECT_EQ(f.folderEdit->text(), live);
 
-    onNextModal<Tfrm_AdatbazisNyitBDE>([](Tfrm_AdatbazisNyitBDE& d) { d.Button2->click(); });
-    f.Button4->click();
-    EXPECT_EQ(f.Edit1->text(), live);
+    onNextModal<Tfrm_AdatbazisNyitBDE>([](Tfrm_AdatbazisNyitBDE& d) { d.cancelButton->click(); });
+    f.chooseButton->click();
+    EXPECT_EQ(f.folderEdit->text(), live);
 
     // an empty catalogue gives an empty list; OK without a line does nothing
     writeSettings("[Adatbazis]\r\n");
     onNextModal<Tfrm_AdatbazisNyitBDE>([](Tfrm_AdatbazisNyitBDE& d) {
-        EXPECT_EQ(d.ListBox1->count(), 0);
-        d.Button1->click();
+        EXPECT_EQ(d.databaseList->count(), 0);
+        d.okButton->click();
         EXPECT_TRUE(d.isVisible());
-        d.Button2->click();
+        d.cancelButton->click();
     });
-    f.Button4->click();
-    EXPECT_EQ(f.Edit1->text(), live);
+    f.chooseButton->click();
+    EXPECT_EQ(f.folderEdit->text(), live);
     EXPECT_EQ(readSettings(), QByteArray("[Adatbazis]\r\n"));
 }
 
@@ -151,18 +158,18 @@ TEST_F(MaintenanceTest, RebuildRecreatesMissingIndexesWithATrailingSlashAndKeeps
                                "CREATE INDEX sajat ON ugyfel (Mobil)"));
     }
     Tfrm_Upd_Main f;
-    f.Edit1->setText(folder + QStringLiteral("/"));
+    f.folderEdit->setText(folder + QStringLiteral("/"));
     activate(f);
-    const ShownMessage m = press(f.Button1);
+    const ShownMessage m = press(f.rebuildButton);
     EXPECT_EQ(m.kind, ShownMessage::Kind::Info);
     EXPECT_EQ(m.text, QStringLiteral("Indexek újraépítése kész."));
     QStringList expected = all;
     expected << QStringLiteral("sajat");
     expected.sort();
     EXPECT_EQ(indexes(folder), expected) << "the missing ones are back, the one made by hand stays";
-    EXPECT_TRUE(f.Label2->text().isEmpty());
-    EXPECT_EQ(f.ProgressBar1->value(), f.ProgressBar1->minimum());
-    EXPECT_TRUE(f.Button1->isEnabled());
+    EXPECT_TRUE(f.stepLabel->text().isEmpty());
+    EXPECT_EQ(f.progressBar->value(), f.progressBar->minimum());
+    EXPECT_TRUE(f.rebuildButton->isEnabled());
 }
 
 TEST_F(MaintenanceTest, RebuildTakesElevenStepsAndGoesOnPastATableThatFails)
@@ -205,9 +212,9 @@ TEST_F(MaintenanceTest, JobsAreRefusedWhileTheRegisterHasTheFolderOpen)
         Database regiszter(QStringLiteral("regiszter"));  // a copy of the register at work
         regiszter.open(Database::connectionParams(folder));
         Tfrm_Upd_Main f;
-        f.Edit1->setText(folder);
+        f.folderEdit->setText(folder);
         activate(f);
-        for (QPushButton* button : {f.Button1, f.Button3}) {
+        for (QPushButton* button : {f.rebuildButton, f.versionButton}) {
             const ShownMessage m = press(button);
             EXPECT_EQ(m.kind, ShownMessage::Kind::Error);
             EXPECT_TRUE(m.text.startsWith(QStringLiteral("Az adatbázis kizárólagos használata nem lehetséges"))) << m.text.toStdString();
@@ -224,25 +231,25 @@ TEST_F(MaintenanceTest, JobsAreRefusedWhileTheRegisterHasTheFolderOpen)
 TEST_F(MaintenanceTest, MissingFolderAndAFolderOfOldTablesAreNamed)
 {
     Tfrm_Upd_Main f;
-    f.Edit1->setText(dir.filePath(QStringLiteral("nincs")));
+    f.folderEdit->setText(dir.filePath(QStringLiteral("nincs")));
     activate(f);
-    for (QPushButton* button : {f.Button1, f.Button3})
+    for (QPushButton* button : {f.rebuildButton, f.versionButton})
         EXPECT_EQ(press(button).text, QStringLiteral("Nem létező adatbázis mappa."));
 
     const QString old = dir.filePath(QStringLiteral("regi"));
     QDir().mkpath(old);
     OldTable::of(QStringLiteral("tipus")).write(old);
-    f.Edit1->setText(old);
-    EXPECT_EQ(press(f.Button1).text, Database::oldTablesMessage(old)) << "convert first, then rebuild";
+    f.folderEdit->setText(old);
+    EXPECT_EQ(press(f.rebuildButton).text, Database::oldTablesMessage(old)) << "convert first, then rebuild";
 }
 
 TEST_F(MaintenanceTest, UpgradeOfAnEarlierStoreFillsTheNewFieldsOnceAndHashesPasswords)
 {
     const QString folder = earlierStore();
     Tfrm_Upd_Main f;
-    f.Edit1->setText(folder);
+    f.folderEdit->setText(folder);
     activate(f);
-    const ShownMessage first = press(f.Button3);
+    const ShownMessage first = press(f.versionButton);
     EXPECT_EQ(first.kind, ShownMessage::Kind::Info);
     EXPECT_TRUE(first.text.startsWith(QStringLiteral("Verzióváltás kész\n\n"))) << first.text.toStdString();
     {
@@ -264,7 +271,7 @@ TEST_F(MaintenanceTest, UpgradeOfAnEarlierStoreFillsTheNewFieldsOnceAndHashesPas
     }
     // the second run finds everything and changes nothing
     const QStringList once = contents(folder);
-    const ShownMessage second = press(f.Button3);
+    const ShownMessage second = press(f.versionButton);
     EXPECT_EQ(second.text, QStringLiteral("Verzióváltás kész\n\nAz adatbázis már az aktuális változatú, nem kellett változtatni."));
     EXPECT_EQ(contents(folder), once);
 }
@@ -279,9 +286,9 @@ TEST_F(MaintenanceTest, UpgradeErrorRollsEverythingBackAndIsShown)
     }
     const QStringList before = contents(folder);
     Tfrm_Upd_Main f;
-    f.Edit1->setText(folder);
+    f.folderEdit->setText(folder);
     activate(f);
-    const ShownMessage m = press(f.Button3);
+    const ShownMessage m = press(f.versionButton);
     EXPECT_EQ(m.kind, ShownMessage::Kind::Error);
     EXPECT_TRUE(m.text.contains(QStringLiteral("ugyfel"))) << m.text.toStdString();
     EXPECT_EQ(contents(folder), before) << "no settings table, no eseti: nothing half done";
@@ -314,9 +321,9 @@ TEST_F(MaintenanceTest, ConvertingAnOldFolderInTheWindowLetsTheRegisterOpenIt)
     OldTable::of(QStringLiteral("fiztip")).write(folder);
 
     Tfrm_Upd_Main f;
-    f.Edit1->setText(folder);
+    f.folderEdit->setText(folder);
     activate(f);
-    const ShownMessage m = press(f.Button3);
+    const ShownMessage m = press(f.versionButton);
     EXPECT_EQ(m.kind, ShownMessage::Kind::Info);
     EXPECT_TRUE(m.text.startsWith(QStringLiteral("Verzióváltás kész\n\nÁtvett táblák (sorok):\n    ugyfel.DB: 1\n")))
         << m.text.toStdString();
@@ -325,7 +332,7 @@ TEST_F(MaintenanceTest, ConvertingAnOldFolderInTheWindowLetsTheRegisterOpenIt)
         regiszter.open(Database::connectionParams(folder));
         EXPECT_EQ(regiszter.scalar(QStringLiteral("SELECT Ugyfel_nev FROM ugyfel")).toString(), QStringLiteral("Kovács Éva"));
     }
-    EXPECT_EQ(press(f.Button1).text, QStringLiteral("Indexek újraépítése kész.")) << "a rebuild works on it too";
+    EXPECT_EQ(press(f.rebuildButton).text, QStringLiteral("Indexek újraépítése kész.")) << "a rebuild works on it too";
 }
 
 namespace {
