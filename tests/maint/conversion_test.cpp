@@ -16,15 +16,6 @@ using namespace zv::test;
 namespace {
 
 const int kLargest = std::numeric_limits<qint32>::max();
-const QString kAccents = QStringLiteral("Árvíztűrő tükörfúrógép ŐŰőű");
-
-QString longText(int n)
-{
-    QString s;
-    while (s.size() < n)
-        s += kAccents + QStringLiteral(" %1\r\n").arg(s.size());
-    return s.left(n);
-}
 
 using Row = QVariantMap;
 

@@ -36,14 +36,7 @@ protected:
 
     static QStringList indexes(const QString& folder)
     {
-        Database db(QStringLiteral("olvaso"));
-        db.open(Database::connectionParams(folder));
-        QStringList names;
-        Statement st(db.handle(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"));
-        ResetGuard guard(st);
-        while (st.step())
-            names << st.column(0).toString();
-        return names;
+        return firstColumn(folder, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"));
     }
 
     // Presses a button of the window and returns the one message box it ended with.

@@ -71,6 +71,19 @@ protected:
         return folder;
     }
 
+    // The first column of a query's rows on a folder's store.
+    static QStringList firstColumn(const QString& folder, const QString& sql)
+    {
+        Database db(QStringLiteral("olvaso"));
+        db.open(Database::connectionParams(folder));
+        QStringList values;
+        Statement st(db.handle(), sql);
+        ResetGuard guard(st);
+        while (st.step())
+            values << st.column(0).toString();
+        return values;
+    }
+
     // Every table's declaration and rows, for "nothing changed".
     static QStringList contents(const QString& folder)
     {

@@ -15,6 +15,8 @@
 #include <limits>
 
 using namespace zv;
+using zv::test::kAccents;
+using zv::test::longText;
 using zv::test::ParadoxWriter;
 using zv::test::PxField;
 using zv::test::PxSpec;
@@ -62,15 +64,6 @@ QList<PxField> everyType()
             {"Bajtok", T::Bytes, 4}, {"Bin", T::Binary, 10}};
 }
 
-const QString kAccents = QStringLiteral("Árvíztűrő tükörfúrógép ŐŰőű");
-
-QString longText(int n)
-{
-    QString s;
-    while (s.size() < n)
-        s += kAccents + QStringLiteral(" %1\r\n").arg(s.size());
-    return s.left(n);
-}
 
 } // namespace
 

@@ -28,6 +28,18 @@
 
 namespace zv::test {
 
+// Text with every Hungarian accented letter, and a text of n characters made of it with line
+// breaks: memos longer than any leader.
+inline const QString kAccents = QStringLiteral("Árvíztűrő tükörfúrógép ŐŰőű");
+
+inline QString longText(int n)
+{
+    QString s;
+    while (s.size() < n)
+        s += kAccents + QStringLiteral(" %1\r\n").arg(s.size());
+    return s.left(n);
+}
+
 struct PxField {
     QString name;
     ParadoxType type;
