@@ -1,6 +1,6 @@
 #include "catalogue.h"
 
-#include "archive.h"
+#include "store/archive.h"
 #include "dialoglayout.h"
 
 #include "base/appcontext.h"

@@ -1,6 +1,6 @@
 #include "login.h"
 
-#include "passwords.h"
+#include "store/passwords.h"
 
 #include "base/appcontext.h"
 #include "base/error.h"

@@ -1,7 +1,7 @@
 #include "newdatabase.h"
 
 #include "demodata.h"
-#include "passwords.h"
+#include "store/passwords.h"
 
 #include "base/appcontext.h"
 #include "base/error.h"

@@ -1,7 +1,7 @@
 #include "users.h"
 
 #include "dialoglayout.h"
-#include "passwords.h"
+#include "store/passwords.h"
 #include "rights.h"
 
 #include "base/appcontext.h"

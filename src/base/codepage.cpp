@@ -1,5 +1,7 @@
 #include "codepage.h"
 
+#include <QStringDecoder>
+
 #include <array>
 
 namespace zv {
@@ -49,6 +51,47 @@ constexpr Recode kTo852[] = {
     {246, 148}, {250, 163}, {252, 129},
 };
 
+// Unicode of the code page 852 bytes 128..255.
+constexpr std::array<char16_t, 128> k852HighHalf = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x016F, 0x0107, 0x00E7,
+    0x0142, 0x00EB, 0x0150, 0x0151, 0x00EE, 0x0179, 0x00C4, 0x0106,
+    0x00C9, 0x0139, 0x013A, 0x00F4, 0x00F6, 0x013D, 0x013E, 0x015A,
+    0x015B, 0x00D6, 0x00DC, 0x0164, 0x0165, 0x0141, 0x00D7, 0x010D,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x0104, 0x0105, 0x017D, 0x017E,
+    0x0118, 0x0119, 0x00AC, 0x017A, 0x010C, 0x015F, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x011A,
+    0x015E, 0x2563, 0x2551, 0x2557, 0x255D, 0x017B, 0x017C, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x0102, 0x0103,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,
+    0x0111, 0x0110, 0x010E, 0x00CB, 0x010F, 0x0147, 0x00CD, 0x00CE,
+    0x011B, 0x2518, 0x250C, 0x2588, 0x2584, 0x0162, 0x016E, 0x2580,
+    0x00D3, 0x00DF, 0x00D4, 0x0143, 0x0144, 0x0148, 0x0160, 0x0161,
+    0x0154, 0x00DA, 0x0155, 0x0170, 0x00FD, 0x00DD, 0x0163, 0x00B4,
+    0x00AD, 0x02DD, 0x02DB, 0x02C7, 0x02D8, 0x00A7, 0x00F7, 0x00B8,
+    0x00B0, 0x00A8, 0x02D9, 0x0171, 0x0158, 0x0159, 0x25A0, 0x00A0,
+};
+
+QString fromTable(const QByteArray& bytes, const std::array<char16_t, 128>& high)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* dst = out.data();
+    for (const char ch : bytes) {
+        const uchar b = uchar(ch);
+        *dst++ = QChar(b < 128 ? char16_t(b) : high[b - 128]);
+    }
+    return out;
+}
+
+// Qt's name of a numbered code page: the Windows ones are "windows-N", the DOS ones "IBMN".
+QByteArray codePageName(int codePage)
+{
+    if (codePage >= 1250 && codePage <= 1258)
+        return "windows-" + QByteArray::number(codePage);
+    if (codePage == 874 || codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950)
+        return "windows-" + QByteArray::number(codePage);
+    return "IBM" + QByteArray::number(codePage);
+}
+
 } // namespace
 
 bool Cp1250Byte(QChar c, uchar& byte)
@@ -85,13 +128,30 @@ QByteArray ToCp1250(const QString& text)
 
 QString FromCp1250(const QByteArray& bytes)
 {
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar* dst = out.data();
-    for (const char ch : bytes) {
-        const uchar b = uchar(ch);
-        *dst++ = QChar(b < 128 ? char16_t(b) : kHighHalf[b - 128]);
-    }
-    return out;
+    return fromTable(bytes, kHighHalf);
+}
+
+QString FromCodePage852(const QByteArray& bytes)
+{
+    return fromTable(bytes, k852HighHalf);
+}
+
+bool IsKnownCodePage(int codePage)
+{
+    return codePage == 0 || codePage == 1250 || codePage == 852
+           || QStringDecoder(codePageName(codePage).constData()).isValid();
+}
+
+QString FromCodePage(int codePage, const QByteArray& bytes)
+{
+    if (codePage == 0 || codePage == 1250)
+        return FromCp1250(bytes);
+    if (codePage == 852)
+        return FromCodePage852(bytes);
+    QStringDecoder decoder(codePageName(codePage).constData());
+    if (!decoder.isValid())
+        return QString::fromLatin1(bytes);
+    return decoder(bytes);
 }
 
 QByteArray ToCodePage852(const QString& text)

@@ -17,4 +17,13 @@ bool Cp1250Byte(QChar c, uchar& byte);
 // are recoded from code page 1250 to code page 852; every other byte stays.
 QByteArray ToCodePage852(const QString& text);
 
+// Text in code page 852 (the DOS code page of Central Europe), every byte mapped.
+QString FromCodePage852(const QByteArray& bytes);
+// Text in a numbered code page, as old database tables name it: 1250 and 852 by the tables
+// here, any other the system knows (437, 850, 866, 1251, 1252, ...) through Qt; one it does not
+// know reads as Latin-1, so no byte is lost. 0 means 1250.
+QString FromCodePage(int codePage, const QByteArray& bytes);
+// Whether FromCodePage knows the code page (or falls back to Latin-1).
+bool IsKnownCodePage(int codePage);
+
 } // namespace zv

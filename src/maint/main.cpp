@@ -1,12 +1,39 @@
+// zelvanor-karb: the maintenance program. Without arguments it opens its window; with a command
+// it runs that job on the command line (see commandline.h).
+#include "base/appcontext.h"
+#include "maint/commandline.h"
+#include "maint/updmain.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QCoreApplication>
+#include <QIcon>
+
+namespace {
+
+QStringList argumentsOf(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Zelvanor");
-    QMainWindow window;
-    window.setWindowTitle("Zelvanor - adatbázis karbantartás");
+    const QStringList args = argumentsOf(argc, argv);
+    if (zv::WantsCommandLine(args)) {
+        QCoreApplication application(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Zelvanor"));
+        zv::AppContext::reset();
+        return zv::RunCommandLine(args);
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zelvanor"));
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    zv::AppContext::reset();  // the program folders and the settings file, before the window
+    zv::Tfrm_Upd_Main window;
     window.show();
-    return app.exec();
+    return application.exec();
 }

@@ -74,6 +74,26 @@ QStringList Database::connectionParams(const QString& folder)
             QStringLiteral("ENABLE BCD=FALSE")};
 }
 
+bool Database::holdsOldTables(const QString& folder)
+{
+    const QDir dir(folder);
+    if (dir.exists(QString::fromLatin1(kStoreFileName)))
+        return false;
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        if (name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) && findTableDef(name.chopped(3)))
+            return true;
+    }
+    return false;
+}
+
+QString Database::oldTablesMessage(const QString& folder)
+{
+    return QStringLiteral("A(z) %1 mappában a program korábbi változatának adatbázisa van. Alakítsa át a "
+                          "karbantartó programmal (zelvanor-karb) a „Verzióváltás” gombbal, majd nyissa meg "
+                          "újra.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
 QString Database::storePath() const
 {
     return QDir(m_folder).filePath(QString::fromLatin1(kStoreFileName));
@@ -144,8 +164,11 @@ void Database::open(const QStringList& params)
     if (!QFileInfo(path).isDir())
         throw Error(QStringLiteral("Nem létező adatbázis mappa: %1").arg(path));
     const QString file = QDir(path).filePath(QString::fromLatin1(kStoreFileName));
-    if (!QFileInfo(file).isFile())
+    if (!QFileInfo(file).isFile()) {
+        if (holdsOldTables(path))
+            throw Error(oldTablesMessage(path));
         throw Error(QStringLiteral("A mappában nincs Zelvanor adatbázis: %1").arg(path));
+    }
 
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,

@@ -64,11 +64,17 @@ public:
     static void createStore(const QString& folder);
     // The parameter list for a folder.
     static QStringList connectionParams(const QString& folder);
+    // Whether the folder holds no store but the table files of the program's earlier generation
+    // (a table of the schema as "<name>.DB", in any letter case), which the maintenance program
+    // converts; and what to tell the user about such a folder.
+    static bool holdsOldTables(const QString& folder);
+    static QString oldTablesMessage(const QString& folder);
 
     // Opens with the parameter list: "PATH=" (required), "DEFAULT DRIVER=PARADOX" and
     // "ENABLE BCD=FALSE" (the only values there are). A missing folder or store, a file that is
     // not a store of this program and a damaged one are refused with a clear message and left
-    // unchanged. An open connection is closed first.
+    // unchanged; a folder of the earlier generation's tables says so (oldTablesMessage). An open
+    // connection is closed first.
     void open(const QStringList& params);
     // Closes every data set of the connection, then the connection.
     void close();

@@ -88,17 +88,6 @@ std::vector<TableDef> makeSchema()
     };
 }
 
-QString indexStatement(const QString& table, const IndexDef& index)
-{
-    QStringList fields;
-    for (const QString& f : index.fields) {
-        const QString name = f.section(QLatin1Char(' '), 0, 0);
-        const QString rest = f.section(QLatin1Char(' '), 1);
-        fields << (rest.isEmpty() ? name : name + QLatin1Char(' ') + rest);
-    }
-    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index.name, table, fields.join(QStringLiteral(", ")));
-}
-
 } // namespace
 
 const std::vector<TableDef>& storeSchema()
@@ -116,36 +105,53 @@ const TableDef* findTableDef(const QString& name)
     return nullptr;
 }
 
+QString indexStatement(const QString& table, const IndexDef& index)
+{
+    QStringList fields;
+    for (const QString& f : index.fields) {
+        const QString name = f.section(QLatin1Char(' '), 0, 0);
+        const QString rest = f.section(QLatin1Char(' '), 1);
+        fields << (rest.isEmpty() ? name : name + QLatin1Char(' ') + rest);
+    }
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index.name, table, fields.join(QStringLiteral(", ")));
+}
+
 QStringList schemaStatements()
 {
     QStringList statements;
-    for (const TableDef& t : storeSchema()) {
-        // A single integer key is the row id itself; any other key must refuse nulls, which
-        // SQLite would otherwise let in.
-        const auto keyType = [&](FieldType type) {
-            return t.primaryKey.size() == 1 && std::any_of(t.fields.begin(), t.fields.end(), [&](const FieldDef& f) {
-                       return f.type == type && f.name == t.primaryKey[0];
-                   });
-        };
-        const bool rowidKey = keyType(FieldType::Integer) || keyType(FieldType::AutoInc);
-        QStringList lines;
-        for (const FieldDef& f : t.fields) {
-            QString line = QStringLiteral("  %1 %2").arg(f.name, declaredType(f.type, f.size));
-            if (f.type == FieldType::AutoInc)
-                line += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
-            else if (!rowidKey && t.primaryKey.contains(f.name))
-                line += QStringLiteral(" NOT NULL");
-            lines << line;
-        }
-        if (!t.primaryKey.isEmpty() && !keyType(FieldType::AutoInc)) {
-            lines << QStringLiteral("  PRIMARY KEY (%1)").arg(t.primaryKey.join(QStringLiteral(", ")));
-        }
-        statements << QStringLiteral("CREATE TABLE %1 (\n%2\n)").arg(t.name, lines.join(QStringLiteral(",\n")));
-        for (const IndexDef& i : t.indexes)
-            statements << indexStatement(t.name, i);
-        for (const IndexDef& i : t.helperIndexes)
-            statements << indexStatement(t.name, i);
+    for (const TableDef& t : storeSchema())
+        statements << tableStatements(t);
+    return statements;
+}
+
+QStringList tableStatements(const TableDef& t)
+{
+    QStringList statements;
+    // A single integer key is the row id itself; any other key must refuse nulls, which
+    // SQLite would otherwise let in.
+    const auto keyType = [&](FieldType type) {
+        return t.primaryKey.size() == 1 && std::any_of(t.fields.begin(), t.fields.end(), [&](const FieldDef& f) {
+                   return f.type == type && f.name == t.primaryKey[0];
+               });
+    };
+    const bool rowidKey = keyType(FieldType::Integer) || keyType(FieldType::AutoInc);
+    QStringList lines;
+    for (const FieldDef& f : t.fields) {
+        QString line = QStringLiteral("  %1 %2").arg(f.name, declaredType(f.type, f.size));
+        if (f.type == FieldType::AutoInc)
+            line += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+        else if (!rowidKey && t.primaryKey.contains(f.name))
+            line += QStringLiteral(" NOT NULL");
+        lines << line;
     }
+    if (!t.primaryKey.isEmpty() && !keyType(FieldType::AutoInc)) {
+        lines << QStringLiteral("  PRIMARY KEY (%1)").arg(t.primaryKey.join(QStringLiteral(", ")));
+    }
+    statements << QStringLiteral("CREATE TABLE %1 (\n%2\n)").arg(t.name, lines.join(QStringLiteral(",\n")));
+    for (const IndexDef& i : t.indexes)
+        statements << indexStatement(t.name, i);
+    for (const IndexDef& i : t.helperIndexes)
+        statements << indexStatement(t.name, i);
     return statements;
 }
 

@@ -47,6 +47,10 @@ const TableDef* findTableDef(const QString& name);  // without regard to case
 
 // The statements that create the whole schema in an empty store.
 QStringList schemaStatements();
+// The statements that create one table with its named and helper indexes.
+QStringList tableStatements(const TableDef& table);
+// The statement that creates one index of a table.
+QString indexStatement(const QString& table, const IndexDef& index);
 
 // The derived fields of the member view: the lookups tipus_nev (25) and szakosztaly_nev (50)
 // from the given type and section data sets, the calculated aktiv_nev ("Igen" when Aktiv is

@@ -46,7 +46,8 @@ bool OpenDatabase(Session& s, const ChooseDatabaseFn& choose)
     try {
         s.db->open(Database::connectionParams(folder));
     } catch (const Error&) {
-        ShowError(QStringLiteral("Adatbázis megnyitása sikertelen"));
+        ShowError(Database::holdsOldTables(folder) ? Database::oldTablesMessage(folder)
+                                                   : QStringLiteral("Adatbázis megnyitása sikertelen"));
         return false;
     }
 

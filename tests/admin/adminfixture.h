@@ -2,7 +2,7 @@
 // A fresh program context in a temporary UserFolder, with a new empty database opened on the
 // connection "regiszter".
 #include "admin/newdatabase.h"
-#include "admin/passwords.h"
+#include "store/passwords.h"
 #include "support/appfixture.h"
 #include "store/database.h"
 

@@ -1,6 +1,6 @@
 // The database catalogue window and the archives: rewrite order, the refusals that keep the
 // catalogue whole, consistent archives with relative names, and a restore round trip.
-#include "admin/archive.h"
+#include "store/archive.h"
 #include "admin/catalogue.h"
 #include "adminfixture.h"
 #include "support/testutil.h"

@@ -27,3 +27,17 @@ TEST(CodePage, ToCodePage852RecodesHungarianLettersAndBlanksControls)
     EXPECT_EQ(ToCodePage852(letters), expected);
     EXPECT_EQ(ToCodePage852(QStringLiteral("a\tb\r\nc Ž")), QByteArray("a b  c \x8E"));
 }
+
+TEST(CodePage, OldTablesReadInTheirOwnCodePage)
+{
+    const QString letters = QStringLiteral("ÁÉÍÓŐÖÚŰÜáéíóőöúüű");
+    EXPECT_EQ(FromCodePage852(ToCodePage852(letters)), letters);
+    EXPECT_EQ(FromCodePage(852, "\x8A\x8B\xEB\xFB \xAC\xD2"), QStringLiteral("ŐőŰű ČĎ"));
+    EXPECT_EQ(FromCodePage(1250, "\xD5\xF5"), QStringLiteral("Őő"));
+    EXPECT_EQ(FromCodePage(0, "\xD5\xF5"), QStringLiteral("Őő")) << "no code page: the program's own";
+    EXPECT_EQ(FromCodePage(1251, "\xC0\xE1"), QStringLiteral("Аб"));
+    EXPECT_EQ(FromCodePage(866, "\x80\xA1"), QStringLiteral("Аб"));
+    // a number no system knows keeps every byte
+    EXPECT_FALSE(IsKnownCodePage(4711));
+    EXPECT_EQ(FromCodePage(4711, "a\xE9"), QStringLiteral("aé"));
+}

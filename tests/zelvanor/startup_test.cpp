@@ -4,7 +4,7 @@
 
 #include "admin/login.h"
 #include "admin/newdatabase.h"
-#include "admin/passwords.h"
+#include "store/passwords.h"
 #include "base/appcontext.h"
 #include "support/appfixture.h"
 #include "ui/databasechoice.h"
@@ -294,6 +294,13 @@ TEST_F(StartupTest, DatabaseThatCannotBeOpenedEndsTheProgram)
              ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QString::fromLatin1(Database::kStoreFileName))));
          },
          failed},
+        {"a folder of the earlier generation's tables (any letter case)",
+         [](const QString& folder) {
+             ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QString::fromLatin1(Database::kStoreFileName))));
+             writeFile(QDir(folder).filePath(QStringLiteral("UGYFEL.db")), "old table");
+         },
+         QStringLiteral("A(z) %1 mappában a program korábbi változatának adatbázisa van. Alakítsa át a karbantartó "
+                        "programmal (zelvanor-karb) a „Verzióváltás” gombbal, majd nyissa meg újra.")},
         {"older generation without the settings table",
          [](const QString& folder) { onDatabase(folder, QStringLiteral("DROP TABLE beallit")); },
          QStringLiteral("Az adatbázis egy korábbi programváltozattal készült. Frissítse a karbantartó programmal "
@@ -306,7 +313,7 @@ TEST_F(StartupTest, DatabaseThatCannotBeOpenedEndsTheProgram)
         const QByteArray before = readSettings();
         MessageBoxSeam::clear();
         EXPECT_FALSE(start(0));
-        EXPECT_EQ(messages(), QStringList{c.message});
+        EXPECT_EQ(messages(), QStringList{c.message.contains(u'%') ? c.message.arg(folder) : c.message});
         EXPECT_FALSE(anyMainWindow());
         EXPECT_EQ(readSettings(), before);
         QDir(folder).removeRecursively();

@@ -1,4 +1,4 @@
-#include "passwords.h"
+#include "store/passwords.h"
 
 #include "base/error.h"
 #include "store/database.h"
@@ -27,6 +27,11 @@ QString HashPassword(const QString& typed)
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw Error(QStringLiteral("A jelszó nem menthető: kevés a szabad memória."));
     return QString::fromLatin1(out);
+}
+
+bool IsPasswordHash(const QString& stored)
+{
+    return stored.startsWith(QLatin1String(crypto_pwhash_STRPREFIX)) && stored.size() < int(crypto_pwhash_STRBYTES);
 }
 
 bool PasswordMatches(const QString& stored, const QString& typed)

@@ -1,4 +1,4 @@
-#include "archive.h"
+#include "store/archive.h"
 
 #include "base/error.h"
 #include "store/backup.h"

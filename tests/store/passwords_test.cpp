@@ -1,5 +1,5 @@
 // Password hashes: what matches and what never does.
-#include "admin/passwords.h"
+#include "store/passwords.h"
 
 #include <gtest/gtest.h>
 

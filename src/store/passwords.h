@@ -15,6 +15,10 @@ inline constexpr int kPasswordHashLength = 128;
 // Raises zv::Error when the hash cannot be made (out of memory).
 QString HashPassword(const QString& typed);
 
+// Whether a stored value is a hash made by HashPassword (and not a password kept in clear text by
+// databases of the earlier generation).
+bool IsPasswordHash(const QString& stored);
+
 // Whether the typed text is the password behind `stored`. A stored empty (null) password, or a
 // value that is not a hash, never matches; nor does a typed text longer than 10 characters.
 bool PasswordMatches(const QString& stored, const QString& typed);

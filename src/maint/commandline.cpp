@@ -1,0 +1,98 @@
+#include "maint/commandline.h"
+
+#include "base/appcontext.h"
+#include "base/error.h"
+#include "maint/maintenance.h"
+#include "store/archive.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zv {
+
+namespace {
+
+const char* const kUsage =
+    "Használat:\n"
+    "  zelvanor-karb                         a karbantartó ablak\n"
+    "  zelvanor-karb karbantartas MAPPA      az adatbázis indexeinek újraépítése, ellenőrzése és tömörítése\n"
+    "  zelvanor-karb verziovaltas MAPPA      verzióváltás; a program korábbi változatának táblái esetén\n"
+    "                                        az adatbázis átalakítása (a régi fájlok nem változnak)\n"
+    "  zelvanor-karb mentes MAPPA [ZIP]      a mappa ZIP mentése; alapértelmezés szerint a felhasználói\n"
+    "                                        mappa Archiv almappájába, ééééhhnn.zip néven\n"
+    "  zelvanor-karb --help                  ez a leírás\n"
+    "\n"
+    "A feladatok alatt a Zelvanor program egyetlen gépen se használja az adatbázist (a mentés kivételével).\n"
+    "Kilépési kód: 0 siker, 1 hiba, 2 hibás parancssor.\n";
+
+void print(std::FILE* to, const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
+    std::fputc('\n', to);
+    std::fflush(to);
+}
+
+JobFeedback printedFeedback(std::FILE* err)
+{
+    JobFeedback feedback;
+    feedback.show = [err](const QString& label, bool) { print(err, label); };
+    return feedback;
+}
+
+QString defaultArchive()
+{
+    const QString folder = QDir(app().UserFolder).filePath(QStringLiteral("Archiv"));
+    if (!QDir().mkpath(folder))
+        throw Error(QStringLiteral("A mentési mappa nem hozható létre: %1").arg(folder));
+    return QDir(folder).filePath(today().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zip"));
+}
+
+} // namespace
+
+bool WantsCommandLine(const QStringList& args)
+{
+    return !args.isEmpty();
+}
+
+int RunCommandLine(const QStringList& args, std::FILE* out, std::FILE* err)
+{
+    const QString command = args.value(0);
+    if (command == u"--help" || command == u"-h") {
+        std::fputs(kUsage, out);
+        return 0;
+    }
+    const bool archive = command == u"mentes";
+    const bool known = archive || command == u"karbantartas" || command == u"verziovaltas";
+    if (!known || args.size() < 2 || args.size() > (archive ? 3 : 2)) {
+        print(err, known ? QStringLiteral("Hibás parancssor.") : QStringLiteral("Ismeretlen parancs: %1").arg(command));
+        std::fputs(kUsage, err);
+        return 2;
+    }
+    try {
+        if (command == u"karbantartas") {
+            bool succeeded = false;
+            const QString message = RebuildFolder(args[1], printedFeedback(err), &succeeded);
+            print(err, message);
+            return succeeded ? 0 : 1;
+        }
+        if (command == u"verziovaltas") {
+            print(err, ChangeVersionOfFolder(args[1], printedFeedback(err)));
+            return 0;
+        }
+        const QString folder = FolderInWork(args[1]);
+        const QString zip = args.size() == 3 ? args[2] : defaultArchive();
+        try {
+            WriteArchive(folder, zip, kMaximumLevel);
+        } catch (const Error& e) {
+            throw Error(QStringLiteral("Hiba az archiválás közben\n") + e.message());
+        }
+        print(err, QStringLiteral("A mentés elkészült: %1").arg(QDir::toNativeSeparators(QFileInfo(zip).absoluteFilePath())));
+        return 0;
+    } catch (const Error& e) {
+        print(err, e.message());
+        return 1;
+    }
+}
+
+} // namespace zv

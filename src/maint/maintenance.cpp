@@ -1,0 +1,292 @@
+#include "maint/maintenance.h"
+
+#include "base/error.h"
+#include "maint/conversion.h"
+#include "store/filter.h"
+#include "store/passwords.h"
+#include "store/schema.h"
+#include "store/statement.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zv {
+
+namespace {
+
+bool containsName(const QStringList& names, const QString& name)
+{
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+QStringList schemaIndexNames(const TableDef& def)
+{
+    QStringList names;
+    for (const auto* list : {&def.indexes, &def.helperIndexes}) {
+        for (const IndexDef& index : *list)
+            names << index.name;
+    }
+    return names;
+}
+
+QString upgradeLabel(const QString& table)
+{
+    return QStringLiteral("Verzióváltás: ") + table;
+}
+
+} // namespace
+
+void DropTableIndexes(Database& db, const TableDef& def)
+{
+    for (const QString& name : schemaIndexNames(def))
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoteIdentifier(name)));
+}
+
+void RebuildTableIndexes(Database& db, const TableDef& def)
+{
+    if (!containsName(db.tableNames(), def.name))
+        throw Error(QStringLiteral("A tábla hiányzik az adatbázisból."));
+    const QStringList schemaIndexes = schemaIndexNames(def);
+    Database::WriteTransaction transaction(db);
+    QStringList existing;
+    {
+        Statement st(db.handle(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                                 "AND tbl_name = ? COLLATE NOCASE ORDER BY name"));
+        ResetGuard guard(st);
+        st.bind(1, def.name);
+        while (st.step())
+            existing << st.column(0).toString();
+    }
+    QStringList others;
+    for (const QString& name : std::as_const(existing)) {
+        if (containsName(schemaIndexes, name))
+            db.exec(QStringLiteral("DROP INDEX %1").arg(quoteIdentifier(name)));
+        else
+            others << name;
+    }
+    for (const auto* list : {&def.indexes, &def.helperIndexes}) {
+        for (const IndexDef& index : *list)
+            db.exec(indexStatement(def.name, index));
+    }
+    for (const QString& name : std::as_const(others))
+        db.exec(QStringLiteral("REINDEX %1").arg(quoteIdentifier(name)));
+    transaction.commit();
+}
+
+void JobFeedback::beginJob(int steps) const
+{
+    if (begin)
+        begin(steps);
+}
+
+void JobFeedback::nextStep(const QString& label) const
+{
+    if (show)
+        show(label, true);
+}
+
+void JobFeedback::within(const QString& label) const
+{
+    if (show)
+        show(label, false);
+}
+
+void JobFeedback::stillBusy() const
+{
+    if (busy)
+        busy();
+}
+
+QString FolderInWork(const QString& typed)
+{
+    QString folder = typed.trimmed();
+    while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\')))
+        folder.chop(1);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        throw Error(QStringLiteral("Nem létező adatbázis mappa."));
+    return folder;
+}
+
+MaintenanceSession::MaintenanceSession(const QString& folder)
+{
+    m_db.open(Database::connectionParams(folder));
+    m_use.emplace(m_db, QStringLiteral("Az adatbázis"));
+}
+
+QList<QStringList> RebuildPlan()
+{
+    QList<QStringList> plan;
+    const QStringList first = {QStringLiteral("cimke"), QStringLiteral("irsz"),        QStringLiteral("ugyfel"),
+                               QStringLiteral("szakosztaly"), QStringLiteral("tulajdonos"), QStringLiteral("naplo"),
+                               QStringLiteral("tipus"), QStringLiteral("megj"),        QStringLiteral("fiztip"),
+                               QStringLiteral("felhasznalo")};
+    for (const QString& table : first)
+        plan << QStringList{table};
+    QStringList rest;
+    for (const TableDef& def : storeSchema()) {
+        if (!first.contains(def.name))
+            rest << def.name;
+    }
+    plan << rest;
+    return plan;
+}
+
+QString RebuildResult::message() const
+{
+    if (ok())
+        return QStringLiteral("Indexek újraépítése kész.");
+    return QStringLiteral("Az indexek újraépítése nem sikerült teljesen:\n\n") + failures.join(QStringLiteral("\n\n"));
+}
+
+RebuildResult RebuildIndexes(Database& db, const JobFeedback& feedback)
+{
+    RebuildResult result;
+    const QList<QStringList> plan = RebuildPlan();
+    feedback.beginJob(int(plan.size()));
+    for (const QStringList& step : plan) {
+        for (const QString& table : step) {
+            const QString label = QStringLiteral("Index készítés: ") + table;
+            if (table == step.first())
+                feedback.nextStep(label);
+            else
+                feedback.within(label);
+            try {
+                RebuildTableIndexes(db, *findTableDef(table));
+            } catch (const Error& e) {
+                result.failures << QStringLiteral("Ismeretlen hiba: %1\n%2").arg(table, e.message());
+            }
+        }
+    }
+    feedback.within(QStringLiteral("Az adatbázis ellenőrzése"));
+    QStringList problems;
+    {
+        Statement st(db.handle(), QStringLiteral("PRAGMA integrity_check"));
+        ResetGuard guard(st);
+        while (st.step())
+            problems << st.column(0).toString();
+    }
+    if (problems != QStringList{QStringLiteral("ok")}) {
+        result.failures << QStringLiteral("Az adatbázis ellenőrzése hibát talált; állítsa vissza a legutóbbi "
+                                          "mentésből:\n%1")
+                               .arg(problems.mid(0, 10).join(u'\n'));
+        return result;
+    }
+    feedback.within(QStringLiteral("Statisztika frissítése"));
+    db.exec(QStringLiteral("ANALYZE"));
+    feedback.within(QStringLiteral("Tömörítés"));
+    db.exec(QStringLiteral("VACUUM"));
+    return result;
+}
+
+UpgradeNeeds StoreUpgradeNeeds(Database& db)
+{
+    UpgradeNeeds needs;
+    needs.settingsRow = !containsName(db.tableNames(), QStringLiteral("beallit"));
+    const QStringList feeKind = db.fieldNames(QStringLiteral("fiztip"));
+    needs.oneOff = !containsName(feeKind, QStringLiteral("eseti"));
+    const QStringList member = db.fieldNames(QStringLiteral("ugyfel"));
+    needs.memberCode = !containsName(member, QStringLiteral("ugyfelkod"));
+    needs.maidenName = !containsName(member, QStringLiteral("leanynev"));
+    return needs;
+}
+
+QStringList ApplyUpgrade(Database& db, const UpgradeNeeds& needs)
+{
+    QStringList changes;
+    if (needs.settingsRow) {
+        if (!containsName(db.tableNames(), QStringLiteral("beallit"))) {
+            for (const QString& sql : tableStatements(*findTableDef(QStringLiteral("beallit"))))
+                db.exec(sql);
+        }
+        // the login is switched on, as the earlier generation always asked for it; but not when
+        // nobody could log in: that would lock the database
+        const bool anAdministrator =
+            db.scalar(QStringLiteral("SELECT count(*) FROM felhasznalo WHERE rendszergazda = 'I' "
+                                     "AND jelszo IS NOT NULL AND jelszo <> ''"))
+                .toInt()
+            > 0;
+        db.exec(QStringLiteral("INSERT INTO beallit (vanbelep) VALUES (:v)"),
+                {{QStringLiteral("v"), anAdministrator ? QStringLiteral("I") : QStringLiteral("N")}});
+        changes << (anAdministrator ? QStringLiteral("A beallit tábla létrejött, a belépés bekapcsolva.")
+                                    : QStringLiteral("A beallit tábla létrejött. A belépés kikapcsolva maradt, mert "
+                                                     "nincs jelszóval rendelkező rendszergazda."));
+    }
+    if (needs.oneOff) {
+        if (!containsName(db.fieldNames(QStringLiteral("fiztip")), QStringLiteral("eseti")))
+            db.exec(QStringLiteral("ALTER TABLE fiztip ADD eseti CHAR(1)"));
+        db.exec(QStringLiteral("UPDATE fiztip SET eseti = 'N'"));
+        changes << QStringLiteral("A fiztip tábla eseti mezője minden sorban „N”.");
+    }
+    if (needs.memberCode) {
+        if (!containsName(db.fieldNames(QStringLiteral("ugyfel")), QStringLiteral("ugyfelkod")))
+            db.exec(QStringLiteral("ALTER TABLE ugyfel ADD ugyfelkod INT"));
+        db.exec(QStringLiteral("UPDATE ugyfel SET ugyfelkod = Ugyfel"));
+        changes << QStringLiteral("Az ugyfel tábla ugyfelkod mezője a tag kulcsát kapta.");
+    }
+    if (needs.maidenName && !containsName(db.fieldNames(QStringLiteral("ugyfel")), QStringLiteral("leanynev"))) {
+        db.exec(QStringLiteral("ALTER TABLE ugyfel ADD leanynev CHAR(25)"));
+        changes << QStringLiteral("Az ugyfel tábla új leanynev mezőt kapott.");
+    }
+
+    // passwords kept as typed become hashes, the way the login checks them
+    QList<QPair<QString, QString>> clear;
+    {
+        Statement st(db.handle(), QStringLiteral("SELECT felhasznalo, jelszo FROM felhasznalo "
+                                                 "WHERE jelszo IS NOT NULL AND jelszo <> ''"));
+        ResetGuard guard(st);
+        while (st.step()) {
+            const QString stored = st.column(1).toString();
+            if (!IsPasswordHash(stored))
+                clear.append({st.column(0).toString(), stored});
+        }
+    }
+    for (const auto& [user, password] : std::as_const(clear)) {
+        db.exec(QStringLiteral("UPDATE felhasznalo SET jelszo = :h WHERE felhasznalo = :u"),
+                {{QStringLiteral("h"), HashPassword(password)}, {QStringLiteral("u"), user}});
+    }
+    if (!clear.isEmpty())
+        changes << QStringLiteral("%1 felhasználó nyíltan tárolt jelszava egyirányú kódolással (hash) tárolva.")
+                       .arg(clear.size());
+    return changes;
+}
+
+QStringList UpgradeStore(Database& db, const JobFeedback& feedback)
+{
+    feedback.beginJob(4);
+    feedback.nextStep(upgradeLabel(QStringLiteral("beallit")));
+    Database::WriteTransaction transaction(db);
+    const UpgradeNeeds needs = StoreUpgradeNeeds(db);
+    feedback.nextStep(upgradeLabel(QStringLiteral("fiztip")));
+    feedback.nextStep(upgradeLabel(QStringLiteral("ugyfel")));
+    const QStringList changes = ApplyUpgrade(db, needs);
+    feedback.nextStep(upgradeLabel(QStringLiteral("felhasznalo")));
+    transaction.commit();
+    return changes;
+}
+
+QString RebuildFolder(const QString& typed, const JobFeedback& feedback, bool* succeeded)
+{
+    const QString folder = FolderInWork(typed);
+    if (Database::holdsOldTables(folder))
+        throw Error(Database::oldTablesMessage(folder));
+    MaintenanceSession session(folder);
+    const RebuildResult result = RebuildIndexes(session.db(), feedback);
+    if (succeeded)
+        *succeeded = result.ok();
+    return result.message();
+}
+
+QString ChangeVersionOfFolder(const QString& typed, const JobFeedback& feedback)
+{
+    const QString folder = FolderInWork(typed);
+    const QString done = QStringLiteral("Verzióváltás kész");
+    if (Database::holdsOldTables(folder))
+        return done + QStringLiteral("\n\n") + ConvertOldFolder(folder, feedback).text();
+    MaintenanceSession session(folder);
+    const QStringList changes = UpgradeStore(session.db(), feedback);
+    if (changes.isEmpty())
+        return done + QStringLiteral("\n\nAz adatbázis már az aktuális változatú, nem kellett változtatni.");
+    return done + QStringLiteral("\n\n") + changes.join(u'\n');
+}
+
+} // namespace zv

@@ -1,0 +1,384 @@
+// The maintenance program: its window, the index rebuild, the version upgrade of a store and the
+// command line.
+#include "base/appcontext.h"
+#include "base/codepage.h"
+#include "maint/commandline.h"
+#include "maint/maintenance.h"
+#include "maint/updmain.h"
+#include "maintfixture.h"
+#include "support/modal.h"
+#include "support/oldfolder.h"
+#include "support/testutil.h"
+#include "ui/databasechoice.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace zv;
+using namespace zv::test;
+
+namespace {
+
+class MaintenanceTest : public MaintFixture {
+protected:
+    void TearDown() override
+    {
+        EXPECT_EQ(discardModalActions(), 0) << "a window never opened";
+        MaintFixture::TearDown();
+    }
+
+    static QStringList indexes(const QString& folder)
+    {
+        return firstColumn(folder, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"));
+    }
+
+    // Presses a button of the window and returns the one message box it ended with.
+    static ShownMessage press(QPushButton* button)
+    {
+        MessageBoxSeam::clear();
+        button->click();
+        EXPECT_EQ(MessageBoxSeam::shown().size(), 1);
+        return MessageBoxSeam::shown().value(0, ShownMessage{ShownMessage::Kind::Info, {}, {}});
+    }
+};
+
+} // namespace
+
+TEST_F(MaintenanceTest, WindowShowsItsControlsAndStartsWithTheFolderFromTheSettingsFile)
+{
+    // the older single-folder key first, then the catalogue's first entry, then UserFolder/Data
+    struct Case {
+        QByteArray settings;
+        QString folder;
+    };
+    const Case cases[] = {
+        {"[database]\r\npath=/klub/regi\r\n[Adatbazis]\r\nConStr1=1. Teszt;/klub/teszt;\r\n", QStringLiteral("/klub/regi")},
+        {"[Adatbazis]\r\nConStr1=1. T\xE9szt;/klub/t\xE9szt;\r\nConStr2=2. \xC9les;/klub/eles;\r\n", QStringLiteral("/klub/tészt")},
+        {"[Adatbazis]\r\nConStr2=2. \xC9les;/klub/eles;\r\n", QDir(app().UserFolder).filePath(QStringLiteral("Data"))},
+    };
+    for (const Case& c : cases) {
+        writeSettings(c.settings);
+        Tfrm_Upd_Main f;
+        EXPECT_EQ(f.folderEdit->text(), c.folder);
+        activate(f);
+        f.closeButton->click();
+        EXPECT_FALSE(f.isVisible()) << "Bezárás closes the window";
+        EXPECT_EQ(readSettings(), c.settings) << "the settings file is never written";
+    }
+
+    Tfrm_Upd_Main f;
+    EXPECT_EQ(f.objectName(), QStringLiteral("frm_Upd_Main"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Zelvanor program adatbázis karbantartás V4.0.0.137"));
+    EXPECT_EQ(f.size(), QSize(756, 378));
+    EXPECT_EQ(f.font().family(), QStringLiteral("Tahoma"));
+    const QList<QPair<QWidget*, const char*>> components = {
+        {f.folderLabel, "Label1"},   {f.folderEdit, "Edit1"},         {f.chooseButton, "Button4"},
+        {f.rebuildButton, "Button1"}, {f.versionButton, "Button3"},    {f.closeButton, "Button2"},
+        {f.warningLabel, "Label3"},  {f.instructionsText, "Memo1"},   {f.stepLabel, "Label2"},
+        {f.progressBar, "ProgressBar1"}};
+    for (const auto& [widget, name] : components)
+        EXPECT_EQ(widget->objectName(), QLatin1String(name));
+    EXPECT_EQ(f.folderLabel->text(), QStringLiteral("Adatbázis elérési útvonala"));
+    const QList<QPair<QPushButton*, QString>> buttons = {{f.chooseButton, QStringLiteral("Választ")},
+                                                         {f.rebuildButton, QStringLiteral("Karbantartás")},
+                                                         {f.versionButton, QStringLiteral("Verzióváltás")},
+                                                         {f.closeButton, QStringLiteral("Bezárás")}};
+    for (const auto& [button, caption] : buttons)
+        EXPECT_EQ(button->text(), caption);
+    EXPECT_TRUE(f.warningLabel->font().bold());
+    EXPECT_FALSE(f.warningLabel->text().contains(QStringLiteral("Windows"))) << "this platform's warning";
+    EXPECT_TRUE(f.warningLabel->text().contains(QStringLiteral("írási joga")));
+    EXPECT_TRUE(f.instructionsText->isReadOnly());
+    const QStringList memo = f.instructionsText->toPlainText().split(u'\n');
+    ASSERT_EQ(memo.size(), 10);
+    EXPECT_EQ(memo[0], QStringLiteral("Lépések, ha új verziót kíván telepíteni:"));
+    EXPECT_EQ(memo[1], QString());
+    EXPECT_EQ(memo[9], QStringLiteral("2. Nyomja meg a karbantartás gombot az adatbázis hibajavításához, optimalizálásához."));
+    EXPECT_EQ(f.instructionsText->font().family(), QStringLiteral("Courier New"));
+    EXPECT_TRUE(f.stepLabel->text().isEmpty());
+    EXPECT_EQ(f.progressBar->value(), f.progressBar->minimum());
+}
+
+TEST_F(MaintenanceTest, ChoosingFromTheCatalogueFillsTheFolderAndCancelChangesNothing)
+{
+    const QString live = currentStore(QStringLiteral("eles"));
+    const QByteArray settings = "[Adatbazis]\r\nConStr1=1. Teszt;/nincs/ilyen;\r\nConStr3=3. \xC9les;" + ToCp1250(live) + ";\r\n";
+    writeSettings(settings);
+    Tfrm_Upd_Main f;
+    activate(f);
+    onNextModal<Tfrm_AdatbazisNyitBDE>([](Tfrm_AdatbazisNyitBDE& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Zelvanor program adatbázis választás"));
+        ASSERT_EQ(d.databaseList->count(), 2);
+        EXPECT_EQ(d.databaseList->item(1)->text(), QStringLiteral("3. Éles"));
+        d.databaseList->setCurrentRow(1);
+        d.okButton->click();
+    });
+    f.chooseButton->click();
+    EXPECT_EQ(f.folderEdit->text(), live);
+
+    onNextModal<Tfrm_AdatbazisNyitBDE>([](Tfrm_AdatbazisNyitBDE& d) { d.cancelButton->click(); });
+    f.chooseButton->click();
+    EXPECT_EQ(f.folderEdit->text(), live);
+
+    // an empty catalogue gives an empty list; OK without a line does nothing
+    writeSettings("[Adatbazis]\r\n");
+    onNextModal<Tfrm_AdatbazisNyitBDE>([](Tfrm_AdatbazisNyitBDE& d) {
+        EXPECT_EQ(d.databaseList->count(), 0);
+        d.okButton->click();
+        EXPECT_TRUE(d.isVisible());
+        d.cancelButton->click();
+    });
+    f.chooseButton->click();
+    EXPECT_EQ(f.folderEdit->text(), live);
+    EXPECT_EQ(readSettings(), QByteArray("[Adatbazis]\r\n"));
+}
+
+TEST_F(MaintenanceTest, RebuildRecreatesMissingIndexesWithATrailingSlashAndKeepsOthers)
+{
+    const QString folder = currentStore();
+    const QStringList all = indexes(folder);
+    {
+        Database db(QStringLiteral("teszt"));
+        db.open(Database::connectionParams(folder));
+        db.exec(QStringLiteral("DROP INDEX idx_sorszam; DROP INDEX dijfizet_ugyfel;"
+                               "CREATE INDEX sajat ON ugyfel (Mobil)"));
+    }
+    Tfrm_Upd_Main f;
+    f.folderEdit->setText(folder + QStringLiteral("/"));
+    activate(f);
+    const ShownMessage m = press(f.rebuildButton);
+    EXPECT_EQ(m.kind, ShownMessage::Kind::Info);
+    EXPECT_EQ(m.text, QStringLiteral("Indexek újraépítése kész."));
+    QStringList expected = all;
+    expected << QStringLiteral("sajat");
+    expected.sort();
+    EXPECT_EQ(indexes(folder), expected) << "the missing ones are back, the one made by hand stays";
+    EXPECT_TRUE(f.stepLabel->text().isEmpty());
+    EXPECT_EQ(f.progressBar->value(), f.progressBar->minimum());
+    EXPECT_TRUE(f.rebuildButton->isEnabled());
+}
+
+TEST_F(MaintenanceTest, RebuildTakesElevenStepsAndGoesOnPastATableThatFails)
+{
+    const QString folder = currentStore();
+    {
+        Database db(QStringLiteral("teszt"));
+        db.open(Database::connectionParams(folder));
+        db.exec(QStringLiteral("DROP TABLE emil; DROP INDEX idx_szakosztaly_nev"));
+    }
+    int steps = 0;
+    QStringList advancing, all;
+    JobFeedback feedback;
+    feedback.begin = [&](int n) { steps = n; };
+    feedback.show = [&](const QString& label, bool advance) {
+        all << label;
+        if (advance)
+            advancing << label;
+    };
+    MaintenanceSession session(folder);
+    const RebuildResult result = RebuildIndexes(session.db(), feedback);
+    EXPECT_EQ(steps, 11);
+    EXPECT_EQ(advancing, (QStringList{"Index készítés: cimke", "Index készítés: irsz", "Index készítés: ugyfel",
+                                      "Index készítés: szakosztaly", "Index készítés: tulajdonos", "Index készítés: naplo",
+                                      "Index készítés: tipus", "Index készítés: megj", "Index készítés: fiztip",
+                                      "Index készítés: felhasznalo", "Index készítés: ugyfel_fiztip"}));
+    for (const char* table : {"dijfizet", "ugyf_megj", "beallit", "emil"})
+        EXPECT_TRUE(all.contains(QStringLiteral("Index készítés: ") + QLatin1String(table))) << table;
+    EXPECT_EQ(result.failures, QStringList{QStringLiteral("Ismeretlen hiba: emil\nA tábla hiányzik az adatbázisból.")});
+    EXPECT_TRUE(result.message().contains(QStringLiteral("Ismeretlen hiba: emil")));
+    EXPECT_TRUE(session.db().scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'idx_szakosztaly_nev'")).toInt())
+        << "the tables after the failed one were rebuilt";
+}
+
+TEST_F(MaintenanceTest, JobsAreRefusedWhileTheRegisterHasTheFolderOpen)
+{
+    const QString folder = earlierStore();
+    const QStringList before = contents(folder);
+    {
+        Database regiszter(QStringLiteral("regiszter"));  // a copy of the register at work
+        regiszter.open(Database::connectionParams(folder));
+        Tfrm_Upd_Main f;
+        f.folderEdit->setText(folder);
+        activate(f);
+        for (QPushButton* button : {f.rebuildButton, f.versionButton}) {
+            const ShownMessage m = press(button);
+            EXPECT_EQ(m.kind, ShownMessage::Kind::Error);
+            EXPECT_TRUE(m.text.startsWith(QStringLiteral("Az adatbázis kizárólagos használata nem lehetséges"))) << m.text.toStdString();
+        }
+    }
+    EXPECT_EQ(contents(folder), before);
+
+    // while the tool works, the register cannot open the folder
+    MaintenanceSession session(folder);
+    Database regiszter(QStringLiteral("regiszter"));
+    EXPECT_TRUE(errorOf([&] { regiszter.open(Database::connectionParams(folder)); }).contains(QStringLiteral("kizárólagosan")));
+}
+
+TEST_F(MaintenanceTest, MissingFolderAndAFolderOfOldTablesAreNamed)
+{
+    Tfrm_Upd_Main f;
+    f.folderEdit->setText(dir.filePath(QStringLiteral("nincs")));
+    activate(f);
+    for (QPushButton* button : {f.rebuildButton, f.versionButton})
+        EXPECT_EQ(press(button).text, QStringLiteral("Nem létező adatbázis mappa."));
+
+    const QString old = dir.filePath(QStringLiteral("regi"));
+    QDir().mkpath(old);
+    OldTable::of(QStringLiteral("tipus")).write(old);
+    f.folderEdit->setText(old);
+    EXPECT_EQ(press(f.rebuildButton).text, Database::oldTablesMessage(old)) << "convert first, then rebuild";
+}
+
+TEST_F(MaintenanceTest, UpgradeOfAnEarlierStoreFillsTheNewFieldsOnceAndHashesPasswords)
+{
+    const QString folder = earlierStore();
+    Tfrm_Upd_Main f;
+    f.folderEdit->setText(folder);
+    activate(f);
+    const ShownMessage first = press(f.versionButton);
+    EXPECT_EQ(first.kind, ShownMessage::Kind::Info);
+    EXPECT_TRUE(first.text.startsWith(QStringLiteral("Verzióváltás kész\n\n"))) << first.text.toStdString();
+    {
+        Database db(QStringLiteral("teszt"));
+        db.open(Database::connectionParams(folder));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(vanbelep) FROM beallit")).toString(), QStringLiteral("I"));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(eseti, '') FROM fiztip")).toString(), QStringLiteral("NN"));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(ugyfelkod) FROM ugyfel ORDER BY Ugyfel")).toString(),
+                  QStringLiteral("1,7,2147483647"));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM ugyfel WHERE leanynev IS NOT NULL")).toInt(), 0);
+        const TableInfo& members = db.tableInfo(QStringLiteral("ugyfel"));
+        const ColumnInfo& maiden = members.columns[members.columnIndex(QStringLiteral("leanynev"))];
+        EXPECT_EQ(maiden.type, FieldType::Alpha);
+        EXPECT_EQ(maiden.size, 25);
+        EXPECT_EQ(members.columns[members.columnIndex(QStringLiteral("ugyfelkod"))].type, FieldType::Integer);
+        const QString hash = db.scalar(QStringLiteral("SELECT jelszo FROM felhasznalo WHERE felhasznalo = 'rendszergazda'")).toString();
+        EXPECT_TRUE(PasswordMatches(hash, QStringLiteral("Titok12345")));
+        EXPECT_TRUE(db.scalar(QStringLiteral("SELECT jelszo FROM felhasznalo WHERE felhasznalo = 'vendeg'")).isNull());
+    }
+    // the second run finds everything and changes nothing
+    const QStringList once = contents(folder);
+    const ShownMessage second = press(f.versionButton);
+    EXPECT_EQ(second.text, QStringLiteral("Verzióváltás kész\n\nAz adatbázis már az aktuális változatú, nem kellett változtatni."));
+    EXPECT_EQ(contents(folder), once);
+}
+
+TEST_F(MaintenanceTest, UpgradeErrorRollsEverythingBackAndIsShown)
+{
+    const QString folder = earlierStore();
+    {
+        Database db(QStringLiteral("teszt"));
+        db.open(Database::connectionParams(folder));
+        db.exec(QStringLiteral("ALTER TABLE ugyfel RENAME TO ugyfel_regi"));
+    }
+    const QStringList before = contents(folder);
+    Tfrm_Upd_Main f;
+    f.folderEdit->setText(folder);
+    activate(f);
+    const ShownMessage m = press(f.versionButton);
+    EXPECT_EQ(m.kind, ShownMessage::Kind::Error);
+    EXPECT_TRUE(m.text.contains(QStringLiteral("ugyfel"))) << m.text.toStdString();
+    EXPECT_EQ(contents(folder), before) << "no settings table, no eseti: nothing half done";
+}
+
+TEST_F(MaintenanceTest, UpgradeLeavesTheLoginOffWhenNobodyCouldLogIn)
+{
+    const QString folder = earlierStore();
+    {
+        Database db(QStringLiteral("teszt"));
+        db.open(Database::connectionParams(folder));
+        db.exec(QStringLiteral("UPDATE felhasznalo SET jelszo = NULL"));
+    }
+    MaintenanceSession session(folder);
+    const QStringList changes = UpgradeStore(session.db());
+    EXPECT_EQ(session.db().scalar(QStringLiteral("SELECT vanbelep FROM beallit")).toString(), QStringLiteral("N"));
+    EXPECT_TRUE(changes.join(u' ').contains(QStringLiteral("kikapcsolva maradt")));
+}
+
+TEST_F(MaintenanceTest, ConvertingAnOldFolderInTheWindowLetsTheRegisterOpenIt)
+{
+    const QString folder = dir.filePath(QStringLiteral("regi"));
+    QDir().mkpath(folder);
+    OldTable members = OldTable::of(QStringLiteral("ugyfel"));
+    members.rows = {QVariantMap{{"Ugyfel", 1}, {"Ugyfel_nev", "Kovács Éva"}}};
+    members.write(folder);
+    OldTable users = OldTable::of(QStringLiteral("felhasznalo"));
+    users.rows = {QVariantMap{{"felhasznalo", "rendszergazda"}, {"jelszo", "admin"}, {"rendszergazda", "I"}}};
+    users.write(folder);
+    OldTable::of(QStringLiteral("fiztip")).write(folder);
+
+    Tfrm_Upd_Main f;
+    f.folderEdit->setText(folder);
+    activate(f);
+    const ShownMessage m = press(f.versionButton);
+    EXPECT_EQ(m.kind, ShownMessage::Kind::Info);
+    EXPECT_TRUE(m.text.startsWith(QStringLiteral("Verzióváltás kész\n\nÁtvett táblák (sorok):\n    ugyfel.DB: 1\n")))
+        << m.text.toStdString();
+    {
+        Database regiszter(QStringLiteral("regiszter"));
+        regiszter.open(Database::connectionParams(folder));
+        EXPECT_EQ(regiszter.scalar(QStringLiteral("SELECT Ugyfel_nev FROM ugyfel")).toString(), QStringLiteral("Kovács Éva"));
+    }
+    EXPECT_EQ(press(f.rebuildButton).text, QStringLiteral("Indexek újraépítése kész.")) << "a rebuild works on it too";
+}
+
+namespace {
+
+// Runs the command line and returns its exit status; what it printed goes to `output`.
+int commandLine(const QStringList& args, QString* output = nullptr)
+{
+    std::FILE* out = std::tmpfile();
+    const int rc = RunCommandLine(args, out, out);
+    std::rewind(out);
+    QByteArray bytes;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+        bytes.append(buffer, qsizetype(n));
+    std::fclose(out);
+    if (output)
+        *output = QString::fromLocal8Bit(bytes);
+    return rc;
+}
+
+} // namespace
+
+TEST_F(MaintenanceTest, CommandLineRunsTheJobsWithExitStatusAndMessages)
+{
+    QString text;
+    EXPECT_EQ(commandLine({QStringLiteral("--help")}, &text), 0);
+    EXPECT_TRUE(text.contains(QStringLiteral("zelvanor-karb mentes MAPPA [ZIP]")));
+    EXPECT_EQ(commandLine({QStringLiteral("javitas"), QStringLiteral("/x")}, &text), 2);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Ismeretlen parancs: javitas")));
+    EXPECT_EQ(commandLine({QStringLiteral("karbantartas")}), 2);
+    EXPECT_EQ(commandLine({QStringLiteral("karbantartas"), dir.filePath(QStringLiteral("nincs"))}, &text), 1);
+    EXPECT_EQ(text.trimmed(), QStringLiteral("Nem létező adatbázis mappa."));
+
+    const QString folder = earlierStore();
+    EXPECT_EQ(commandLine({QStringLiteral("verziovaltas"), folder}, &text), 0);
+    EXPECT_TRUE(text.contains(QStringLiteral("Verzióváltás kész"))) << text.toStdString();
+    EXPECT_EQ(commandLine({QStringLiteral("karbantartas"), folder + u'/'}, &text), 0);
+    EXPECT_TRUE(text.contains(QStringLiteral("Index készítés: ugyfel\n")));
+    EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("Indexek újraépítése kész.")));
+    {
+        Database regiszter(QStringLiteral("regiszter"));
+        regiszter.open(Database::connectionParams(folder));
+        EXPECT_EQ(commandLine({QStringLiteral("karbantartas"), folder}, &text), 1);
+        EXPECT_TRUE(text.contains(QStringLiteral("kizárólagos használata nem lehetséges")));
+    }
+
+    // the backup goes to UserFolder/Archiv under today's date unless a file is named
+    app().fixedToday = QDate(2026, 12, 13);
+    EXPECT_EQ(commandLine({QStringLiteral("mentes"), folder}, &text), 0);
+    EXPECT_TRUE(QFileInfo::exists(QDir(app().UserFolder).filePath(QStringLiteral("Archiv/20261213.zip")))) << text.toStdString();
+    const QString named = dir.filePath(QStringLiteral("mentes.zip"));
+    EXPECT_EQ(commandLine({QStringLiteral("mentes"), folder, named}), 0);
+    EXPECT_TRUE(QFileInfo(named).size() > 0);
+    EXPECT_EQ(commandLine({QStringLiteral("mentes"), folder, dir.filePath(QStringLiteral("nincs/mentes.zip"))}, &text), 1);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Hiba az archiválás közben\n"))) << text.toStdString();
+}
