@@ -11,9 +11,11 @@ packages=(
   libminizip-dev zlib1g-dev
   libjpeg-dev
   libsodium-dev
+  libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-wine adwaita-icon-theme
-  xvfb xauth poppler-utils python3-xlrd unzip
+  xvfb xauth poppler-utils python3-xlrd python3-openpyxl tidy unzip
+  xdg-utils
 )
 
 missing=()
