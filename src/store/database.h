@@ -115,7 +115,9 @@ public:
         Database& m_db;
     };
 
-    // One write transaction (BEGIN IMMEDIATE) that rolls back unless committed.
+    // One write transaction (BEGIN IMMEDIATE) that rolls back unless committed. Begun inside
+    // another one it is a savepoint of it: its commit keeps its changes for the outer one to
+    // commit, and its rollback undoes only them.
     class WriteTransaction {
     public:
         explicit WriteTransaction(Database& db);
@@ -126,6 +128,7 @@ public:
 
     private:
         Database& m_db;
+        bool m_nested;
         bool m_done = false;
     };
 
