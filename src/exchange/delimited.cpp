@@ -2,6 +2,7 @@
 
 #include "base/codepage.h"
 #include "base/textutil.h"
+#include "store/database.h"
 #include "store/dataset.h"
 
 namespace zv {
@@ -69,6 +70,7 @@ QString DelimitedLine(const DataSet& dataSet, int row, const QList<int>& fields,
 ExportResult WriteDelimited(const DataSet& dataSet, const QList<int>& fields, const DelimitedOptions& options,
                             const QString& path, const ExportProgress& progress)
 {
+    Database::ReadTransaction snapshot(dataSet.database());
     ExportFile file(path);
     const QByteArray lineEnd = QByteArrayLiteral("\r\n");
     QByteArray bytes = ToCp1250(DelimitedHeader(dataSet, fields, options)) + lineEnd;

@@ -2,6 +2,7 @@
 
 #include "base/appcontext.h"
 #include "base/codepage.h"
+#include "store/database.h"
 #include "store/dataset.h"
 
 #include <cmath>
@@ -97,6 +98,7 @@ ExportResult WriteHtmlPage(const DataSet& dataSet, const HtmlPage& page, const Q
     }
     line(QStringLiteral("  </tr>"));
 
+    Database::ReadTransaction snapshot(dataSet.database());
     ExportResult result;
     const int rows = dataSet.recordCount();
     for (int row = 0; row < rows; ++row) {

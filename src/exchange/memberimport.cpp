@@ -33,7 +33,7 @@ constexpr ImportField kFields[kImportItems] = {
 };
 
 // Blanks and control characters off both ends.
-QString trimItem(const QString& item)
+QString trimItem(QStringView item)
 {
     qsizetype start = 0;
     qsizetype end = item.size();
@@ -41,7 +41,7 @@ QString trimItem(const QString& item)
         ++start;
     while (end > start && item[end - 1].unicode() <= 0x20)
         --end;
-    return item.mid(start, end - start);
+    return item.mid(start, end - start).toString();
 }
 
 QVariant itemValue(Item kind, const QString& item)
@@ -81,72 +81,69 @@ const QStringList& ImportFieldNames()
     return names;
 }
 
-QList<ImportedMember> ReadMemberLines(Database& db, const QString& text)
+int ImportMembers(Database& db, const QString& text, const ExportProgress& progress)
 {
     const TableInfo& info = db.tableInfo(kMemberTable);
     QList<const ColumnInfo*> columns;
+    QStringList names{QStringLiteral("Ugyfel"), QStringLiteral("Aktiv")};
     for (const ImportField& f : kFields) {
         const int i = info.columnIndex(QLatin1String(f.name));
         if (i < 0)
             throw Error(QStringLiteral("A tagok táblájában nincs %1 mező.").arg(QLatin1String(f.name)));
         columns << &info.columns[i];
-    }
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = text.split(lineBreak);
-    QList<ImportedMember> members;
-    for (int n = 1; n < lines.size(); ++n) {
-        if (trimItem(lines[n]).isEmpty())
-            continue;
-        const QStringList items = lines[n].split(QLatin1Char(';'));
-        ImportedMember m;
-        m.line = n + 1;
-        for (int i = 0; i < kImportItems; ++i) {
-            const ColumnInfo& c = *columns[i];
-            const QVariant value = itemValue(kFields[i].kind, trimItem(items.value(i)));
-            try {
-                m.values << convertForField(c.type, c.size, value, c.name);
-            } catch (const Error& e) {
-                throw Error(QStringLiteral("A(z) %1. sor hibás: %2 Egy tag sem került be.").arg(m.line).arg(e.message()));
-            }
-        }
-        members << m;
-    }
-    return members;
-}
-
-int ImportMembers(Database& db, const QString& text, const ExportProgress& progress)
-{
-    const QList<ImportedMember> members = ReadMemberLines(db, text);
-    if (members.isEmpty())
-        return 0;
-    const TableInfo& info = db.tableInfo(kMemberTable);
-    QStringList names{QStringLiteral("Ugyfel"), QStringLiteral("Aktiv")};
-    QList<FieldType> types;
-    for (const ImportField& f : kFields) {
-        names << QLatin1String(f.name);
-        types << info.columns[info.columnIndex(QLatin1String(f.name))].type;
+        names << info.columns[i].name;
     }
     QStringList marks;
     for (qsizetype i = 0; i < names.size(); ++i)
         marks << QStringLiteral("?");
 
+    // Line by line in one transaction: the first line that cannot be stored rolls back the rest.
     Database::WriteTransaction txn(db);
     int key = db.NextId(kMemberTable, QStringLiteral("Ugyfel"));
-    Statement insert(db.handle(), QStringLiteral("INSERT INTO ugyfel (%1) VALUES (%2)")
-                                      .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    Statement insert(db.handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(kMemberTable, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    const auto refused = [](int line, const QString& reason) {
+        return Error(QStringLiteral("A(z) %1. sor nem tárolható: %2\nEgy tag sem került be; a javított szöveg "
+                                    "újra betölthető.").arg(line).arg(reason));
+    };
     int stored = 0;
-    for (const ImportedMember& m : members) {
-        QVariantList values{key++, QStringLiteral("I")};
-        for (int i = 0; i < kImportItems; ++i)
-            values << storedFromTyped(types[i], m.values[i]);
+    int lineNumber = 0;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        // the next line, ended by CR LF, CR or LF
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        const QStringView line = QStringView(text).mid(start, end - start);
+        start = end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
+        if (++lineNumber == 1 || trimItem(line).isEmpty())
+            continue;
+
+        QVariantList values{key, QStringLiteral("I")};
+        qsizetype itemStart = 0;
+        for (int i = 0; i < kImportItems; ++i) {
+            QStringView item;
+            if (itemStart <= line.size()) {
+                qsizetype itemEnd = line.indexOf(u';', itemStart);
+                if (itemEnd < 0)
+                    itemEnd = line.size();
+                item = line.mid(itemStart, itemEnd - itemStart);
+                itemStart = itemEnd + 1;
+            }
+            const ColumnInfo& c = *columns[i];
+            try {
+                const QVariant typed = convertForField(c.type, c.size, itemValue(kFields[i].kind, trimItem(item)), c.name);
+                values << storedFromTyped(c.type, typed);
+            } catch (const Error& e) {
+                throw refused(lineNumber, e.message());
+            }
+        }
         insert.bindAll(values);
         const int rc = insert.tryStep();
-        if (rc != SQLITE_DONE) {
-            const QString reason = isBusyCode(rc) ? busyMessage() : insert.errorMessage();
-            throw Error(QStringLiteral("A(z) %1. sor nem tárolható: %2\nEgy tag sem került be; a javított "
-                                       "szöveg újra betölthető.").arg(m.line).arg(reason));
-        }
+        if (rc != SQLITE_DONE)
+            throw refused(lineNumber, isBusyCode(rc) ? busyMessage() : insert.errorMessage());
         insert.reset();
+        ++key;
         ++stored;
         if (progress)
             progress(stored);

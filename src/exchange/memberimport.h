@@ -8,14 +8,13 @@
 // 0 ("-5" gives 5, "12.5" 0); an empty or unreadable date stores no date; texts are cut to their
 // field. Each member gets the next free key and "I" for active.
 //
-// The import is all or nothing: every line is converted first, then all are stored in one
-// transaction; a line the store refuses stops it with the line's number and the reason, and
-// nothing is stored, so the corrected text can simply be imported again.
+// The import is all or nothing: the lines are converted and stored in one transaction; a line
+// that cannot be stored stops it with the line's number and the reason, and nothing is stored,
+// so the corrected text can simply be imported again.
 #include "exchange/exportfile.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QVariantList>
 
 namespace zv {
 
@@ -27,16 +26,8 @@ QString DecodeImportText(const QByteArray& bytes);
 
 inline constexpr int kImportItems = 18;
 
-// A line ready to store: its number in the text (from 1) and the typed values of the 18 fields.
-struct ImportedMember {
-    int line = 0;
-    QVariantList values;
-};
-
 // The fields the items fill, in item order.
 const QStringList& ImportFieldNames();
-// The members of the text, checked against the member table's fields.
-QList<ImportedMember> ReadMemberLines(Database& db, const QString& text);
 // Stores the members of the text; returns how many were added. The report is called after each
 // line stored.
 int ImportMembers(Database& db, const QString& text, const ExportProgress& progress = {});

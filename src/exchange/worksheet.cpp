@@ -2,6 +2,7 @@
 
 #include "base/codepage.h"
 #include "base/error.h"
+#include "store/database.h"
 #include "store/dataset.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <xlsxwriter.h>
 
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 #include <memory>
 
 namespace zv {
@@ -234,6 +237,10 @@ public:
             QFile::remove(m_temp.fileName());
             fail(QString::fromUtf8(lxw_strerror(e)));
         }
+        // the temporary file is private; the workbook gets the permissions a new file gets
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(m_tempName.constData(), 0666 & ~mask);
         if (std::rename(m_tempName.constData(), QFile::encodeName(m_path).constData()) != 0) {
             QFile::remove(m_temp.fileName());
             fail(QString::fromLocal8Bit(std::strerror(errno)));
@@ -293,6 +300,7 @@ ExportResult WriteWorksheet(const DataSet& dataSet, const QList<int>& fields, co
         const Field& f = dataSet.field(i);
         widths << int(qMax<qsizetype>(f.displayLabel().size(), f.type() == FieldType::Alpha ? qMin(f.size(), 40) : 12)) + 2;
     }
+    Database::ReadTransaction snapshot(dataSet.database());
     std::unique_ptr<SheetSink> sink;
     if (biff2)
         sink = std::make_unique<Biff2Sink>(path, rows + 1, widths);

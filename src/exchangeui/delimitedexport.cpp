@@ -41,6 +41,7 @@ QGroupBox* radioGroup(QWidget* parent, const char* objectName, const QString& ti
     group = new QButtonGroup(box);
     for (int i = 0; i < items.size(); ++i) {
         auto* radio = new QRadioButton(items[i], box);
+        radio->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(objectName)).arg(i + 1));
         group->addButton(radio, i);
         column->addWidget(radio);
     }
@@ -94,6 +95,7 @@ Tfrm_Hatarolt::Tfrm_Hatarolt(DataSet& dataSet, QWidget* parent)
     openAfterBox = checkBox("CheckBox4", QStringLiteral("Export után megnyitás"));
 
     auto* fileLabel = new QLabel(QStringLiteral("Filenév"), this);
+    fileLabel->setObjectName(QStringLiteral("Label1"));
     fileBox = new QLineEdit(this);
     fileBox->setObjectName(QStringLiteral("Edit1"));
     fileLabel->setBuddy(fileBox);

@@ -52,6 +52,7 @@ Tfrm_Grid2Html::Tfrm_Grid2Html(DataGrid& grid, const QString& title, const QStri
 {
     setWindowTitle(QStringLiteral("HTML export"));
     auto* label = new QLabel(QStringLiteral("Mentés helye"), this);
+    label->setObjectName(QStringLiteral("Label1"));
     fileBox = new QLineEdit(this);
     fileBox->setObjectName(QStringLiteral("Edit1"));
     fileBox->setMinimumWidth(380);

@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,7 +77,9 @@ Tfrm_TetelImport::Tfrm_TetelImport(Database& db, Table& members, QWidget* parent
     toolBar->addAction(closeAction);
 
     auto* fileGroup = new QGroupBox(QStringLiteral("Betöltendő file"), this);
+    fileGroup->setObjectName(QStringLiteral("GroupBox1"));
     auto* fileLabel = new QLabel(QStringLiteral("File teljes elérési útja"), fileGroup);
+    fileLabel->setObjectName(QStringLiteral("Label1"));
     fileBox = new QLineEdit(fileGroup);
     fileBox->setObjectName(QStringLiteral("Edit1"));
     fileLabel->setBuddy(fileBox);

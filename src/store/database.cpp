@@ -266,6 +266,18 @@ Database::ExclusiveUse::~ExclusiveUse()
         ::flock(m_db.m_lockFd, LOCK_SH | LOCK_NB);
 }
 
+Database::ReadTransaction::ReadTransaction(Database& db) : m_db(db), m_own(sqlite3_get_autocommit(db.handle()) != 0)
+{
+    if (m_own)
+        runPlain(db.handle(), QStringLiteral("BEGIN DEFERRED"));
+}
+
+Database::ReadTransaction::~ReadTransaction()
+{
+    if (m_own && m_db.m_db && !sqlite3_get_autocommit(m_db.m_db))
+        sqlite3_exec(m_db.m_db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 Database::WriteTransaction::WriteTransaction(Database& db)
     : m_db(db), m_nested(!sqlite3_get_autocommit(db.handle()))
 {

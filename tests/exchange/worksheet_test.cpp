@@ -2,6 +2,8 @@
 
 #include "exchange/worksheet.h"
 
+#include <QFileInfo>
+
 namespace zv::test {
 
 namespace {
@@ -102,6 +104,7 @@ TEST_F(WorksheetTest, XlsxWorkbookHoldsTheSameCells)
 {
     const QString file = path(QStringLiteral("tagok.xlsx"));
     WriteWorksheet(*members, sheetFields(), file);
+    EXPECT_TRUE(QFileInfo(file).permissions() & QFileDevice::ReadGroup) << "not left private like a temporary file";
     QString skip;
     const QString out = runPython(QString::fromLatin1(kReadXlsx), file, &skip, "openpyxl");
     if (!skip.isEmpty())
