@@ -74,23 +74,14 @@ ExportResult WriteDelimited(const DataSet& dataSet, const QList<int>& fields, co
     ExportFile file(path);
     const QByteArray lineEnd = QByteArrayLiteral("\r\n");
     QByteArray bytes = ToCp1250(DelimitedHeader(dataSet, fields, options)) + lineEnd;
-    ExportResult result;
-    const int rows = dataSet.recordCount();
-    for (int row = 0; row < rows; ++row) {
-        if (progress && !progress(row)) {
-            result.stopped = true;
-            break;
-        }
+    const ExportResult result = WriteRows(dataSet, progress, [&](int row) {
         bytes += ToCp1250(DelimitedLine(dataSet, row, fields, options));
         bytes += lineEnd;
-        ++result.rows;
         if (bytes.size() >= kFlushBytes) {
             file.write(bytes);
             bytes.clear();
         }
-    }
-    if (progress && !result.stopped)
-        progress(result.rows);
+    });
     file.write(bytes);
     file.commit();
     return result;

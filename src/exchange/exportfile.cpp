@@ -37,6 +37,23 @@ void ExportFile::fail()
     throw Error(QStringLiteral("A(z) %1 file nem írható: %2").arg(QDir::toNativeSeparators(m_file.fileName()), reason));
 }
 
+ExportResult WriteRows(const DataSet& dataSet, const ExportProgress& progress, const std::function<void(int row)>& write)
+{
+    ExportResult result;
+    const int rows = dataSet.recordCount();
+    for (int row = 0; row < rows; ++row) {
+        if (progress && !progress(row)) {
+            result.stopped = true;
+            return result;
+        }
+        write(row);
+        ++result.rows;
+    }
+    if (progress)
+        progress(result.rows);
+    return result;
+}
+
 QList<int> AllFieldIndexes(const DataSet& dataSet)
 {
     QList<int> fields;

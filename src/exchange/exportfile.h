@@ -37,6 +37,10 @@ private:
     QSaveFile m_file;
 };
 
+// Calls `write` for each row of the data set from the first, reporting progress before each row
+// and once at the end; stops when the report asks to.
+ExportResult WriteRows(const DataSet& dataSet, const ExportProgress& progress, const std::function<void(int row)>& write);
+
 // The checked fields of an export: indexes into the data set, in its field order.
 QList<int> AllFieldIndexes(const DataSet& dataSet);
 

@@ -99,21 +99,12 @@ ExportResult WriteHtmlPage(const DataSet& dataSet, const HtmlPage& page, const Q
     line(QStringLiteral("  </tr>"));
 
     Database::ReadTransaction snapshot(dataSet.database());
-    ExportResult result;
-    const int rows = dataSet.recordCount();
-    for (int row = 0; row < rows; ++row) {
-        if (progress && !progress(row)) {
-            result.stopped = true;
-            break;
-        }
+    const ExportResult result = WriteRows(dataSet, progress, [&](int row) {
         line(QStringLiteral("  <tr>"));
         for (const Prepared& c : columns)
             line(c.cellStart + HtmlText(c.field->displayTextAt(row)) + QStringLiteral("</font></td>"));
         line(QStringLiteral("  </tr>"));
-        ++result.rows;
-    }
-    if (progress && !result.stopped)
-        progress(result.rows);
+    });
 
     line(QStringLiteral("</table>"));
     line(QStringLiteral("</center></div>"));

@@ -314,18 +314,15 @@ ExportResult WriteWorksheet(const DataSet& dataSet, const QList<int>& fields, co
         title.text = f.displayLabel().left(maxText);
         sink->cell(0, c, title, alignOf(f), true);
     }
-    ExportResult result;
-    for (int row = 0; row < rows; ++row) {
-        if (progress)
-            progress(row);
+    const ExportResult result = WriteRows(dataSet, progress, [&](int row) {
         for (int c = 0; c < fields.size(); ++c) {
             const Field& f = dataSet.field(fields[c]);
             sink->cell(row + 1, c, cellOf(f, f.valueAt(row), maxText), alignOf(f), false);
         }
-        ++result.rows;
-    }
-    if (progress)
-        progress(result.rows);
+    });
+    if (result.stopped)
+        throw Error(QStringLiteral("A munkalap exportja megszakítva, a(z) %1 file nem készült el.")
+                        .arg(QDir::toNativeSeparators(path)));
     sink->finish();
     return result;
 }

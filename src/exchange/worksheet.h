@@ -20,7 +20,7 @@ inline constexpr int kBiff2MaxRows = 16384;
 inline constexpr int kBiff2MaxColumns = 256;
 inline constexpr int kBiff2MaxText = 255;
 
-// The whole sheet is written; the progress report only follows it.
+// A sheet is written whole or not at all: a report that asks to stop leaves no file.
 ExportResult WriteWorksheet(const DataSet& dataSet, const QList<int>& fields, const QString& path,
                             const ExportProgress& progress = {});
 

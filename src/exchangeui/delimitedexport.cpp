@@ -2,6 +2,7 @@
 
 #include "exchange/delimited.h"
 #include "exchange/worksheet.h"
+#include "exchangeui/exchangeparts.h"
 #include "exchangeui/runprogress.h"
 
 #include "base/error.h"
@@ -49,14 +50,6 @@ QGroupBox* radioGroup(QWidget* parent, const char* objectName, const QString& ti
     return box;
 }
 
-QPushButton* button(QWidget* parent, const char* objectName, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(objectName));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 Tfrm_Hatarolt::Tfrm_Hatarolt(DataSet& dataSet, QWidget* parent)
@@ -71,8 +64,8 @@ Tfrm_Hatarolt::Tfrm_Hatarolt(DataSet& dataSet, QWidget* parent)
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
-    checkAllButton = button(this, "Button4", QStringLiteral("összes"));
-    checkNoneButton = button(this, "Button5", QStringLiteral("egyik sem"));
+    checkAllButton = NewPushButton(this, "Button4", QStringLiteral("összes"));
+    checkNoneButton = NewPushButton(this, "Button5", QStringLiteral("egyik sem"));
     connect(checkAllButton, &QPushButton::clicked, this, [this] { setAllChecked(true); });
     connect(checkNoneButton, &QPushButton::clicked, this, [this] { setAllChecked(false); });
 
@@ -105,11 +98,11 @@ Tfrm_Hatarolt::Tfrm_Hatarolt(DataSet& dataSet, QWidget* parent)
     browseButton->setToolTip(QStringLiteral("Mentés helye"));
     connect(browseButton, &QToolButton::clicked, this, [this] { browse(); });
 
-    exportButton = button(this, "Button1", QStringLiteral("Export indítás"));
+    exportButton = NewPushButton(this, "Button1", QStringLiteral("Export indítás"));
     exportButton->setDefault(true);
-    stopButton = button(this, "Button3", QStringLiteral("Megállít"));
+    stopButton = NewPushButton(this, "Button3", QStringLiteral("Megállít"));
     stopButton->setEnabled(false);
-    closeButton = button(this, "Button2", QStringLiteral("Bezár"));
+    closeButton = NewPushButton(this, "Button2", QStringLiteral("Bezár"));
     connect(exportButton, &QPushButton::clicked, this, &Tfrm_Hatarolt::startExport);
     connect(stopButton, &QPushButton::clicked, this, [this] {
         if (m_run)
@@ -117,10 +110,7 @@ Tfrm_Hatarolt::Tfrm_Hatarolt(DataSet& dataSet, QWidget* parent)
     });
     connect(closeButton, &QPushButton::clicked, this, &Tfrm_Hatarolt::reject);
 
-    progressBar = new QProgressBar(this);
-    progressBar->setObjectName(QStringLiteral("ProgressBar1"));
-    progressBar->setTextVisible(false);
-    progressBar->setValue(0);
+    progressBar = NewProgressBar(this);
 
     auto* left = new QVBoxLayout;
     left->addWidget(fieldList, 1);

@@ -2,6 +2,7 @@
 
 #include "exchange/htmlpage.h"
 #include "exchange/programstart.h"
+#include "exchangeui/exchangeparts.h"
 #include "exchangeui/runprogress.h"
 
 #include "base/appcontext.h"
@@ -31,14 +32,6 @@ namespace {
 
 const QString kMailText = QStringLiteral("Html küldés");
 
-QPushButton* button(QWidget* parent, const char* objectName, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(objectName));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 QString ProposedHtmlPath(const QString& title)
@@ -65,17 +58,14 @@ Tfrm_Grid2Html::Tfrm_Grid2Html(DataGrid& grid, const QString& title, const QStri
     openAfterBox->setObjectName(QStringLiteral("CheckBox1"));
     openAfterBox->setChecked(true);
 
-    okButton = button(this, "Button1", QStringLiteral("OK"));
+    okButton = NewPushButton(this, "Button1", QStringLiteral("OK"));
     okButton->setDefault(true);
-    mailButton = button(this, "Button3", QStringLiteral("E-Mail"));
-    cancelButton = button(this, "Button2", QStringLiteral("Mégsem"));
+    mailButton = NewPushButton(this, "Button3", QStringLiteral("E-Mail"));
+    cancelButton = NewPushButton(this, "Button2", QStringLiteral("Mégsem"));
     connect(okButton, &QPushButton::clicked, this, &Tfrm_Grid2Html::confirm);
     connect(mailButton, &QPushButton::clicked, this, &Tfrm_Grid2Html::mail);
     connect(cancelButton, &QPushButton::clicked, this, &Tfrm_Grid2Html::reject);
-    progressBar = new QProgressBar(this);
-    progressBar->setObjectName(QStringLiteral("ProgressBar1"));
-    progressBar->setTextVisible(false);
-    progressBar->setValue(0);
+    progressBar = NewProgressBar(this);
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(fileBox, 1);

@@ -1,6 +1,7 @@
 #include "exchangeui/memberimportwindow.h"
 
 #include "exchange/memberimport.h"
+#include "exchangeui/exchangeparts.h"
 
 #include "base/error.h"
 #include "store/table.h"
@@ -110,10 +111,7 @@ Tfrm_TetelImport::Tfrm_TetelImport(Database& db, Table& members, QWidget* parent
     helpBox->setPlainText(MemberImportHelp());
     helpBox->setFixedWidth(QFontMetrics(courier()).horizontalAdvance(QString(33, u'x')));
 
-    progressBar = new QProgressBar(this);
-    progressBar->setObjectName(QStringLiteral("ProgressBar1"));
-    progressBar->setTextVisible(false);
-    progressBar->setValue(0);
+    progressBar = NewProgressBar(this);
 
     auto* body = new QHBoxLayout;
     body->addWidget(helpBox);

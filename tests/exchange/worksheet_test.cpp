@@ -128,6 +128,12 @@ TEST_F(WorksheetTest, EmptyAndOversizedSheetsAreRefusedBeforeAnyFile)
     EXPECT_FALSE(QFile::exists(file));
     members->setFiltered(false);
 
+    const QString stopped = path(QStringLiteral("megallitva.xlsx"));
+    EXPECT_FALSE(errorOf([&] { WriteWorksheet(*members, sheetFields(), stopped, [](int done) { return done < 2; }); })
+                     .isEmpty());
+    EXPECT_FALSE(QFile::exists(stopped)) << "a sheet is written whole or not at all";
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("megallitva*")}).isEmpty()) << "no temporary file left";
+
     sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 16390) "
                        "INSERT INTO ugyfel (Ugyfel, Ugyfel_nev) SELECT i, 'Tag' FROM n"));
     members->refresh();

@@ -15,6 +15,9 @@
 #include "fees/feeassignments.h"
 #include "fees/payments.h"
 #include "admin/login.h"
+#include "exchangeui/delimitedexport.h"
+#include "exchangeui/htmlexport.h"
+#include "exchangeui/memberimportwindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -177,6 +180,9 @@ TEST_F(ObjectNamesTest, EveryTextOfEveryWindowHasAStableUniqueName)
              EXPECT_GT(expectNamedTexts(w), 0);
          }},
         {"frm_Login", [this] { checkBuilt<Tfrm_Login>(db); }},
+        {"frm_Hatarolt", [this] { checkBuilt<Tfrm_Hatarolt>(main->Tbl()); }},
+        {"frm_Grid2Html", [this] { checkBuilt<Tfrm_Grid2Html>(main->memberGrid(), QStringLiteral("Tagsági lista"), QString()); }},
+        {"frm_TetelImport", [this] { checkBuilt<Tfrm_TetelImport>(db, main->Tbl()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
