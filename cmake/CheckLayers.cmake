@@ -4,7 +4,7 @@
 # layers.txt holds a line "name=name,lower,..." per layer. Tests of a layer follow its rule and may
 # also include the shared test support.
 cmake_minimum_required(VERSION 3.25)
-set(widget_free base store paradox)
+set(widget_free base store paradox exchange)
 
 file(STRINGS ${LAYERS} rules)
 set(layer_names)

@@ -11,10 +11,12 @@ packages=(
   libminizip-dev zlib1g-dev
   libjpeg-dev
   libsodium-dev
+  libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-wine adwaita-icon-theme
   qt6-translations-l10n
-  xvfb xauth poppler-utils python3-xlrd unzip
+  xvfb xauth poppler-utils python3-xlrd python3-openpyxl tidy unzip
+  xdg-utils
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "sqlwindow.h"
 
+#include "exchangeui/delimitedexport.h"
+
 #include "rights.h"
 
 #include "base/appcontext.h"
@@ -98,6 +100,7 @@ Tfrm_SQL::Tfrm_SQL(Database& db, QWidget* parent)
     aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {},
                              "window-close", QStyle::SP_DialogCloseButton);
     aExport->setEnabled(false);
+    ConnectCommand(*aExport, *this, [this] { ShowDelimitedExport(*m_query, QString()); });
     ConnectCommand(*aUj, *this, [this] { editor->clear(); });
     ConnectCommand(*aMegnyit, *this, [this] { openFile(); });
     ConnectCommand(*aMent, *this, [this] { saveFile(); });
@@ -182,7 +185,7 @@ void Tfrm_SQL::runQuery(const QString& sql)
         ShowError(kSqlError + e.message(), this);
         return;
     }
-    // "Export" stays off until the export dialog comes in
+    aExport->setEnabled(true);
     pages->setCurrentWidget(grid);
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         grid->setColumnWidth(c, kResultColumnWidth);

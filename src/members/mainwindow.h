@@ -46,6 +46,7 @@ public:
     Table& TblSzak() const { return *m_tblSzak; }
     DataGrid& grid() const { return *m_grid; }
     Table& memberTable() const override { return *m_tbl; }
+    DataGrid& memberGrid() const override { return *m_grid; }
     void refreshMemberList() override;
 
     // An action of the window by its name ("aUj"); nullptr when there is none.

@@ -289,20 +289,41 @@ Database::ExclusiveUse::~ExclusiveUse()
         ::flock(m_db.m_lockFd, LOCK_SH | LOCK_NB);
 }
 
-Database::WriteTransaction::WriteTransaction(Database& db) : m_db(db)
+Database::ReadTransaction::ReadTransaction(Database& db) : m_db(db), m_own(sqlite3_get_autocommit(db.handle()) != 0)
 {
-    runPlain(db.handle(), QStringLiteral("BEGIN IMMEDIATE"));
+    if (m_own)
+        runPlain(db.handle(), QStringLiteral("BEGIN DEFERRED"));
+}
+
+Database::ReadTransaction::~ReadTransaction()
+{
+    if (m_own && m_db.m_db && !sqlite3_get_autocommit(m_db.m_db))
+        sqlite3_exec(m_db.m_db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+Database::WriteTransaction::WriteTransaction(Database& db)
+    : m_db(db), m_nested(!sqlite3_get_autocommit(db.handle()))
+{
+    // Inside another transaction this one is a savepoint, so a multi-step change (emptying a
+    // table and refilling it) commits or rolls back as a whole.
+    runPlain(db.handle(), m_nested ? QStringLiteral("SAVEPOINT zv_nested") : QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 Database::WriteTransaction::~WriteTransaction()
 {
-    if (!m_done && m_db.m_db && !sqlite3_get_autocommit(m_db.m_db))
+    if (m_done || !m_db.m_db || sqlite3_get_autocommit(m_db.m_db))
+        return;
+    if (m_nested) {
+        sqlite3_exec(m_db.m_db, "ROLLBACK TO zv_nested", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db.m_db, "RELEASE zv_nested", nullptr, nullptr, nullptr);
+    } else {
         sqlite3_exec(m_db.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 void Database::WriteTransaction::commit()
 {
-    runPlain(m_db.handle(), QStringLiteral("COMMIT"));
+    runPlain(m_db.handle(), m_nested ? QStringLiteral("RELEASE zv_nested") : QStringLiteral("COMMIT"));
     m_done = true;
 }
 

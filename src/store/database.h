@@ -121,7 +121,25 @@ public:
         Database& m_db;
     };
 
-    // One write transaction (BEGIN IMMEDIATE) that rolls back unless committed.
+    // Many reads under one shared lock and one consistent view of the store, instead of a lock
+    // taken and dropped by every statement (an export reads each row on its own). Other copies
+    // cannot commit a write while it is held, so hold it only for one run of reads. Inside
+    // another transaction it does nothing.
+    class ReadTransaction {
+    public:
+        explicit ReadTransaction(Database& db);
+        ~ReadTransaction();
+        ReadTransaction(const ReadTransaction&) = delete;
+        ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+    private:
+        Database& m_db;
+        bool m_own;
+    };
+
+    // One write transaction (BEGIN IMMEDIATE) that rolls back unless committed. Begun inside
+    // another one it is a savepoint of it: its commit keeps its changes for the outer one to
+    // commit, and its rollback undoes only them.
     class WriteTransaction {
     public:
         explicit WriteTransaction(Database& db);
@@ -132,6 +150,7 @@ public:
 
     private:
         Database& m_db;
+        bool m_nested;
         bool m_done = false;
     };
 

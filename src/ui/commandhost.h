@@ -13,6 +13,7 @@ class QWidget;
 namespace zv {
 
 class Database;
+class DataGrid;
 class Table;
 
 class CommandHost {
@@ -25,6 +26,8 @@ public:
     virtual Database& database() const = 0;
     // The member data set "Tbl"; its current row is the current member.
     virtual Table& memberTable() const = 0;
+    // The grid that shows the member list (its columns, titles and widths).
+    virtual DataGrid& memberGrid() const = 0;
     // The current member's key, 0 when null or without a row.
     virtual int currentMemberKey() const = 0;
     // An action by its name ("aUj"); nullptr when there is none.

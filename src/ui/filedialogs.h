@@ -15,11 +15,13 @@ struct FileDialogRequest {
     QString defaultSuffix; // added to a typed name without one ("jpg")
     QString folder;        // where the dialog starts; empty: its own choice
     QString fileName;      // name proposed by a save dialog
+    bool confirmOverwrite = true;  // a save dialog asks before an existing file is chosen
 };
 
 // The chosen file's full path, or the empty text when the user cancelled.
 QString AskOpenFile(const FileDialogRequest& request, QWidget* owner = nullptr);
-// The same for a file to write; an existing file is confirmed by the dialog.
+// The same for a file to write; an existing file is confirmed by the dialog unless the
+// request says otherwise.
 QString AskSaveFile(const FileDialogRequest& request, QWidget* owner = nullptr);
 
 // A folder (the platform's folder selection): the chosen folder, or the empty text.

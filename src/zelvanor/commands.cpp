@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "admin/admincommands.h"
+#include "exchangeui/exchangecommands.h"
 #include "fees/feecommands.h"
 #include "masterdata/masterdatacommands.h"
 #include "members/mainwindow.h"
@@ -15,6 +16,7 @@ void InstallCommands(Tfrm_Main& main)
     InstallMasterDataCommands(main);
     InstallFeeCommands(main);
     InstallAdminCommands(main);
+    InstallExchangeCommands(main);
 }
 
 } // namespace zv

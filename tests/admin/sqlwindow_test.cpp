@@ -1,5 +1,7 @@
 // The free SQL window: where statements end, what runs as a query, and how a batch stops.
 #include "admin/sqlwindow.h"
+#include "exchangeui/delimitedexport.h"
+#include "support/modal.h"
 #include "adminfixture.h"
 #include "support/testutil.h"
 

@@ -173,3 +173,24 @@ TEST_F(StoreTest, NextIdIsTheLargestValuePlusOne)
     EXPECT_TRUE(errorOf([&] { db.NextId("ugyfel", "nincs"); }).contains("nincs"));
     EXPECT_TRUE(errorOf([&] { db.NextId("ugyfel; DROP TABLE ugyfel", "x"); }).contains("Nem létező tábla"));
 }
+
+TEST_F(StoreTest, AWriteTransactionInsideAnotherIsPartOfIt)
+{
+    const auto count = [this] { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM tipus")).toInt(); };
+    {
+        Database::WriteTransaction outer(db);
+        sql(QStringLiteral("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (1, 'a')"));
+        {
+            Database::WriteTransaction inner(db);
+            sql(QStringLiteral("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (2, 'b')"));
+        }  // not committed: only its own row goes
+        EXPECT_EQ(count(), 1);
+        {
+            Database::WriteTransaction inner(db);
+            sql(QStringLiteral("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (3, 'c')"));
+            inner.commit();
+        }
+        EXPECT_EQ(count(), 2);
+    }  // the outer one not committed: nothing stays
+    EXPECT_EQ(count(), 0);
+}

@@ -20,6 +20,9 @@
 #include "admin/settingsdialog.h"
 #include "admin/sqlwindow.h"
 #include "admin/users.h"
+#include "exchangeui/delimitedexport.h"
+#include "exchangeui/htmlexport.h"
+#include "exchangeui/memberimportwindow.h"
 #include "store/memorytable.h"
 #include "support/modal.h"
 #include "support/testutil.h"
@@ -171,6 +174,11 @@ inline void ForEveryWindow(Database& db, Tfrm_Main& main, int member, const Wind
          }},
         // frm_Readme holds only its read-only text box
         {"frm_Nevjegy", [&] { checkShown<Tfrm_Nevjegy>(check); }},
+        {"frm_Hatarolt", [&] { checkShown<Tfrm_Hatarolt>(check, main.Tbl()); }},
+        {"frm_Grid2Html", [&] {
+             checkShown<Tfrm_Grid2Html>(check, main.memberGrid(), QStringLiteral("Tagsági lista"), QString());
+         }},
+        {"frm_TetelImport", [&] { checkShown<Tfrm_TetelImport>(check, db, main.Tbl()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);

@@ -1,0 +1,55 @@
+#pragma once
+// What every export shares: the file it writes, the fields it takes from a data set, the plain
+// text of a value and the progress report.
+#include <QByteArray>
+#include <QList>
+#include <QSaveFile>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace zv {
+
+class DataSet;
+class Field;
+
+// Called before each row and once at the end with the number of rows written so far; false
+// asks the writer to stop.
+using ExportProgress = std::function<bool(int rowsDone)>;
+
+struct ExportResult {
+    int rows = 0;          // data rows written
+    bool stopped = false;  // the progress report asked to stop before the last row
+};
+
+// A file that appears under its name only when complete: the bytes go to a temporary file in
+// the same folder (made when missing), renamed over the name by commit(). Without a commit
+// nothing is left behind. Failures throw zv::Error naming the file.
+class ExportFile {
+public:
+    explicit ExportFile(const QString& path);
+    void write(const QByteArray& bytes);
+    void commit();
+
+private:
+    [[noreturn]] void fail();
+    QSaveFile m_file;
+};
+
+// Calls `write` for each row of the data set from the first, reporting progress before each row
+// and once at the end; stops when the report asks to.
+ExportResult WriteRows(const DataSet& dataSet, const ExportProgress& progress, const std::function<void(int row)>& write);
+
+// The checked fields of an export: indexes into the data set, in its field order.
+QList<int> AllFieldIndexes(const DataSet& dataSet);
+
+// Raw bytes (a picture, a binary column) have no text: exports write "BLOB" for them.
+inline const QString kBlobText = QStringLiteral("BLOB");
+bool IsBinaryValue(const QVariant& value);
+
+// Where an export file goes: a name without a folder (or relative) in the documents folder, a
+// full path as it is. DocumentsFolder() is empty only when the system has no home.
+QString ExportPath(const QString& name);
+
+} // namespace zv

@@ -1,0 +1,123 @@
+#include "exchangefixture.h"
+
+#include "base/codepage.h"
+#include "exchange/delimited.h"
+
+namespace zv::test {
+
+namespace {
+
+QString written(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? FromCp1250(f.readAll()) : QString();
+}
+
+} // namespace
+
+using DelimitedTest = ExchangeTest;
+
+TEST_F(DelimitedTest, DefaultsGiveHeaderAndOneLinePerRowEachEndedByTheDelimiter)
+{
+    const QString file = path(QStringLiteral("tagok.csv"));
+    const auto result = WriteDelimited(*members, fieldsNamed({"Ugyfel_nev", "Sorszam", "Dat_szul", "szakosztaly_nev"}),
+                                       {}, file);
+    EXPECT_EQ(result.rows, 3);
+    EXPECT_FALSE(result.stopped);
+    // 42 without the display format, dates in the short date format, the lookup's name
+    EXPECT_EQ(readFile(file), ToCp1250(QStringLiteral("tag;sorszám;Dat_szul;szakosztaly_nev;\r\n"
+                                                      "Árva Éva;42;1980.03.15.;Úszás;\r\n"
+                                                      "Bodó Béla;7;;Atlétika;\r\n"
+                                                      "O'Hara Kató;123;2001.12.01.;Úszás;\r\n")));
+    EXPECT_EQ(members->recNo(), 1) << "the writer itself does not move the cursor";
+}
+
+TEST_F(DelimitedTest, MarkersDelimitersMemosAndHeaderOptions)
+{
+    struct Case {
+        const char* what;
+        DelimitedOptions options;
+        QStringList fields;
+        QString expected;
+    };
+    DelimitedOptions tabQuote;
+    tabQuote.delimiter = QLatin1Char('\t');
+    tabQuote.marker = QLatin1Char('"');
+    DelimitedOptions joined;
+    joined.joinMultiLine = true;
+    DelimitedOptions names;
+    names.useFieldNames = true;
+    DelimitedOptions noHeader;
+    noHeader.noHeader = true;
+    DelimitedOptions apostrophe;
+    apostrophe.marker = QLatin1Char('\'');
+    const Case cases[] = {
+        {"tab and double quote", tabQuote, {"Ugyfel_nev"},
+         "\"tag\"\t\r\n\"Árva Éva\"\t\r\n\"Bodó Béla\"\t\r\n\"O'Hara Kató\"\t\r\n"},
+        {"apostrophe marker doubled inside", apostrophe, {"Ugyfel_nev"},
+         "'tag';\r\n'Árva Éva';\r\n'Bodó Béla';\r\n'O''Hara Kató';\r\n"},
+        {"memo joined, delimiter to comma", joined, {"Sorszam", "Megjegyzes"},
+         "sorszám;Megjegyzes;\r\n42;a|b,c;\r\n7;;\r\n123;;\r\n"},
+        {"memo without joining", {}, {"Megjegyzes"}, "Megjegyzes;\r\nBLOB;\r\nBLOB;\r\nBLOB;\r\n"},
+        {"field names", names, {"Ugyfel_nev", "Sorszam"},
+         "Ugyfel_nev;Sorszam;\r\nÁrva Éva;42;\r\nBodó Béla;7;\r\nO'Hara Kató;123;\r\n"},
+        {"no header: empty first line", noHeader, {"Sorszam"}, "\r\n42;\r\n7;\r\n123;\r\n"},
+        {"no field checked", {}, {}, "\r\n\r\n\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        const QString file = path(QStringLiteral("case.csv"));
+        WriteDelimited(*members, fieldsNamed(c.fields), c.options, file);
+        EXPECT_EQ(written(file), c.expected) << c.what;
+    }
+}
+
+TEST_F(DelimitedTest, ValuesThatWouldShiftColumnsAreQuotedTheStandardWay)
+{
+    sql(QStringLiteral("UPDATE ugyfel SET Ugyfel_nev = 'Kis; Nagy' WHERE Ugyfel = 1;"
+                       "UPDATE ugyfel SET Ugyfel_nev = 'Sor' || char(10) || 'törés \"x\"' WHERE Ugyfel = 2;"
+                       "UPDATE ugyfel SET Ugyfel_nev = 'Idéző \"jel\"' WHERE Ugyfel = 3"));
+    members->refresh();
+    members->setOrderFields(QStringLiteral("Ugyfel"));
+    const QString file = path(QStringLiteral("q.csv"));
+    WriteDelimited(*members, fieldsNamed({"Ugyfel_nev"}), {}, file);
+    EXPECT_EQ(written(file), QStringLiteral("tag;\r\n\"Kis; Nagy\";\r\n\"Sor\ntörés \"\"x\"\"\";\r\nIdéző \"jel\";\r\n"));
+
+    DelimitedOptions quoted;
+    quoted.marker = QLatin1Char('"');
+    WriteDelimited(*members, fieldsNamed({"Ugyfel_nev"}), quoted, file);
+    EXPECT_EQ(written(file), QStringLiteral("\"tag\";\r\n\"Kis; Nagy\";\r\n\"Sor\ntörés \"\"x\"\"\";\r\n\"Idéző \"\"jel\"\"\";\r\n"));
+}
+
+TEST_F(DelimitedTest, RawBytesAreBlobAndCharactersOutsideTheCodePageAQuestionMark)
+{
+    Query q(db);
+    q.setSql(QStringLiteral("SELECT x'89504E47' AS kep, 'Ω€ő' AS szoveg, 2.5 AS szam"));
+    q.open();
+    const QString file = path(QStringLiteral("blob.csv"));
+    WriteDelimited(q, AllFieldIndexes(q), {}, file);
+    EXPECT_EQ(readFile(file), QByteArray("kep;szoveg;szam;\r\nBLOB;?\x80\xf5;2,5;\r\n"));
+}
+
+TEST_F(DelimitedTest, StoppedRunKeepsTheRowsSoFarAndAFailedOneLeavesNoFile)
+{
+    const QString file = path(QStringLiteral("stop.csv"));
+    const auto result = WriteDelimited(*members, fieldsNamed({"Sorszam"}), {}, file,
+                                       [](int done) { return done < 2; });
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.rows, 2);
+    EXPECT_EQ(written(file), QStringLiteral("sorszám;\r\n42;\r\n7;\r\n"));
+
+    // an earlier file stays as it was when the new one cannot be finished
+    EXPECT_THROW(WriteDelimited(*members, fieldsNamed({"Sorszam"}), {}, file,
+                                [](int done) -> bool { if (done == 1) throw Error(QStringLiteral("tele a lemez")); return true; }),
+                 Error);
+    EXPECT_EQ(written(file), QStringLiteral("sorszám;\r\n42;\r\n7;\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("stop.csv*")}, QDir::Files).size(), 1) << "no temporary file left";
+
+    const QString blocked = path(QStringLiteral("nincs-ilyen/x.csv"));
+    QFile(path(QStringLiteral("nincs-ilyen"))).open(QIODevice::WriteOnly);  // a file where the folder should be
+    EXPECT_THAT(errorOf([&] { WriteDelimited(*members, {}, {}, blocked); }).toStdString(),
+                ::testing::HasSubstr("nem hozható létre"));
+}
+
+} // namespace zv::test

@@ -1,0 +1,64 @@
+#include "exchangeuifixture.h"
+
+#include "base/codepage.h"
+#include "exchangeui/memberimportwindow.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace zv::test {
+
+using MemberImportWindowTest = ExchangeWindowTest;
+
+TEST_F(MemberImportWindowTest, BrowseLoadsTheFileAndTheCorrectedEditorTextIsImported)
+{
+    const QString file = dir.filePath(QStringLiteral("tagok.csv"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ToCp1250(QStringLiteral("név;sorszám\r\nŐri Ödön;15\r\nHibás Név;16\r\n")));
+    }
+    FileDialogSeam::queueAnswer(file);
+    onNextModal<Tfrm_TetelImport>([&](Tfrm_TetelImport& d) {
+        EXPECT_EQ(d.objectName(), u"frm_TetelImport");
+        EXPECT_EQ(d.windowTitle(), u"Tagok állomány betöltése külső adatforrásból");
+        EXPECT_TRUE(d.helpBox->toPlainText().startsWith(u"MINTAADAT!\nBetöltendő mezők sorban:\n 1. tag neve     - szöveges"));
+        EXPECT_TRUE(d.fileBox->text().isEmpty());
+        d.browseButton->click();
+        EXPECT_EQ(d.fileBox->text(), QDir::toNativeSeparators(file));
+        EXPECT_TRUE(d.editor->text().contains(u"Őri Ödön;15"));
+        d.editor->setText(d.editor->text().replace(QStringLiteral("Hibás Név"), QStringLiteral("Javított Név")));
+        d.importAction->trigger();
+        d.closeAction->trigger();
+    });
+    ShowMemberImport(db, *members);
+
+    ASSERT_EQ(FileDialogSeam::shown().size(), 1);
+    EXPECT_EQ(FileDialogSeam::shown()[0].request.title, u"Cikktörzs import");
+    ASSERT_EQ(MessageBoxSeam::shown().size(), 1);
+    EXPECT_EQ(MessageBoxSeam::shown()[0].text, u"2 tag betöltve.");
+    EXPECT_EQ(members->recordCount(), 5) << "the list shows the new members";
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Ugyfel_nev FROM ugyfel WHERE Ugyfel = 5")).toString(), u"Javított Név");
+    EXPECT_TRUE(read(file).contains(ToCp1250(QStringLiteral("Hibás Név")))) << "the file itself is not changed";
+}
+
+TEST_F(MemberImportWindowTest, ARefusedLineIsShownAndNothingIsStored)
+{
+    db.exec(QStringLiteral("CREATE TRIGGER kotelezo BEFORE INSERT ON ugyfel WHEN NEW.Sorszam = 0 "
+                           "BEGIN SELECT RAISE(ABORT, 'sorszám nélkül nem tárolható'); END"));
+    onNextModal<Tfrm_TetelImport>([&](Tfrm_TetelImport& d) {
+        d.editor->setText(QStringLiteral("fej\nA;1\nB\nC;3\n"));
+        d.importAction->trigger();
+        d.closeAction->trigger();
+    });
+    ShowMemberImport(db, *members);
+    ASSERT_EQ(shownErrors().size(), 1);
+    EXPECT_TRUE(shownErrors()[0].contains(u"3. sor")) << shownErrors()[0].toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ugyfel")).toInt(), 3);
+}
+
+} // namespace zv::test
