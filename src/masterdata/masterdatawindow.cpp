@@ -1,6 +1,7 @@
 #include "masterdatawindow.h"
 
 #include "base/error.h"
+#include "report/gridprint.h"
 #include "ui/messageboxes.h"
 #include "ui/windowparts.h"
 #include "ui/binders.h"
@@ -51,7 +52,7 @@ MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db,
     if (config.printable) {
         aNyomtat = NewWindowAction(*this, "aNyomtat", QStringLiteral("Nyomtat"), QStringLiteral("Nyomtat"),
                                    {QKeySequence(Qt::CTRL | Qt::Key_P)}, "document-print", QStyle::SP_FileIcon);
-        aNyomtat->setEnabled(false); // grid printing is not there yet
+        ConnectCommand(*aNyomtat, *this, [this] { PrintGrid(*DBGrid1, false, windowTitle()); });
     }
     aElfogad = NewWindowAction(*this, "aElfogad", QStringLiteral("Elfogad"), {}, {Qt::Key_Return, Qt::Key_Enter},
                                "dialog-ok", QStyle::SP_DialogOkButton);

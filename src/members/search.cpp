@@ -1,11 +1,14 @@
 #include "search.h"
 
 #include "base/error.h"
+#include "report/gridprint.h"
 #include "ui/messageboxes.h"
+#include "ui/windowparts.h"
 #include "ui/datagrid.h"
 #include "store/query.h"
 #include "store/table.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,6 +121,9 @@ Tfrm_Keres::Tfrm_Keres(Database& db, QWidget* parent)
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button3, &QPushButton::clicked, this, &Tfrm_Keres::found);
     connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
+    auto* print = new QAction(this);
+    ConnectCommand(*print, *this, [this] { PrintGrid(*DBGrid1, false, windowTitle()); });
+    connect(Button5, &QPushButton::clicked, print, &QAction::trigger);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &Tfrm_Keres::found);
     // Enter presses the default button of the page in view.
     connect(PageControl1, &QTabWidget::currentChanged, this,
@@ -169,6 +175,7 @@ void Tfrm_Keres::search()
         return;
     }
     Button3->setEnabled(true);
+    Button5->setEnabled(true);
     PageControl1->setCurrentIndex(1);
     DBGrid1->setFocus();
 }

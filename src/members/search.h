@@ -39,7 +39,7 @@ public:
     QPushButton* Button2;  // "Bezár"
     // "Eredmény"
     DataGrid* DBGrid1;
-    QPushButton* Button5;  // "Nyomtat"; off until grid printing exists
+    QPushButton* Button5;  // "Nyomtat": the hits' preview, enabled with "Megvan"
     QPushButton* Button3;  // "Megvan", enabled once a search has found something
     QPushButton* Button4;  // "Bezár"
 

@@ -4,6 +4,7 @@
 #include "masterdata/masterdatacommands.h"
 #include "members/mainwindow.h"
 #include "members/membercommands.h"
+#include "printing/printingcommands.h"
 
 namespace zv {
 
@@ -13,6 +14,7 @@ void InstallCommands(Tfrm_Main& main)
     InstallMemberCommands(main);
     InstallMasterDataCommands(main);
     InstallFeeCommands(main);
+    InstallPrintingCommands(main);
 }
 
 } // namespace zv

@@ -2,7 +2,7 @@
 #include "report/expression.h"
 #include "report/reportfonts.h"
 #include "report/reportparts.h"
-#include "reporttest.h"
+#include "support/reporttest.h"
 #include "store/query.h"
 
 #include <QFontInfo>
