@@ -60,12 +60,13 @@ PageFeed feedOf(const ReportDefinition& definition, const DataSet* data)
     };
 }
 
-void writePdf(const ReportDefinition& definition, const PageFeed& feed, const QString& fileName)
+int writePdf(const ReportDefinition& definition, const PageFeed& feed, const QString& fileName)
 {
     const QString failed = QStringLiteral("A PDF file nem írható: %1").arg(fileName);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(failed + QStringLiteral("\n") + file.errorString());
+    int pages = 0;
     {
         QPdfWriter writer(&file);
         writer.setPageLayout(PaperLayout(definition));
@@ -75,11 +76,15 @@ void writePdf(const ReportDefinition& definition, const PageFeed& feed, const QS
         PagedPainter painter(writer, kPdfResolution / kMmPerInch);
         if (!painter.begin())
             throw Error(failed);
-        feed([&](const Page& page, const PageFonts& fonts) { painter.paint(page, fonts); });
+        feed([&](const Page& page, const PageFonts& fonts) {
+            painter.paint(page, fonts);
+            ++pages;
+        });
         painter.end();
     }
     if (!file.commit())
         throw Error(failed + QStringLiteral("\n") + file.errorString());
+    return pages;
 }
 
 void printOn(const PageFeed& feed, QPrinter& printer)
@@ -209,14 +214,14 @@ QPageLayout PaperLayout(const ReportDefinition& definition)
                        QPageLayout::Millimeter);
 }
 
-void WritePdf(ReportDocument& document, const QString& fileName)
+int WritePdf(ReportDocument& document, const QString& fileName)
 {
-    writePdf(document.definition(), feedOf(document), fileName);
+    return writePdf(document.definition(), feedOf(document), fileName);
 }
 
-void WritePdf(const ReportDefinition& definition, const DataSet* data, const QString& fileName)
+int WritePdf(const ReportDefinition& definition, const DataSet* data, const QString& fileName)
 {
-    writePdf(definition, feedOf(definition, data), fileName);
+    return writePdf(definition, feedOf(definition, data), fileName);
 }
 
 void PrintOnPrinter(ReportDocument& document, const QString& printerName)

@@ -53,10 +53,11 @@ void PaintPage(QPainter& painter, const Page& page, const PageFonts& fonts, doub
 // The paper of a definition as a page layout without margins (the pages carry their own).
 QPageLayout PaperLayout(const ReportDefinition& definition);
 
-// Writes the whole report as a PDF file; throws zv::Error when the file cannot be written.
-void WritePdf(ReportDocument& document, const QString& fileName);
+// Writes the whole report as a PDF file and returns its number of pages; throws zv::Error when
+// the file cannot be written (nothing is left behind then).
+int WritePdf(ReportDocument& document, const QString& fileName);
 // The same without keeping the pages: each page is painted and dropped.
-void WritePdf(const ReportDefinition& definition, const DataSet* data, const QString& fileName);
+int WritePdf(const ReportDefinition& definition, const DataSet* data, const QString& fileName);
 
 // Prints on the named printer at once, without a dialog; throws zv::Error when the printer
 // refuses the job.

@@ -2,6 +2,7 @@
 #include "report/expression.h"
 #include "report/reportfonts.h"
 #include "report/reportparts.h"
+#include "support/datatest.h"
 #include "support/reporttest.h"
 #include "store/query.h"
 

@@ -3,6 +3,7 @@
 #include "report/preview.h"
 #include "report/printkind.h"
 #include "report/reportparts.h"
+#include "support/datatest.h"
 #include "support/reporttest.h"
 #include "store/query.h"
 #include "support/appfixture.h"

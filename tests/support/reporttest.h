@@ -2,7 +2,7 @@
 // Lays reports out in tests and finds what landed on the pages.
 #include "report/output.h"
 #include "report/paginator.h"
-#include "support/datatest.h"
+#include "base/error.h"
 
 #include <QProcess>
 #include <QStandardPaths>
