@@ -1,12 +1,14 @@
 // The member search dialog: the hits of the ten-field search, the pages and buttons, and the
 // member list moving to the chosen hit.
 #include "members/search.h"
+#include "report/preview.h"
 
 #include "memberfixture.h"
 
 #include "ui/datagrid.h"
 #include "store/query.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -85,8 +87,16 @@ TEST_F(SearchTest, NoHitsSaysSoAndStaysOnTheFirstPage)
     EXPECT_EQ(f.PageControl1->currentIndex(), 0);
     EXPECT_FALSE(f.Button3->isEnabled());
 
+    EXPECT_FALSE(f.Button5->isEnabled());
     searchFor(f, QStringLiteral("varga"));
     EXPECT_TRUE(f.Button3->isEnabled());
+    // "Nyomtat" previews the hits under the dialog's caption.
+    ASSERT_TRUE(f.Button5->isEnabled());
+    test::onNextModal<Tfrm_Preview>([](Tfrm_Preview& p) {
+        EXPECT_EQ(p.windowTitle(), QStringLiteral("Tag keresése"));
+        p.aBezar->trigger();
+    });
+    f.Button5->click();
     searchFor(f, QStringLiteral("nincs ilyen"));
     EXPECT_EQ(shownErrors().size(), 2);
     EXPECT_EQ(f.PageControl1->currentIndex(), 0);
