@@ -75,7 +75,7 @@ Tfrm_Preview::Tfrm_Preview(ReportDocument& document, QWidget* parent)
 {
     setWindowTitle(document.title());
     setTakesFontSize(false);
-    resize(900, 1000);
+    resize(1100, 1000);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
 
     auto* layout = new QVBoxLayout(this);
