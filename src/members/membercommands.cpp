@@ -23,7 +23,7 @@ void InstallMemberCommands(Tfrm_Main& main)
     QAction* filter = main.action(QStringLiteral("aSzakSzur"));
     filter->setCheckable(true);
     main.enableAction(QStringLiteral("aSzakSzur"), [&members, filter] { SwitchMemberFilter(members, *filter); });
-    DataGrid& grid = main.DBGrid1();
+    DataGrid& grid = main.grid();
     main.enableAction(QStringLiteral("aNyomtat"), [&grid] { PrintGrid(grid, true, QStringLiteral("Lista")); });
     main.enableAction(QStringLiteral("aNyomtatKep"), [&grid] { PrintGrid(grid, false, QStringLiteral("Lista")); });
 }

@@ -80,8 +80,8 @@ Tfrm_Preview::Tfrm_Preview(ReportDocument& document, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    ToolBar1 = NewCaptionToolBar(*this);
-    layout->addWidget(ToolBar1);
+    toolBar = NewCaptionToolBar(*this);
+    layout->addWidget(toolBar);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("ScrollBox1"));
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -110,13 +110,13 @@ Tfrm_Preview::Tfrm_Preview(ReportDocument& document, QWidget* parent)
                            {QKeySequence(Qt::CTRL | Qt::Key_S)}, "document-save-as", QStyle::SP_DialogSaveButton);
     aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezárás"), QStringLiteral("Bezárás"), {},
                              "window-close", QStyle::SP_DialogCloseButton);
-    PageLabel = new QLabel(ToolBar1);
-    PageLabel->setObjectName(QStringLiteral("PageLabel"));
-    PageLabel->setMinimumWidth(90);
-    PageLabel->setAlignment(Qt::AlignCenter);
-    AddActionGroups(*ToolBar1, {{aElso, aElozo}, {}, {aKovetkezo, aUtolso}, {aNagyit, aKicsinyit, aTeljesOldal},
+    pageLabel = new QLabel(toolBar);
+    pageLabel->setObjectName(QStringLiteral("PageLabel"));
+    pageLabel->setMinimumWidth(90);
+    pageLabel->setAlignment(Qt::AlignCenter);
+    AddActionGroups(*toolBar, {{aElso, aElozo}, {}, {aKovetkezo, aUtolso}, {aNagyit, aKicsinyit, aTeljesOldal},
                                 {aNyomtat, aPdf}, {aBezar}});
-    ToolBar1->insertWidget(aKovetkezo, PageLabel);
+    toolBar->insertWidget(aKovetkezo, pageLabel);
 
     ConnectCommand(*aElso, *this, [this] { showPage(0); });
     ConnectCommand(*aElozo, *this, [this] { showPage(m_page - 1); });
@@ -174,7 +174,7 @@ QString Tfrm_Preview::pageText() const
 
 void Tfrm_Preview::updateControls()
 {
-    PageLabel->setText(pageText());
+    pageLabel->setText(pageText());
     const bool last = m_document.complete() && m_page + 1 >= m_document.pageCount();
     aElso->setEnabled(m_page > 0);
     aElozo->setEnabled(m_page > 0);

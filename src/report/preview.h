@@ -27,8 +27,8 @@ public:
     // The page number "n / m"; while pages are still being laid out m is followed by "+".
     QString pageText() const;
 
-    QToolBar* ToolBar1;
-    QLabel* PageLabel;
+    QToolBar* toolBar;   // ToolBar1
+    QLabel* pageLabel;   // PageLabel, "n / m"
     QAction* aElso;
     QAction* aElozo;
     QAction* aKovetkezo;

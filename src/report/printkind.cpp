@@ -25,90 +25,90 @@ Tfrm_NyomValaszt::Tfrm_NyomValaszt(const QStringList& printers, QWidget* parent)
     auto* group = new QGroupBox(QStringLiteral("Nyomtatás típusa"), this);
     group->setObjectName(QStringLiteral("RadioGroup1"));
     auto* groupLayout = new QVBoxLayout(group);
-    RadioButton1 = new QRadioButton(QStringLiteral("Nyomtatási kép"), group);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton2 = new QRadioButton(QStringLiteral("Nyomtatás"), group);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton3 = new QRadioButton(QStringLiteral("Excelbe (CSV)"), group);
-    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
-    for (QRadioButton* b : {RadioButton1, RadioButton2, RadioButton3})
+    previewRadio = new QRadioButton(QStringLiteral("Nyomtatási kép"), group);
+    previewRadio->setObjectName(QStringLiteral("RadioButton1"));
+    printRadio = new QRadioButton(QStringLiteral("Nyomtatás"), group);
+    printRadio->setObjectName(QStringLiteral("RadioButton2"));
+    exportRadio = new QRadioButton(QStringLiteral("Excelbe (CSV)"), group);
+    exportRadio->setObjectName(QStringLiteral("RadioButton3"));
+    for (QRadioButton* b : {previewRadio, printRadio, exportRadio})
         groupLayout->addWidget(b);
     top->addWidget(group, 1);
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setFixedSize(48, 48);
-    Image1->setAlignment(Qt::AlignCenter);
-    top->addWidget(Image1);
+    kindPicture = new QLabel(this);
+    kindPicture->setObjectName(QStringLiteral("Image1"));
+    kindPicture->setFixedSize(48, 48);
+    kindPicture->setAlignment(Qt::AlignCenter);
+    top->addWidget(kindPicture);
     layout->addLayout(top);
 
     auto* printerRow = new QHBoxLayout;
-    Label1 = new QLabel(QStringLiteral("Nyomtató"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems(printers);
-    ComboBox1->setMinimumWidth(220);
-    Label1->setBuddy(ComboBox1);
-    printerRow->addWidget(Label1);
-    printerRow->addWidget(ComboBox1, 1);
+    printerLabel = new QLabel(QStringLiteral("Nyomtató"), this);
+    printerLabel->setObjectName(QStringLiteral("Label1"));
+    printerBox = new QComboBox(this);
+    printerBox->setObjectName(QStringLiteral("ComboBox1"));
+    printerBox->addItems(printers);
+    printerBox->setMinimumWidth(220);
+    printerLabel->setBuddy(printerBox);
+    printerRow->addWidget(printerLabel);
+    printerRow->addWidget(printerBox, 1);
     layout->addLayout(printerRow);
-    NoPrinterLabel = new QLabel(QStringLiteral("Nincs telepített nyomtató, ezért csak a nyomtatási kép "
+    noPrinterLabel = new QLabel(QStringLiteral("Nincs telepített nyomtató, ezért csak a nyomtatási kép "
                                                "(és onnan a PDF mentés) választható."),
                                 this);
-    NoPrinterLabel->setObjectName(QStringLiteral("NoPrinterLabel"));
-    NoPrinterLabel->setWordWrap(true);
-    NoPrinterLabel->setVisible(printers.isEmpty());
-    layout->addWidget(NoPrinterLabel);
+    noPrinterLabel->setObjectName(QStringLiteral("NoPrinterLabel"));
+    noPrinterLabel->setWordWrap(true);
+    noPrinterLabel->setVisible(printers.isEmpty());
+    layout->addWidget(noPrinterLabel);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Mégsem"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("Button1"));
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("Mégsem"), this);
+    cancelButton->setObjectName(QStringLiteral("Button2"));
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    RadioButton2->setEnabled(!printers.isEmpty());
+    printRadio->setEnabled(!printers.isEmpty());
     // The spreadsheet export comes with the export dialog.
-    RadioButton3->setEnabled(false);
-    RadioButton1->setChecked(true);
-    for (QRadioButton* b : {RadioButton1, RadioButton2, RadioButton3})
+    exportRadio->setEnabled(false);
+    previewRadio->setChecked(true);
+    for (QRadioButton* b : {previewRadio, printRadio, exportRadio})
         connect(b, &QRadioButton::toggled, this, &Tfrm_NyomValaszt::kindChanged);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     kindChanged();
 }
 
 void Tfrm_NyomValaszt::setPrinterIndex(int index)
 {
-    if (index < 0 && ComboBox1->count() > 0)
+    if (index < 0 && printerBox->count() > 0)
         index = 0;
-    ComboBox1->setCurrentIndex(index < ComboBox1->count() ? index : -1);
+    printerBox->setCurrentIndex(index < printerBox->count() ? index : -1);
 }
 
 PrintKindChoice Tfrm_NyomValaszt::choice() const
 {
-    if (RadioButton2->isChecked())
-        return {PrintKind::Print, ComboBox1->currentIndex()};
-    return {RadioButton3->isChecked() ? PrintKind::Export : PrintKind::Preview, -1};
+    if (printRadio->isChecked())
+        return {PrintKind::Print, printerBox->currentIndex()};
+    return {exportRadio->isChecked() ? PrintKind::Export : PrintKind::Preview, -1};
 }
 
 void Tfrm_NyomValaszt::kindChanged()
 {
-    const bool printing = RadioButton2->isChecked();
-    Label1->setEnabled(printing);
-    ComboBox1->setEnabled(printing);
-    const char* icon = printing ? "document-print" : RadioButton3->isChecked() ? "x-office-spreadsheet"
+    const bool printing = printRadio->isChecked();
+    printerLabel->setEnabled(printing);
+    printerBox->setEnabled(printing);
+    const char* icon = printing ? "document-print" : exportRadio->isChecked() ? "x-office-spreadsheet"
                                                                                : "document-print-preview";
     const QStyle::StandardPixmap fallback = printing ? QStyle::SP_FileIcon : QStyle::SP_FileDialogContentsView;
     QIcon picture = QIcon::fromTheme(QLatin1String(icon));
     if (picture.isNull())
         picture = style()->standardIcon(fallback);
-    Image1->setPixmap(picture.pixmap(40, 40));
+    kindPicture->setPixmap(picture.pixmap(40, 40));
 }
 
 std::optional<PrintKindChoice> AskPrintKind(int printerIndex)

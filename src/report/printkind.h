@@ -33,15 +33,15 @@ public:
     void setPrinterIndex(int index);
     PrintKindChoice choice() const;
 
-    QRadioButton* RadioButton1;  // "Nyomtatási kép"
-    QRadioButton* RadioButton2;  // "Nyomtatás"
-    QRadioButton* RadioButton3;  // "Excelbe (CSV)"
-    QLabel* Label1;              // "Nyomtató"
-    QComboBox* ComboBox1;        // the printers
-    QLabel* NoPrinterLabel;      // why "Nyomtatás" cannot be chosen
-    QLabel* Image1;
-    QPushButton* Button1;        // "OK"
-    QPushButton* Button2;        // "Mégsem"
+    QRadioButton* previewRadio;   // RadioButton1 "Nyomtatási kép"
+    QRadioButton* printRadio;     // RadioButton2 "Nyomtatás"
+    QRadioButton* exportRadio;    // RadioButton3 "Excelbe (CSV)"
+    QLabel* printerLabel;         // Label1 "Nyomtató"
+    QComboBox* printerBox;        // ComboBox1, the printers
+    QLabel* noPrinterLabel;       // why "Nyomtatás" cannot be chosen
+    QLabel* kindPicture;          // Image1
+    QPushButton* okButton;        // Button1 "OK"
+    QPushButton* cancelButton;    // Button2 "Mégsem"
 
 private:
     void kindChanged();

@@ -159,13 +159,13 @@ TEST_F(OutputTest, PreviewPagesLazilyShowsPageNumberAndSavesPdf)
     FileDialogSeam::queueAnswer(pdf);
     test::onNextModal<Tfrm_Preview>([&](Tfrm_Preview& w) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Próba lista"));
-        EXPECT_EQ(w.PageLabel->text(), QStringLiteral("1 / 2"));
+        EXPECT_EQ(w.pageLabel->text(), QStringLiteral("1 / 2"));
         w.aKovetkezo->trigger();
         EXPECT_EQ(w.currentPage(), 1);
-        EXPECT_EQ(w.PageLabel->text(), QStringLiteral("2 / 2"));
+        EXPECT_EQ(w.pageLabel->text(), QStringLiteral("2 / 2"));
         EXPECT_FALSE(w.aKovetkezo->isEnabled());
         w.aElso->trigger();
-        EXPECT_EQ(w.PageLabel->text(), QStringLiteral("1 / 2"));
+        EXPECT_EQ(w.pageLabel->text(), QStringLiteral("1 / 2"));
         const double zoom = w.zoom();
         w.aNagyit->trigger();
         EXPECT_GT(w.zoom(), zoom);
@@ -213,22 +213,22 @@ TEST_F(OutputTest, PrintKindDialogOffersPreviewAndDisablesPrintingWithoutPrinter
 {
     test::onNextModal<Tfrm_NyomValaszt>([](Tfrm_NyomValaszt& w) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Nyomtatás típusa"));
-        EXPECT_TRUE(w.RadioButton1->isChecked());
-        EXPECT_FALSE(w.ComboBox1->isEnabled());
+        EXPECT_TRUE(w.previewRadio->isChecked());
+        EXPECT_FALSE(w.printerBox->isEnabled());
         w.reject();
     });
     EXPECT_FALSE(AskPrintKind(-1));
 
     Tfrm_NyomValaszt none({});
-    EXPECT_FALSE(none.RadioButton2->isEnabled());
-    EXPECT_FALSE(none.NoPrinterLabel->isHidden());
+    EXPECT_FALSE(none.printRadio->isEnabled());
+    EXPECT_FALSE(none.noPrinterLabel->isHidden());
 
     Tfrm_NyomValaszt two({QStringLiteral("Iroda"), QStringLiteral("Titkárság")});
     two.setPrinterIndex(-1);
-    EXPECT_EQ(two.ComboBox1->currentText(), QStringLiteral("Iroda"));
-    EXPECT_TRUE(two.NoPrinterLabel->isHidden());
-    two.RadioButton2->setChecked(true);
-    EXPECT_TRUE(two.ComboBox1->isEnabled());
+    EXPECT_EQ(two.printerBox->currentText(), QStringLiteral("Iroda"));
+    EXPECT_TRUE(two.noPrinterLabel->isHidden());
+    two.printRadio->setChecked(true);
+    EXPECT_TRUE(two.printerBox->isEnabled());
     two.setPrinterIndex(1);
     EXPECT_EQ(two.choice().kind, PrintKind::Print);
     EXPECT_EQ(two.choice().printerIndex, 1);

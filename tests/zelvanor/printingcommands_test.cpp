@@ -52,8 +52,8 @@ TEST_F(PrintingCommandsTest, F7PreviewsTheMemberListPagesThroughAndSavesAPdf)
     const QString pdf = dir.filePath(QStringLiteral("lista.pdf"));
     FileDialogSeam::queueAnswer(pdf);
     test::onNextModal<Tfrm_NyomValaszt>([](Tfrm_NyomValaszt& w) {
-        EXPECT_TRUE(w.RadioButton1->isChecked());
-        w.Button1->click();
+        EXPECT_TRUE(w.previewRadio->isChecked());
+        w.okButton->click();
     });
     test::onNextModal<Tfrm_Preview>([](Tfrm_Preview& w) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Egyesületi tagok listája"));
@@ -71,7 +71,7 @@ TEST_F(PrintingCommandsTest, F7PreviewsTheMemberListPagesThroughAndSavesAPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("oldal: 3")));
 
     // Cancelling the output dialog outputs nothing.
-    test::onNextModal<Tfrm_NyomValaszt>([](Tfrm_NyomValaszt& w) { w.Button2->click(); });
+    test::onNextModal<Tfrm_NyomValaszt>([](Tfrm_NyomValaszt& w) { w.cancelButton->click(); });
     list->trigger();
     EXPECT_EQ(FileDialogSeam::shown().size(), 1u);
 }
