@@ -4,6 +4,7 @@
 #include "fees/feeitems.h"
 #include "fees/payments.h"
 #include "masterdata/masterdata.h"
+#include "printing/addressreports.h"
 #include "printing/memberreports.h"
 #include "printing/paymentreports.h"
 #include "store/table.h"
@@ -58,6 +59,14 @@ void InstallPrintingCommands(CommandHost& host)
         PrintMemberSheetWithFees(db, host.currentMemberKey(), QStringLiteral("X"));
     });
     host.enableAction(QStringLiteral("aHatralek"), [&db] { PrintArrears(db); });
+    host.enableAction(QStringLiteral("aCimke"), [&host, &db] {
+        QString name;
+        double top = 0, side = 0, height = 0;
+        int columns = 0;
+        if (ShowLabelLayouts(db, QString(), true, name, top, side, height, columns) && !name.isEmpty())
+            PrintLabelSheet(host.memberTable(), {columns, height, side, top});
+    });
+    host.enableAction(QStringLiteral("aBoritekCimke"), [&host, &db] { PrintEnvelope(db, host.currentMemberKey()); });
     SetPaymentListPrinter([&db](int, int memberKey, const QDate& from, const QDate& to) {
         PrintPayments(db, memberKey, from, to);
     });
