@@ -1,6 +1,8 @@
-// The member list report of the large register (100 000 members, about 5 000 pages): the
-// preview's first page shown, the whole report written to PDF (pages per second, file size), and
-// the peak memory while doing it; then the preview with every page laid out.
+// The reports of the large register (100 000 members, 1 000 000 fee items). The member list
+// (about 5 000 pages): the preview's first page shown, the whole report written to PDF (pages per
+// second, file size), and the peak memory while doing it; then the preview with every page laid
+// out. The arrears and the payments by section and member over every year: query plus layout to
+// PDF.
 //
 //   bench_reports [folder]
 //
@@ -10,6 +12,8 @@
 #include "benchdata.h"
 
 #include "printing/memberreports.h"
+#include "printing/paymentreports.h"
+#include "store/query.h"
 #include "report/output.h"
 #include "report/preview.h"
 #include "store/schema.h"
@@ -96,6 +100,32 @@ int main(int argc, char** argv)
         document.layoutAll();
         std::printf("preview, every page laid out:     %8.1f s, %d pages, peak memory %.1f MB\n",
                     double(timer.nsecsElapsed()) / 1e9, document.pageCount(), peakMb());
+
+        // Query plus layout to PDF, each opened as its entry opens it.
+        const auto queryToPdf = [&](const char* what, const zv::ReportDefinition& def, const QString& sql,
+                                    const QDate& from, const QDate& to, const char* file) {
+            QElapsedTimer t;
+            t.start();
+            zv::Query q(db);
+            q.setSql(sql);
+            if (from.isValid()) {
+                q.setParam(QStringLiteral("d1"), from);
+                q.setParam(QStringLiteral("d2"), to);
+            }
+            q.open();
+            const double queryS = double(t.nsecsElapsed()) / 1e9;
+            const QString out = QDir(QDir::tempPath()).filePath(QString::fromLatin1(file));
+            const int n = zv::WritePdf(def, &q, out);
+            const double allS = double(t.nsecsElapsed()) / 1e9;
+            std::printf("%-34s%8.1f s  (target 10 s) %s: %d rows, query %.1f s, %d pages, PDF %.1f MB\n", what, allS,
+                        allS <= 10 ? "ok" : "MISSED", q.recordCount(), queryS, n,
+                        double(QFileInfo(out).size()) / (1024.0 * 1024.0));
+        };
+        queryToPdf("arrears to PDF:", zv::ArrearsReport(db), zv::ArrearsSql(), {}, {}, "zelvanor-bench-hatralek.pdf");
+        const QDate from(2000, 1, 1);
+        queryToPdf("payments by section to PDF:", zv::PaymentsReport(db, false, from, zv::bench::kBenchToday),
+                   zv::PaymentsSql(), from, zv::bench::kBenchToday, "zelvanor-bench-befizetesek.pdf");
+        std::printf("peak memory:                      %8.1f MB\n", peakMb());
     } catch (const zv::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
