@@ -1,5 +1,6 @@
 #include "printing/memberreports.h"
 
+#include "printing/reportpages.h"
 #include "report/printkind.h"
 #include "report/reportparts.h"
 #include "store/database.h"
@@ -12,34 +13,11 @@ namespace {
 const QString kBold = QStringLiteral("b");
 const QString kItalic = QStringLiteral("i");
 
-// A list report's page: title at the left, letterhead at the right, the rules, a heavy bottom.
-ReportDefinition listReport(Database& db, const QString& title, const QString& identifier, double headerHeight)
-{
-    ReportDefinition def;
-    def.title = title;
-    def.identifier = identifier;
-    def.pageHeader.height = headerHeight;
-    def.pageHeader.bottomRule = kHeavyLine;
-    def.pageHeader.add(Label(0, 1.3, title, Font(16, kBold)));
-    AddLetterhead(def, def.pageHeader, ReadClubData(db), LetterheadSide::Right);
-    AddTitleRules(def, def.pageHeader);
-    AddStandardFooter(def);
-    return def;
-}
-
-// A centred heading across the full width between thin silver lines.
-void addHeading(const ReportDefinition& def, ReportBand& band, double y, const QString& text)
-{
-    band.add(HLine(0, def.printableWidth(), y, kThinLine, kSilver));
-    band.add(Label(0, y + 0.6, text, Font(9, kBold), def.printableWidth(), Qt::AlignHCenter));
-    band.add(HLine(0, def.printableWidth(), y + 5.3, kThinLine, kSilver));
-}
-
 } // namespace
 
 ReportDefinition MemberListReport(Database& db, int sectionKey)
 {
-    ReportDefinition def = listReport(db, QStringLiteral("Egyesületi tagok listája"), QStringLiteral("qrUgyfel"), 30.1);
+    ReportDefinition def = ListReportPage(db, QStringLiteral("Egyesületi tagok listája"), QStringLiteral("qrUgyfel"), 30.1, 67.8);
     ReportBand& header = def.pageHeader;
     header.add(Label(0, 9.3, QStringLiteral("névsorban"), Font(10, kBold)));
     if (sectionKey > 0) {
@@ -54,8 +32,7 @@ ReportDefinition MemberListReport(Database& db, int sectionKey)
     header.add(Label(121.7, 23.8, QStringLiteral("cím"), heading));
 
     ReportBand& detail = def.detail;
-    detail.height = 11.9;
-    SilverBottomLine(detail);
+    detail = Band(11.9);
     detail.add(Value(0, 1.3, 59.9, QStringLiteral("Ugyfel_nev"), Font(10, kBold)));
     detail.add(Value(60.9, 1.3, 32.1, QStringLiteral("Telefon"), Font(8)));
     detail.add(Value(93.9, 1.3, 26.8, QStringLiteral("Mobil"), Font(8)));
@@ -71,36 +48,25 @@ ReportDefinition MemberListReport(Database& db, int sectionKey)
 
 ReportDefinition MemberSheetReport(Database& db)
 {
-    ReportDefinition def;
-    def.title = QStringLiteral("Egyesületi tag adatlap");
-    def.identifier = QStringLiteral("qrUgyfel_reszl");
-    ReportBand& header = def.pageHeader;
-    header.height = 24.8;
-    header.bottomRule = kHeavyLine;
-    AddLetterhead(def, header, ReadClubData(db), LetterheadSide::Left);
-    header.add(HLine(70.1, 119.4, 0));
-    header.add(HLine(70.1, 119.4, 9.6));
-    header.add(Label(0, 1.3, QStringLiteral("Adatlap"), Font(16, kBold), def.printableWidth(), Qt::AlignHCenter));
-    AddStandardFooter(def);
+    ReportDefinition def = DataSheetPage(db, QStringLiteral("qrUgyfel_reszl"));
 
     const ReportFont label = Font(9, kItalic);
     const ReportFont value = Font(9, kBold);
     ReportBand& d = def.detail;
-    d.height = 59.5;
-    SilverBottomLine(d);
+    d = Band(59.5);
     d.add(Value(0, 4.0, 67.8, QStringLiteral("Ugyfel_nev"), Font(11, kBold)));
     d.add(Label(68.8, 4.0, QStringLiteral("szakosztály"), label));
     d.add(Value(87.3, 4.0, 48.0, QStringLiteral("szakosztaly_nev"), Font(10, kBold)));
     d.add(Label(136.3, 4.0, QStringLiteral("sorszám"), label));
     d.add(Value(156.1, 4.0, 33.4, QStringLiteral("Sorszam"), Font(10, kBold)));
-    addHeading(def, d, 11.9, QStringLiteral("Egyesületi adatok"));
+    AddSectionHeading(def, d, 11.9, QStringLiteral("Egyesületi adatok"));
     d.add(Label(0, 18.5, QStringLiteral("típus"), label));
     d.add(Value(29.1, 18.5, 33.4, QStringLiteral("tipus_nev"), value));
     d.add(Label(64.8, 18.5, QStringLiteral("tagság"), label));
     d.add(Value(88.6, 18.5, 30.8, QStringLiteral("Dat_tag"), value));
     d.add(Label(121.7, 18.5, QStringLiteral("tagság kezdete"), label));
     d.add(Value(150.8, 18.5, 38.7, QStringLiteral("Dat_belep"), value));
-    addHeading(def, d, 26.5, QStringLiteral("Személyes adatok"));
+    AddSectionHeading(def, d, 26.5, QStringLiteral("Személyes adatok"));
     d.add(Label(0, 34.4, QStringLiteral("cím"), label));
     d.add(Value(27.8, 34.4, 12.2, QStringLiteral("Cim_irsz"), value));
     d.add(Value(41.0, 34.4, 32.1, QStringLiteral("Cim_varos"), value));
@@ -135,13 +101,12 @@ QString NotesSql()
 
 ReportDefinition NotesReport(Database& db)
 {
-    ReportDefinition def = listReport(db, QStringLiteral("Megjegyzések"), QStringLiteral("qrMegjegyzes"), 22.2);
+    ReportDefinition def = ListReportPage(db, QStringLiteral("Megjegyzések"), QStringLiteral("qrMegjegyzes"), 22.2, 67.8);
     // The query repeats the member's columns under other names: the first "ugyfel",
     // "megjegyzes" and "datum" are the note's own.
     ReportGroup member;
     member.expression = QStringLiteral("ugyfel");
-    member.header.height = 11.9;
-    SilverBottomLine(member.header);
+    member.header = Band(11.9);
     member.header.add(Value(0, 1.3, 91.6, QStringLiteral("Ugyfel_nev"), Font(11, kBold)));
     member.header.add(Value(92.6, 1.3, 30.8, QStringLiteral("Mobil"), Font(8)));
     member.header.add(Value(124.4, 1.3, 12.2, QStringLiteral("Cim_irsz"), Font(8)));
@@ -150,8 +115,7 @@ ReportDefinition NotesReport(Database& db)
     def.groups.push_back(std::move(member));
 
     ReportBand& d = def.detail;
-    d.height = 11.9;
-    SilverBottomLine(d);
+    d = Band(11.9);
     d.add(Value(1.3, 1.3, 28.1, QStringLiteral("datum"), Font(9, kBold)));
     d.add(Value(30.4, 1.3, 157.8, QStringLiteral("rovid"), Font(9, kBold)));
     ReportBox text = Value(1.3, 6.6, 186.9, QStringLiteral("megjegyzes"), Font(9, {}, QStringLiteral("Times New Roman")));

@@ -1,5 +1,6 @@
 #include "printing/paymentreports.h"
 
+#include "printing/reportpages.h"
 #include "report/printkind.h"
 #include "report/reportparts.h"
 #include "store/query.h"
@@ -33,39 +34,6 @@ QStringList paymentColumns(bool withFeeKindKey)
       << QStringLiteral(" LEFT OUTER JOIN fiztip ON (dijfizet.fiztip=fiztip.fiztip)")
       << QStringLiteral("WHERE (dijfizet.fizetve='I') AND (dijfizet.dat_fizetve BETWEEN :d1 AND :d2)");
     return c;
-}
-
-// Title at the left, letterhead at the right, a heavy line under it; the rules when asked.
-ReportDefinition pageWithTitle(Database& db, const QString& title, const QString& identifier, double height,
-                               double rulesWidth)
-{
-    ReportDefinition def;
-    def.title = title;
-    def.identifier = identifier;
-    def.pageHeader.height = height;
-    def.pageHeader.bottomRule = kHeavyLine;
-    def.pageHeader.add(Label(0, 1.3, title, Font(16, kBold)));
-    AddLetterhead(def, def.pageHeader, ReadClubData(db), LetterheadSide::Right);
-    if (rulesWidth > 0)
-        AddTitleRules(def, def.pageHeader, rulesWidth);
-    AddStandardFooter(def);
-    return def;
-}
-
-ReportBand band(double height, bool silverLine = true)
-{
-    ReportBand b;
-    b.height = height;
-    if (silverLine)
-        SilverBottomLine(b);
-    return b;
-}
-
-void addHeading(const ReportDefinition& def, ReportBand& b, double y, const QString& text)
-{
-    b.add(HLine(0, def.printableWidth(), y, kThinLine, kSilver));
-    b.add(Label(0, y + 0.6, text, Font(9, kBold), def.printableWidth(), Qt::AlignHCenter));
-    b.add(HLine(0, def.printableWidth(), y + 5.3, kThinLine, kSilver));
 }
 
 void output(Database& db, const ReportDefinition& def, const QString& sql, const QString& filter,
@@ -156,7 +124,7 @@ QString MemberSheetFeesFilter(int memberKey, const QString& mode)
 
 ReportDefinition PaymentsReport(Database& db, bool oneMember, const QDate& from, const QDate& to)
 {
-    ReportDefinition def = pageWithTitle(db, QStringLiteral("Befizetések"), QStringLiteral("qrFizLista"), 30.1, 83.7);
+    ReportDefinition def = ListReportPage(db, QStringLiteral("Befizetések"), QStringLiteral("qrFizLista"), 30.1, 83.7);
     ReportBand& h = def.pageHeader;
     h.add(Label(0, 9.3, PeriodText(from, to), Font(10)));
     if (oneMember)
@@ -171,14 +139,14 @@ ReportDefinition PaymentsReport(Database& db, bool oneMember, const QDate& from,
 
     ReportGroup section;
     section.expression = QStringLiteral("szakosztaly");
-    section.header = band(7.9);
+    section.header = Band(7.9);
     section.header.add(Value(6.0, 1.3, 120, QStringLiteral("szakosztaly_nev"), Font(11, kBold)));
-    section.footer = band(6.6);
+    section.footer = Band(6.6);
     section.footer.add(Label(14.6, 1.3, QStringLiteral("szakosztály összesen"), Font(10, kItalic)));
     section.footer.add(Value(129.6, 1.3, 59.9, kTotal, Font(10, kBold), Qt::AlignRight));
     def.groups.push_back(std::move(section));
 
-    def.detail = band(6.6);
+    def.detail = Band(6.6);
     const ReportFont value = Font(10);
     def.detail.add(Value(0, 1.3, 42.7, QStringLiteral("ugyfel_nev"), value));
     def.detail.add(Value(43.7, 1.3, 25.5, QStringLiteral("fdat_fizetve"), value));
@@ -188,7 +156,7 @@ ReportDefinition PaymentsReport(Database& db, bool oneMember, const QDate& from,
     def.detail.add(Value(165.4, 1.3, 24.1, QStringLiteral("FORMATNUMERIC('### ### ##0', fdij)"), Font(10, kBold),
                          Qt::AlignRight));
 
-    def.summary = band(6.6);
+    def.summary = Band(6.6);
     def.summary.add(Label(2.6, 1.3, QStringLiteral("mindösszesen"), Font(10, kItalic)));
     def.summary.add(Value(129.6, 1.3, 59.9, kTotal, Font(10, kBold), Qt::AlignRight));
     return def;
@@ -196,7 +164,7 @@ ReportDefinition PaymentsReport(Database& db, bool oneMember, const QDate& from,
 
 ReportDefinition PaymentsByTitleReport(Database& db, const QDate& from, const QDate& to)
 {
-    ReportDefinition def = pageWithTitle(db, QStringLiteral("Befizetések"), QStringLiteral("qrFizLista2"), 27.5, 0);
+    ReportDefinition def = ListReportPage(db, QStringLiteral("Befizetések"), QStringLiteral("qrFizLista2"), 27.5, 0);
     ReportBand& h = def.pageHeader;
     h.add(Label(0, 9.3, QStringLiteral("Jogcímenként"), Font(10, kBold)));
     h.add(Label(0, 14.6, PeriodText(from, to), Font(10)));
@@ -209,14 +177,14 @@ ReportDefinition PaymentsByTitleReport(Database& db, const QDate& from, const QD
 
     ReportGroup kind;
     kind.expression = QStringLiteral("fiztip");
-    kind.header = band(7.9);
+    kind.header = Band(7.9);
     kind.header.add(Value(5.3, 1.3, 120, QStringLiteral("fiztip_nev"), Font(11, kBold)));
-    kind.footer = band(6.6);
+    kind.footer = Band(6.6);
     kind.footer.add(Label(6.6, 1.3, QStringLiteral("összesen"), Font(10, kItalic)));
     kind.footer.add(Value(129.6, 1.3, 59.9, kTotal, Font(10, kBold), Qt::AlignRight));
     def.groups.push_back(std::move(kind));
 
-    def.detail = band(6.6);
+    def.detail = Band(6.6);
     const ReportFont value = Font(10);
     def.detail.add(Value(1.3, 1.3, 25.5, QStringLiteral("fdat_fizetve"), value));
     def.detail.add(Value(27.8, 1.3, 66.5, QStringLiteral("ugyfel_nev"), value));
@@ -228,18 +196,8 @@ ReportDefinition PaymentsByTitleReport(Database& db, const QDate& from, const QD
 
 ReportDefinition MemberSheetWithFeesReport(Database& db)
 {
-    ReportDefinition def;
-    def.title = QStringLiteral("Egyesületi tag adatlap");
-    def.identifier = QStringLiteral("qrUgyfel_reszlFiz");
-    ReportBand& header = def.pageHeader;
-    header.height = 24.8;
-    header.bottomRule = kHeavyLine;
-    AddLetterhead(def, header, ReadClubData(db), LetterheadSide::Left);
-    header.add(HLine(70.1, 119.4, 0));
-    header.add(HLine(70.1, 119.4, 9.6));
-    header.add(Label(0, 1.3, QStringLiteral("Adatlap"), Font(16, kBold), def.printableWidth(), Qt::AlignHCenter));
-    header.add(Value(def.againstRight(20), 1.3, 20, QStringLiteral("COPY(Ugyfel_nev, 1, 1)"), Font(16, kBold), Qt::AlignRight));
-    AddStandardFooter(def);
+    ReportDefinition def = DataSheetPage(db, QStringLiteral("qrUgyfel_reszlFiz"));
+    def.pageHeader.add(Value(def.againstRight(20), 1.3, 20, QStringLiteral("COPY(Ugyfel_nev, 1, 1)"), Font(16, kBold), Qt::AlignRight));
 
     const ReportFont label = Font(9, kItalic);
     const ReportFont value = Font(9, kBold);
@@ -247,20 +205,20 @@ ReportDefinition MemberSheetWithFeesReport(Database& db)
     member.expression = QStringLiteral("ugyfel");
     member.footerSumsReset = false;
     ReportBand& s = member.header;
-    s = band(66.1);
+    s = Band(66.1);
     s.add(Value(0, 4.0, 66.5, QStringLiteral("Ugyfel_nev"), Font(11, kBold)));
     s.add(Label(68.8, 4.0, QStringLiteral("szakosztály"), label));
     s.add(Value(87.3, 4.0, 48.0, QStringLiteral("szakosztaly_nev"), Font(10, kBold)));
     s.add(Label(137.6, 4.0, QStringLiteral("sorszám"), label));
     s.add(Value(156.1, 4.0, 33.4, QStringLiteral("Sorszam"), Font(10, kBold)));
-    addHeading(def, s, 11.9, QStringLiteral("Egyesületi adatok"));
+    AddSectionHeading(def, s, 11.9, QStringLiteral("Egyesületi adatok"));
     s.add(Label(1.3, 18.5, QStringLiteral("típus"), label));
     s.add(Value(29.1, 18.5, 33.4, QStringLiteral("tipus_nev"), value));
     s.add(Label(64.8, 18.5, QStringLiteral("tagság ig."), label));
     s.add(Value(88.6, 18.5, 30.8, QStringLiteral("Dat_tag"), value));
     s.add(Label(121.7, 18.5, QStringLiteral("tagság kezdete"), label));
     s.add(Value(150.8, 18.5, 38.7, QStringLiteral("Dat_belep"), value));
-    addHeading(def, s, 26.5, QStringLiteral("Személyes adatok"));
+    AddSectionHeading(def, s, 26.5, QStringLiteral("Személyes adatok"));
     s.add(Label(1.3, 34.4, QStringLiteral("cím"), label));
     s.add(Value(27.8, 34.4, 12.2, QStringLiteral("Cim_irsz"), value));
     s.add(Value(41.0, 34.4, 32.1, QStringLiteral("Cim_varos"), value));
@@ -278,7 +236,7 @@ ReportDefinition MemberSheetWithFeesReport(Database& db)
     s.add(Value(91.3, 46.3, 33.4, QStringLiteral("Mobil"), value));
     s.add(Label(128.3, 46.3, QStringLiteral("fax"), label));
     s.add(Value(156.1, 46.3, 33.4, QStringLiteral("Fax"), value));
-    addHeading(def, s, 52.9, QStringLiteral("Tagdíj fizetési adatok"));
+    AddSectionHeading(def, s, 52.9, QStringLiteral("Tagdíj fizetési adatok"));
     s.add(Label(1.3, 60.9, QStringLiteral("jogcím"), label));
     s.add(Label(52.9, 60.9, QStringLiteral("esedékes"), label));
     s.add(Label(74.1, 60.9, QStringLiteral("díj"), label, 25.5, Qt::AlignRight));
@@ -286,14 +244,14 @@ ReportDefinition MemberSheetWithFeesReport(Database& db)
     s.add(Label(132.3, 60.9, QStringLiteral("fizetve"), label));
     s.add(Label(145.5, 60.9, QStringLiteral("bizonylat"), label));
     ReportBand& total = member.footer;
-    total = band(6.6, false);
+    total = Band(6.6, false);
     total.topRule = kThinLine;
     total.bottomRule = kThinLine;
     total.add(Label(1.3, 1.3, QStringLiteral("összesen"), label));
     total.add(Value(52.9, 1.3, 46.6, kTotal, value, Qt::AlignRight));
     def.groups.push_back(std::move(member));
 
-    def.detail = band(6.6);
+    def.detail = Band(6.6);
     const ReportFont item = Font(9);
     def.detail.add(Value(1.3, 1.3, 50.6, QStringLiteral("fiztip_nev"), item));
     def.detail.add(Value(52.9, 1.3, 20.2, QStringLiteral("fesedekes"), item));
@@ -306,7 +264,7 @@ ReportDefinition MemberSheetWithFeesReport(Database& db)
 
 ReportDefinition ArrearsReport(Database& db)
 {
-    ReportDefinition def = pageWithTitle(db, QStringLiteral("Tagdíj hátralékok"), QStringLiteral("qrFizHiany"), 30.1, 55.9);
+    ReportDefinition def = ListReportPage(db, QStringLiteral("Tagdíj hátralékok"), QStringLiteral("qrFizHiany"), 30.1, 55.9);
     ReportBand& h = def.pageHeader;
     h.add(Label(0, 9.3, QStringLiteral("névsorban, szakosztályonként"), Font(10, kBold)));
     const ReportFont heading = Font(10, kItalic);
@@ -316,26 +274,26 @@ ReportDefinition ArrearsReport(Database& db)
 
     ReportGroup section;
     section.expression = QStringLiteral("szakosztaly");
-    section.header = band(7.9);
+    section.header = Band(7.9);
     section.header.add(Value(2.0, 1.3, 120, QStringLiteral("szakosztaly_nev"), Font(11, kBold)));
-    section.footer = band(6.6);
+    section.footer = Band(6.6);
     section.footer.add(Label(2.6, 1.3, QStringLiteral("szakosztály összesen"), Font(10, kItalic)));
     section.footer.add(Value(75.4, 1.3, 59.9, kTotal, Font(10, kBold), Qt::AlignRight));
     ReportGroup member;
     member.expression = QStringLiteral("ugyfel");
-    member.header = band(7.9);
+    member.header = Band(7.9);
     member.header.add(Value(10.6, 1.3, 69.1, QStringLiteral("ugyfel_nev"), Font(11, kBold)));
-    member.footer = band(6.6, false);
+    member.footer = Band(6.6, false);
     member.footer.add(Label(10.6, 1.3, QStringLiteral("ügyfél összesen"), Font(10, kItalic)));
     member.footer.add(Value(75.4, 1.3, 59.9, kTotal, Font(10, kBold), Qt::AlignRight));
     def.groups = {std::move(section), std::move(member)};
 
-    def.detail = band(6.6);
+    def.detail = Band(6.6);
     def.detail.add(Value(0, 1.3, 74.4, QStringLiteral("fiztip_nev"), Font(10)));
     def.detail.add(Value(75.4, 1.3, 26.8, QStringLiteral("fesedekes"), Font(10)));
     def.detail.add(Value(103.2, 1.3, 32.1, QStringLiteral("fdij"), Font(10, kBold), Qt::AlignRight));
 
-    def.summary = band(6.6);
+    def.summary = Band(6.6);
     def.summary.add(Label(25.1, 1.3, QStringLiteral("mindösszesen"), Font(10, kItalic)));
     def.summary.add(Value(75.4, 1.3, 59.9, kTotal, Font(10, kBold), Qt::AlignRight));
     return def;

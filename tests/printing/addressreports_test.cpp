@@ -2,7 +2,7 @@
 #include "printing/addressreports.h"
 #include "store/database.h"
 #include "store/query.h"
-#include "support/appfixture.h"
+#include "printingfixture.h"
 #include "support/datatest.h"
 #include "support/reporttest.h"
 
@@ -42,14 +42,11 @@ TEST(LabelSheet, LayoutsThatCannotBeLaidOutAreRefused)
         EXPECT_FALSE(test::errorOf([&] { LabelSheetReport(l); }).isEmpty()) << l.columns << " " << l.labelHeight;
 }
 
-class AddressReportTest : public test::AppFixture {
+class AddressReportTest : public test::PrintingTest {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
-        const QString folder = dir.filePath(QStringLiteral("db"));
-        Database::createStore(folder);
-        db.open(Database::connectionParams(folder));
+        PrintingTest::SetUp();
         QStringList rows;
         for (int i = 1; i <= 25; ++i)
             rows << QStringLiteral("(%1, 'Tag %2', '6720', 'Szeged', 'Fő u. %1.')").arg(i).arg(i, 2, 10, QLatin1Char('0'));
@@ -62,13 +59,10 @@ protected:
         q->setSql(QStringLiteral("SELECT * FROM ugyfel ORDER BY Ugyfel"));
         q->open();
     }
-    void TearDown() override
+    void closeDataSets() override
     {
         q.reset();
-        db.close();
-        AppFixture::TearDown();
     }
-    Database db;
     std::unique_ptr<Query> q;
 };
 

@@ -4,7 +4,7 @@
 #include "store/query.h"
 #include "store/schema.h"
 #include "store/table.h"
-#include "support/appfixture.h"
+#include "printingfixture.h"
 #include "support/reporttest.h"
 
 #include <QFile>
@@ -17,14 +17,11 @@ using test::FindText;
 using test::LayOut;
 using test::Texts;
 
-class MemberReportTest : public test::AppFixture {
+class MemberReportTest : public test::PrintingTest {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
-        const QString folder = dir.filePath(QStringLiteral("db"));
-        Database::createStore(folder);
-        db.open(Database::connectionParams(folder));
+        PrintingTest::SetUp();
         db.exec(QStringLiteral(
             "INSERT INTO tulajdonos (tulajdonos, irsz, varos, cim, telefon) VALUES "
             "  ('Kék Tó Sportegyesület', '6720', 'Szeged', 'Tisza Lajos krt. 12.', '62/123-456');"
@@ -48,15 +45,12 @@ protected:
         members->setOrderFields(QStringLiteral("Ugyfel_nev"));
         members->open();
     }
-    void TearDown() override
+    void closeDataSets() override
     {
         members.reset();
         types.reset();
         sections.reset();
-        db.close();
-        AppFixture::TearDown();
     }
-    Database db;
     std::unique_ptr<Table> types, sections, members;
 };
 

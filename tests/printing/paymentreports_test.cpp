@@ -2,7 +2,7 @@
 #include "printing/paymentreports.h"
 #include "store/database.h"
 #include "store/query.h"
-#include "support/appfixture.h"
+#include "printingfixture.h"
 #include "support/reporttest.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +13,11 @@ using test::FindText;
 using test::LayOut;
 using test::Texts;
 
-class PaymentReportTest : public test::AppFixture {
+class PaymentReportTest : public test::PrintingTest {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
-        const QString folder = dir.filePath(QStringLiteral("db"));
-        Database::createStore(folder);
-        db.open(Database::connectionParams(folder));
+        PrintingTest::SetUp();
         db.exec(QStringLiteral(
             "INSERT INTO tulajdonos (tulajdonos) VALUES ('Kék Tó SE');"
             "INSERT INTO szakosztaly (Szakosztaly, Szakosztaly_nev) VALUES (1, 'Úszás'), (2, 'Atlétika'), (3, 'Úszás');"
@@ -29,11 +26,9 @@ protected:
             "  (2, 'Nagy Béla', 1, 12), (3, 'Kiss Anna', 1, 13), (4, 'Tóth Ede', NULL, 14), (5, 'Vég Ida', 3, 15),"
             "  (6, 'Üres Ödön', 2, 16);"));
     }
-    void TearDown() override
+    void closeDataSets() override
     {
         q.reset();
-        db.close();
-        AppFixture::TearDown();
     }
     void item(int member, int kind, const char* due, double fee, const char* paid, const char* date = nullptr)
     {
@@ -65,7 +60,6 @@ protected:
         const qsizetype from = texts.indexOf(lastHeading) + 1;
         return texts.mid(from, texts.indexOf(QStringLiteral("Zelvanor")) - from);
     }
-    Database db;
     std::unique_ptr<Query> q;
     const QDate d1{2024, 4, 10};
     const QDate d2{2024, 5, 10};
