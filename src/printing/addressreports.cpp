@@ -1,9 +1,9 @@
 #include "printing/addressreports.h"
 
 #include "base/error.h"
+#include "printing/reportpages.h"
 #include "report/printkind.h"
 #include "report/reportparts.h"
-#include "store/query.h"
 
 namespace zv {
 
@@ -103,14 +103,8 @@ void PrintLabelSheet(DataSet& members, const LabelLayout& layout)
 
 void PrintEnvelope(Database& db, int memberKey)
 {
-    const ReportDefinition def = EnvelopeReport(db);
-    Query member(db);
-    member.setSql(QStringLiteral("SELECT * FROM ugyfel;"));
-    member.setFilter(QStringLiteral("ugyfel=%1").arg(memberKey));
-    member.setFiltered(true);
-    member.open();
-    OutputReport(def, &member, &member);
-    member.close();
+    OutputQueryReport(db, EnvelopeReport(db), QStringLiteral("SELECT * FROM ugyfel;"),
+                      QStringLiteral("ugyfel=%1").arg(memberKey));
 }
 
 } // namespace zv

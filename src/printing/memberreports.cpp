@@ -136,14 +136,7 @@ void PrintMemberSheets(DataSet& members, Database& db)
 
 void PrintNotes(Database& db, int memberKey)
 {
-    const ReportDefinition def = NotesReport(db);
-    Query notes(db);
-    notes.setSql(NotesSql());
-    notes.setFilter(QStringLiteral("ugyfel=%1").arg(memberKey));
-    notes.setFiltered(true);
-    notes.open();
-    OutputReport(def, &notes, &notes);
-    notes.close();
+    OutputQueryReport(db, NotesReport(db), NotesSql(), QStringLiteral("ugyfel=%1").arg(memberKey));
 }
 
 } // namespace zv

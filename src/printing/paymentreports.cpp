@@ -1,7 +1,6 @@
 #include "printing/paymentreports.h"
 
 #include "printing/reportpages.h"
-#include "report/printkind.h"
 #include "report/reportparts.h"
 #include "store/query.h"
 
@@ -34,24 +33,6 @@ QStringList paymentColumns(bool withFeeKindKey)
       << QStringLiteral(" LEFT OUTER JOIN fiztip ON (dijfizet.fiztip=fiztip.fiztip)")
       << QStringLiteral("WHERE (dijfizet.fizetve='I') AND (dijfizet.dat_fizetve BETWEEN :d1 AND :d2)");
     return c;
-}
-
-void output(Database& db, const ReportDefinition& def, const QString& sql, const QString& filter,
-            const QDate& from = {}, const QDate& to = {})
-{
-    Query q(db);
-    q.setSql(sql);
-    if (from.isValid()) {
-        q.setParam(QStringLiteral("d1"), from);
-        q.setParam(QStringLiteral("d2"), to);
-    }
-    if (!filter.isEmpty()) {
-        q.setFilter(filter);
-        q.setFiltered(true);
-    }
-    q.open();
-    OutputReport(def, &q, &q);
-    q.close();
 }
 
 } // namespace
@@ -301,22 +282,22 @@ ReportDefinition ArrearsReport(Database& db)
 
 void PrintPayments(Database& db, int memberKey, const QDate& from, const QDate& to)
 {
-    output(db, PaymentsReport(db, memberKey != -1, from, to), PaymentsSql(), PaymentsFilter(memberKey), from, to);
+    OutputQueryReport(db, PaymentsReport(db, memberKey != -1, from, to), PaymentsSql(), PaymentsFilter(memberKey), from, to);
 }
 
 void PrintPaymentsByTitle(Database& db, int feeKindKey, const QDate& from, const QDate& to)
 {
-    output(db, PaymentsByTitleReport(db, from, to), PaymentsByTitleSql(), PaymentsByTitleFilter(feeKindKey), from, to);
+    OutputQueryReport(db, PaymentsByTitleReport(db, from, to), PaymentsByTitleSql(), PaymentsByTitleFilter(feeKindKey), from, to);
 }
 
 void PrintMemberSheetWithFees(Database& db, int memberKey, const QString& mode)
 {
-    output(db, MemberSheetWithFeesReport(db), MemberSheetFeesSql(), MemberSheetFeesFilter(memberKey, mode));
+    OutputQueryReport(db, MemberSheetWithFeesReport(db), MemberSheetFeesSql(), MemberSheetFeesFilter(memberKey, mode));
 }
 
 void PrintArrears(Database& db)
 {
-    output(db, ArrearsReport(db), ArrearsSql(), QString());
+    OutputQueryReport(db, ArrearsReport(db), ArrearsSql(), QString());
 }
 
 } // namespace zv

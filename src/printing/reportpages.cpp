@@ -1,6 +1,8 @@
 #include "printing/reportpages.h"
 
+#include "report/printkind.h"
 #include "report/reportparts.h"
+#include "store/query.h"
 
 namespace zv {
 
@@ -42,6 +44,24 @@ void AddSectionHeading(const ReportDefinition& definition, ReportBand& band, dou
     band.add(HLine(0, definition.printableWidth(), y, kThinLine, kSilver));
     band.add(Label(0, y + 0.6, text, Font(9, QStringLiteral("b")), definition.printableWidth(), Qt::AlignHCenter));
     band.add(HLine(0, definition.printableWidth(), y + 5.3, kThinLine, kSilver));
+}
+
+void OutputQueryReport(Database& db, const ReportDefinition& definition, const QString& sql, const QString& filter,
+                       const QDate& from, const QDate& to)
+{
+    Query q(db);
+    q.setSql(sql);
+    if (from.isValid()) {
+        q.setParam(QStringLiteral("d1"), from);
+        q.setParam(QStringLiteral("d2"), to);
+    }
+    if (!filter.isEmpty()) {
+        q.setFilter(filter);
+        q.setFiltered(true);
+    }
+    q.open();
+    OutputReport(definition, &q, &q);
+    q.close();
 }
 
 ReportBand Band(double height, bool silverLine)

@@ -2,6 +2,7 @@
 // The page parts the register's reports share beyond the engine's standard ones.
 #include "report/definition.h"
 
+#include <QDate>
 #include <QString>
 
 namespace zv {
@@ -16,6 +17,10 @@ ReportDefinition ListReportPage(Database& db, const QString& title, const QStrin
 ReportDefinition DataSheetPage(Database& db, const QString& identifier);
 // A heading centred across the full width between thin silver lines ("Egyesületi adatok").
 void AddSectionHeading(const ReportDefinition& definition, ReportBand& band, double y, const QString& text);
+// Opens the query (with the period as "d1" and "d2" when given, and the filter when not empty),
+// outputs the report over its rows through the output dialog and closes it.
+void OutputQueryReport(Database& db, const ReportDefinition& definition, const QString& sql, const QString& filter,
+                       const QDate& from = {}, const QDate& to = {});
 // A band of the height; detail bands, group headers and footers end with a thin silver line.
 ReportBand Band(double height, bool silverLine = true);
 
