@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -118,7 +119,7 @@ void MasterDataWindow::buildToolBar()
     AddActionGroups(*toolBar, {{aUj, aSzerkeszt, aTorol}, {aNyomtat}, {aElfogad, aBezar}});
     for (QAction* a : toolBar->actions())
         if (QWidget* button = toolBar->widgetForAction(a); button && !a->isSeparator())
-            button->setFixedSize(m_config.buttonWidth, 36);
+            button->setMinimumSize(m_config.buttonWidth, 36);  // wider when its caption needs it
 }
 
 void MasterDataWindow::buildMenu()
@@ -241,9 +242,7 @@ MasterDataEdit::MasterDataEdit(const MasterDataConfig& config, Table& table, QWi
             label->setObjectName(QStringLiteral("Label%1").arg(++labelNo));
             if (box.boldLabel)
                 label->setFont(HeaderFont());
-            // as wide as its box, so a larger font size still fits
-            const int height = label->sizeHint().height();
-            label->setGeometry(box.place.left(), box.place.top() - height - 2, box.place.width(), height);
+            m_labels.append({label, box.place});
             auto* edit = new QLineEdit(this);
             bindLineEdit(*edit, table, box.field);
             w = edit;
@@ -268,10 +267,29 @@ MasterDataEdit::MasterDataEdit(const MasterDataConfig& config, Table& table, QWi
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     order.first()->setFocus();
+    placeLabels();
+}
+
+void MasterDataEdit::changeEvent(QEvent* event)
+{
+    Dialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        placeLabels();
+}
+
+// Above its box, at least as wide as the box and as wide as its text at the window's font.
+void MasterDataEdit::placeLabels()
+{
+    for (const auto& [label, box] : m_labels) {
+        const QSize text = label->sizeHint();
+        label->setGeometry(box.left(), box.top() - text.height() - 2, std::max(box.width(), text.width()), text.height());
+    }
 }
 
 void MasterDataEdit::store()
 {
+    if (!BoundBoxesHold(*this))
+        return;
     try {
         m_tbl.post();
         accept();
