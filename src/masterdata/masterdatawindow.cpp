@@ -3,6 +3,7 @@
 #include "masterdata.h"
 
 #include "base/error.h"
+#include "report/gridprint.h"
 #include "ui/messageboxes.h"
 #include "ui/windowparts.h"
 #include "ui/binders.h"
@@ -54,7 +55,7 @@ MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db,
     if (config.printable) {
         aNyomtat = NewWindowAction(*this, "aNyomtat", QStringLiteral("Nyomtat"), QStringLiteral("Nyomtat"),
                                    {QKeySequence(Qt::CTRL | Qt::Key_P)}, "document-print", QStyle::SP_FileIcon);
-        aNyomtat->setEnabled(false); // grid printing is not there yet
+        ConnectCommand(*aNyomtat, *this, [this] { PrintGrid(*grid, false, windowTitle()); });
     }
     aElfogad = NewWindowAction(*this, "aElfogad", QStringLiteral("Elfogad"), {}, {Qt::Key_Return, Qt::Key_Enter},
                                "dialog-ok", QStyle::SP_DialogOkButton);

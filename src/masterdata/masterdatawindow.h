@@ -55,7 +55,7 @@ public:
     QAction* aSzerkeszt;
     QAction* aTorol;
     QAction* aKeres = nullptr;    // with the quick search only
-    QAction* aNyomtat = nullptr;  // where the window prints; off until grid printing exists
+    QAction* aNyomtat = nullptr;  // where the window prints: the grid's preview
     QAction* aElfogad;
     QAction* aBezar;
 

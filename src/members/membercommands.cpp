@@ -5,7 +5,9 @@
 #include "memberdialog.h"
 #include "search.h"
 
+#include "report/gridprint.h"
 #include "store/table.h"
+#include "ui/datagrid.h"
 
 #include <QAction>
 
@@ -21,6 +23,9 @@ void InstallMemberCommands(Tfrm_Main& main)
     QAction* filter = main.action(QStringLiteral("aSzakSzur"));
     filter->setCheckable(true);
     main.enableAction(QStringLiteral("aSzakSzur"), [&members, filter] { SwitchMemberFilter(members, *filter); });
+    DataGrid& grid = main.grid();
+    main.enableAction(QStringLiteral("aNyomtat"), [&grid] { PrintGrid(grid, true, QStringLiteral("Lista")); });
+    main.enableAction(QStringLiteral("aNyomtatKep"), [&grid] { PrintGrid(grid, false, QStringLiteral("Lista")); });
 }
 
 } // namespace zv

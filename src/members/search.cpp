@@ -1,11 +1,14 @@
 #include "search.h"
 
 #include "base/error.h"
+#include "report/gridprint.h"
 #include "ui/messageboxes.h"
+#include "ui/windowparts.h"
 #include "ui/datagrid.h"
 #include "store/query.h"
 #include "store/table.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,6 +123,9 @@ Tfrm_Keres::Tfrm_Keres(Database& db, QWidget* parent)
     connect(foundButton, &QPushButton::clicked, this, &Tfrm_Keres::found);
     connect(closeResultButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid, &QAbstractItemView::doubleClicked, this, &Tfrm_Keres::found);
+    auto* print = new QAction(this);
+    ConnectCommand(*print, *this, [this] { PrintGrid(*grid, false, windowTitle()); });
+    connect(printButton, &QPushButton::clicked, print, &QAction::trigger);
     // Enter presses the default button of the page in view.
     connect(pages, &QTabWidget::currentChanged, this,
             [this](int page) { (page == 0 ? searchButton : foundButton)->setDefault(true); });
@@ -170,6 +176,7 @@ void Tfrm_Keres::search()
         return;
     }
     foundButton->setEnabled(true);
+    printButton->setEnabled(true);
     pages->setCurrentIndex(1);
     grid->setFocus();
 }

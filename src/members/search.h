@@ -39,7 +39,7 @@ public:
     QPushButton* closeSearchButton;   // Button2 "Bezár"
     // TabSheet2 "Eredmény"
     DataGrid* grid;                   // DBGrid1
-    QPushButton* printButton;         // Button5 "Nyomtat"; off until grid printing exists
+    QPushButton* printButton;         // Button5 "Nyomtat": the hits' preview, enabled with "Megvan"
     QPushButton* foundButton;         // Button3 "Megvan", enabled once a search has found something
     QPushButton* closeResultButton;   // Button4 "Bezár"
 

@@ -6,6 +6,7 @@
 #include "masterdata/masterdatacommands.h"
 #include "members/mainwindow.h"
 #include "members/membercommands.h"
+#include "printing/printingcommands.h"
 
 namespace zv {
 
@@ -17,6 +18,7 @@ void InstallCommands(Tfrm_Main& main)
     InstallFeeCommands(main);
     InstallAdminCommands(main);
     InstallExchangeCommands(main);
+    InstallPrintingCommands(main);
 }
 
 } // namespace zv

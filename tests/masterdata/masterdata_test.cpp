@@ -187,7 +187,7 @@ TEST_F(MasterDataTest, FourWindowsAsConfigured)
                 EXPECT_EQ(actionTexts(*w.toolBar), QString::fromUtf8(c.toolBar));
                 EXPECT_EQ(actionTexts(*w.gridMenu), QString::fromUtf8(c.menu));
                 if (w.aNyomtat) {
-                    EXPECT_FALSE(w.aNyomtat->isEnabled());
+                    EXPECT_TRUE(w.aNyomtat->isEnabled());
                 }
                 EXPECT_EQ(w.grid->highlightedColumn(), c.name == std::string("frm_TorzsMe") ? -1 : 0);
                 if (accept) {

@@ -1,12 +1,14 @@
 // The member search dialog: the hits of the ten-field search, the pages and buttons, and the
 // member list moving to the chosen hit.
 #include "members/search.h"
+#include "report/preview.h"
 
 #include "memberfixture.h"
 
 #include "ui/datagrid.h"
 #include "store/query.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -85,8 +87,16 @@ TEST_F(SearchTest, NoHitsSaysSoAndStaysOnTheFirstPage)
     EXPECT_EQ(f.pages->currentIndex(), 0);
     EXPECT_FALSE(f.foundButton->isEnabled());
 
+    EXPECT_FALSE(f.printButton->isEnabled());
     searchFor(f, QStringLiteral("varga"));
     EXPECT_TRUE(f.foundButton->isEnabled());
+    // "Nyomtat" previews the hits under the dialog's caption.
+    ASSERT_TRUE(f.printButton->isEnabled());
+    test::onNextModal<Tfrm_Preview>([](Tfrm_Preview& p) {
+        EXPECT_EQ(p.windowTitle(), QStringLiteral("Tag keresése"));
+        p.aBezar->trigger();
+    });
+    f.printButton->click();
     searchFor(f, QStringLiteral("nincs ilyen"));
     EXPECT_EQ(shownErrors().size(), 2);
     EXPECT_EQ(f.pages->currentIndex(), 0);
@@ -164,7 +174,7 @@ TEST_F(SearchTest, LayoutAndPlaceAtTheMainWindowsLowerRight)
     EXPECT_EQ(f.pages->tabText(1), QStringLiteral("Eredmény"));
     EXPECT_EQ(f.grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("tag neve"));
     EXPECT_EQ(f.grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("szül.dat"));
-    EXPECT_FALSE(f.printButton->isEnabled()) << "no grid printing yet";
+    EXPECT_FALSE(f.printButton->isEnabled()) << "nothing to print before a search";
     f.reject();
 }
 

@@ -24,6 +24,9 @@
 #include "exchangeui/htmlexport.h"
 #include "exchangeui/memberimportwindow.h"
 #include "store/memorytable.h"
+#include "report/output.h"
+#include "report/preview.h"
+#include "report/printkind.h"
 #include "support/modal.h"
 #include "support/testutil.h"
 
@@ -179,6 +182,11 @@ inline void ForEveryWindow(Database& db, Tfrm_Main& main, int member, const Wind
              checkShown<Tfrm_Grid2Html>(check, main.memberGrid(), QStringLiteral("Tagsági lista"), QString());
          }},
         {"frm_TetelImport", [&] { checkShown<Tfrm_TetelImport>(check, db, main.Tbl()); }},
+        {"frm_NyomValaszt", [&] { checkShown<Tfrm_NyomValaszt>(check, QStringList{QStringLiteral("Iroda")}); }},
+        {"frm_Preview", [&] {
+             ReportDocument document(ReportDefinition{}, nullptr);
+             checkShown<Tfrm_Preview>(check, document);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);

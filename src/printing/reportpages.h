@@ -1,0 +1,27 @@
+#pragma once
+// The page parts the register's reports share beyond the engine's standard ones.
+#include "report/definition.h"
+
+#include <QDate>
+#include <QString>
+
+namespace zv {
+
+class Database;
+
+// A list report's page: the title (16 pt bold) at the left, the letterhead at the right, a heavy
+// line under the header, the standard footer, and the title rules when `rulesWidth` is above 0.
+ReportDefinition ListReportPage(Database& db, const QString& title, const QString& identifier,
+                                double headerHeight, double rulesWidth);
+// A data sheet's page: the letterhead at the left and "Adatlap" centred between its rules.
+ReportDefinition DataSheetPage(Database& db, const QString& identifier);
+// A heading centred across the full width between thin silver lines ("Egyesületi adatok").
+void AddSectionHeading(const ReportDefinition& definition, ReportBand& band, double y, const QString& text);
+// Opens the query (with the period as "d1" and "d2" when given, and the filter when not empty),
+// outputs the report over its rows through the output dialog and closes it.
+void OutputQueryReport(Database& db, const ReportDefinition& definition, const QString& sql, const QString& filter,
+                       const QDate& from = {}, const QDate& to = {});
+// A band of the height; detail bands, group headers and footers end with a thin silver line.
+ReportBand Band(double height, bool silverLine = true);
+
+} // namespace zv

@@ -1,0 +1,42 @@
+#include "report/definition.h"
+
+namespace zv {
+
+ReportBox Label(double x, double y, const QString& text, const ReportFont& font, double w, Qt::Alignment align)
+{
+    ReportBox b;
+    b.x = x;
+    b.y = y;
+    b.w = w;
+    b.text = text;
+    b.font = font;
+    b.align = align;
+    return b;
+}
+
+ReportBox Value(double x, double y, double w, const QString& expression, const ReportFont& font, Qt::Alignment align)
+{
+    ReportBox b = Label(x, y, QString(), font, w, align);
+    b.expression = expression;
+    return b;
+}
+
+ReportBox HLine(double x1, double x2, double y, double width, const QColor& color)
+{
+    ReportBox b;
+    b.kind = ReportBox::Kind::Line;
+    b.x = x1;
+    b.y = y;
+    b.w = x2 - x1;
+    b.lineWidth = width;
+    b.color = color;
+    return b;
+}
+
+void SilverBottomLine(ReportBand& band)
+{
+    band.bottomRule = kThinLine;
+    band.bottomRuleColor = kSilver;
+}
+
+} // namespace zv

@@ -1,0 +1,252 @@
+#include "report/output.h"
+
+#include "base/error.h"
+#include "report/paginator.h"
+
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+#include <functional>
+
+namespace zv {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+constexpr int kPdfResolution = 600;
+
+// Paints page after page on a paged device (PDF writer or printer).
+class PagedPainter {
+public:
+    PagedPainter(QPagedPaintDevice& device, double pixelsPerMm) : m_device(device), m_pixelsPerMm(pixelsPerMm) {}
+    bool begin() { return m_painter.begin(&m_device); }
+    void paint(const Page& page, const PageFonts& fonts)
+    {
+        if (!m_first)
+            m_device.newPage();
+        m_first = false;
+        PaintPage(m_painter, page, fonts, m_pixelsPerMm);
+    }
+    bool end() { return m_painter.end(); }
+
+private:
+    QPagedPaintDevice& m_device;
+    double m_pixelsPerMm;
+    QPainter m_painter;
+    bool m_first = true;
+};
+
+// Hands every page of a document (laying out what is not laid out yet) or of a fresh run.
+using PageFeed = std::function<void(const std::function<void(const Page&, const PageFonts&)>&)>;
+
+PageFeed feedOf(ReportDocument& document)
+{
+    return [&document](const auto& paint) {
+        for (int i = 0; document.ensurePage(i); ++i)
+            paint(document.page(i), document.fonts());
+    };
+}
+
+PageFeed feedOf(const ReportDefinition& definition, const DataSet* data)
+{
+    return [&definition, data](const auto& paint) {
+        Paginator paginator(definition, data);
+        paginator.run([&](Page&& page) { paint(page, paginator.fonts()); });
+    };
+}
+
+int writePdf(const ReportDefinition& definition, const PageFeed& feed, const QString& fileName)
+{
+    const QString failed = QStringLiteral("A PDF file nem írható: %1").arg(fileName);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(failed + QStringLiteral("\n") + file.errorString());
+    int pages = 0;
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(PaperLayout(definition));
+        writer.setResolution(kPdfResolution);
+        writer.setTitle(definition.title);
+        writer.setCreator(QStringLiteral("Zelvanor"));
+        PagedPainter painter(writer, kPdfResolution / kMmPerInch);
+        if (!painter.begin())
+            throw Error(failed);
+        feed([&](const Page& page, const PageFonts& fonts) {
+            painter.paint(page, fonts);
+            ++pages;
+        });
+        painter.end();
+    }
+    if (!file.commit())
+        throw Error(failed + QStringLiteral("\n") + file.errorString());
+    return pages;
+}
+
+void printOn(const PageFeed& feed, QPrinter& printer)
+{
+    const QString refused = QStringLiteral("A(z) „%1” nyomtató nem fogadta a nyomtatást.").arg(printer.printerName());
+    PagedPainter painter(printer, printer.resolution() / kMmPerInch);
+    if (!painter.begin())
+        throw Error(refused);
+    feed([&](const Page& page, const PageFonts& fonts) { painter.paint(page, fonts); });
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        throw Error(refused);
+}
+
+void printOn(const ReportDefinition& definition, const PageFeed& feed, const QString& printerName)
+{
+    if (QPrinterInfo::printerInfo(printerName).isNull())
+        throw Error(QStringLiteral("A(z) „%1” nyomtató nem érhető el.").arg(printerName));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(printerName);
+    printer.setFullPage(true);
+    printer.setPageLayout(PaperLayout(definition));
+    printer.setDocName(definition.title);
+    printOn(feed, printer);
+}
+
+} // namespace
+
+ReportDocument::ReportDocument(ReportDefinition definition, const DataSet* data)
+    : m_def(std::move(definition)), m_paginator(std::make_unique<Paginator>(m_def, data))
+{
+}
+
+ReportDocument::~ReportDocument() = default;
+
+bool ReportDocument::ensurePage(int index)
+{
+    while (pageCount() <= index && !m_paginator->finished())
+        layoutMore(1);
+    return index < pageCount();
+}
+
+bool ReportDocument::layoutMore(int count)
+{
+    return m_paginator->run([this](Page&& page) { m_pages.push_back(std::move(page)); }, count);
+}
+
+void ReportDocument::layoutAll()
+{
+    layoutMore(INT_MAX);
+}
+
+bool ReportDocument::complete() const
+{
+    return m_paginator->finished();
+}
+
+const PageFonts& ReportDocument::fonts() const
+{
+    return m_paginator->fonts();
+}
+
+void PaintPage(QPainter& painter, const Page& page, const PageFonts& fonts, double pixelsPerMm, QPointF origin)
+{
+    const auto at = [&](QPointF mm) { return origin + mm * pixelsPerMm; };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    for (const PagePicture& p : page.pictures)
+        painter.drawImage(QRectF(at(p.box.topLeft()), p.box.size() * pixelsPerMm), p.image);
+
+    for (const PageLine& l : page.lines) {
+        QPen pen(QColor::fromRgba(l.color));
+        pen.setWidthF(l.width * pixelsPerMm);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        painter.drawLine(QLineF(at(l.line.p1()), at(l.line.p2())));
+    }
+
+    // Fonts in points grow with the device's resolution; scale them to the wanted zoom.
+    const double fontScale = pixelsPerMm * kMmPerInch / painter.device()->logicalDpiY();
+    std::vector<std::optional<std::pair<QFont, QFontMetricsF>>> scaled(fonts.fonts.size());
+    painter.setPen(Qt::black);
+    int current = -1;
+    for (const PageText& t : page.texts) {
+        auto& s = scaled[t.font];
+        if (!s) {
+            QFont f = fonts.fonts[t.font];
+            f.setPointSizeF(f.pointSizeF() * fontScale);
+            s.emplace(f, QFontMetricsF(f, painter.device()));
+        }
+        if (current != t.font) {
+            painter.setFont(s->first);
+            current = t.font;
+        }
+        const QFontMetricsF& metrics = s->second;
+        const double lineHeight = fonts.lineHeights[t.font] * pixelsPerMm;
+        const QPointF topLeft = at(t.box.topLeft());
+        const double width = t.box.width() * pixelsPerMm;
+        double y = topLeft.y() + metrics.ascent();
+        qsizetype start = 0;
+        while (start <= t.text.size()) {
+            qsizetype end = t.text.indexOf(QLatin1Char('\n'), start);
+            if (end < 0)
+                end = t.text.size();
+            const QString line = t.text.mid(start, end - start);
+            double x = topLeft.x();
+            if (t.align & (Qt::AlignRight | Qt::AlignHCenter)) {
+                const double free = width - metrics.horizontalAdvance(line);
+                x += (t.align & Qt::AlignRight) ? free : free / 2;
+            }
+            painter.drawText(QPointF(x, y), line);
+            y += lineHeight;
+            start = end + 1;
+        }
+    }
+    painter.restore();
+}
+
+QPageLayout PaperLayout(const ReportDefinition& definition)
+{
+    const QSizeF paper = definition.paper;
+    const bool landscape = paper.width() > paper.height();
+    const QPageSize size(landscape ? paper.transposed() : paper, QPageSize::Millimeter, QString(),
+                         QPageSize::FuzzyMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+                       QPageLayout::Millimeter);
+}
+
+int WritePdf(ReportDocument& document, const QString& fileName)
+{
+    return writePdf(document.definition(), feedOf(document), fileName);
+}
+
+int WritePdf(const ReportDefinition& definition, const DataSet* data, const QString& fileName)
+{
+    return writePdf(definition, feedOf(definition, data), fileName);
+}
+
+void PrintOnPrinter(ReportDocument& document, const QString& printerName)
+{
+    printOn(document.definition(), feedOf(document), printerName);
+}
+
+void PrintOnPrinter(ReportDocument& document, QPrinter& printer)
+{
+    printOn(feedOf(document), printer);
+}
+
+void PrintOnPrinter(const ReportDefinition& definition, const DataSet* data, const QString& printerName)
+{
+    printOn(definition, feedOf(definition, data), printerName);
+}
+
+QStringList SystemPrinters()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString DefaultPrinter()
+{
+    return QPrinterInfo::defaultPrinterName();
+}
+
+} // namespace zv

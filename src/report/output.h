@@ -1,0 +1,73 @@
+#pragma once
+// A laid-out report and the back ends that paint it: the preview (preview.h), a printer, PDF.
+//
+// ReportDocument lays pages out on demand and keeps them as light primitives, so the first page
+// of a long report is ready at once and the rest follows when asked for.
+#include "report/definition.h"
+#include "report/pagemodel.h"
+
+#include <QPageLayout>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace zv {
+
+class DataSet;
+class Paginator;
+
+class ReportDocument {
+public:
+    // `data` (may be null: no rows) must outlive the document; the definition is copied.
+    ReportDocument(ReportDefinition definition, const DataSet* data);
+    ~ReportDocument();
+
+    const ReportDefinition& definition() const { return m_def; }
+    const QString& title() const { return m_def.title; }
+
+    // Lays out up to page `index` (0-based); false when the report has fewer pages.
+    bool ensurePage(int index);
+    // Lays out up to `count` further pages; returns whether the report is complete.
+    bool layoutMore(int count);
+    void layoutAll();
+    bool complete() const;
+    int pageCount() const { return int(m_pages.size()); }  // laid out so far
+    const Page& page(int index) const { return m_pages[std::size_t(index)]; }
+    const PageFonts& fonts() const;
+
+private:
+    ReportDefinition m_def;
+    std::unique_ptr<Paginator> m_paginator;
+    std::vector<Page> m_pages;
+};
+
+// Paints one page; `origin` is where the paper's top-left corner goes, in device pixels.
+void PaintPage(QPainter& painter, const Page& page, const PageFonts& fonts, double pixelsPerMm,
+               QPointF origin = {});
+
+// The paper of a definition as a page layout without margins (the pages carry their own).
+QPageLayout PaperLayout(const ReportDefinition& definition);
+
+// Writes the whole report as a PDF file and returns its number of pages; throws zv::Error when
+// the file cannot be written (nothing is left behind then).
+int WritePdf(ReportDocument& document, const QString& fileName);
+// The same without keeping the pages: each page is painted and dropped.
+int WritePdf(const ReportDefinition& definition, const DataSet* data, const QString& fileName);
+
+// Prints on the named printer at once, without a dialog; throws zv::Error when the printer
+// refuses the job.
+void PrintOnPrinter(ReportDocument& document, const QString& printerName);
+// On a printer set up by the caller (the printer dialog), with its full page.
+void PrintOnPrinter(ReportDocument& document, QPrinter& printer);
+void PrintOnPrinter(const ReportDefinition& definition, const DataSet* data, const QString& printerName);
+
+// The system's printers (CUPS), and the default one (the empty text when there is none).
+QStringList SystemPrinters();
+QString DefaultPrinter();
+
+} // namespace zv

@@ -1,0 +1,57 @@
+#pragma once
+// How a report is output: the dialog "Nyomtatás típusa" and the steps every report shares.
+#include "report/definition.h"
+#include "ui/dialog.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace zv {
+
+class DataSet;
+
+enum class PrintKind { Preview = 0, Print = 1, Export = 2 };
+
+struct PrintKindChoice {
+    PrintKind kind = PrintKind::Preview;
+    int printerIndex = -1;  // into SystemPrinters(); -1 unless printing
+};
+
+class Tfrm_NyomValaszt : public Dialog {
+    Q_OBJECT
+public:
+    Tfrm_NyomValaszt(const QStringList& printers, QWidget* parent = nullptr);
+
+    // The printer at `index` is shown; -1 becomes the first one when there is one.
+    void setPrinterIndex(int index);
+    PrintKindChoice choice() const;
+
+    QRadioButton* previewRadio;   // RadioButton1 "Nyomtatási kép"
+    QRadioButton* printRadio;     // RadioButton2 "Nyomtatás"
+    QRadioButton* exportRadio;    // RadioButton3 "Excelbe (CSV)"
+    QLabel* printerLabel;         // Label1 "Nyomtató"
+    QComboBox* printerBox;        // ComboBox1, the printers
+    QLabel* noPrinterLabel;       // why "Nyomtatás" cannot be chosen
+    QLabel* kindPicture;          // Image1
+    QPushButton* okButton;        // Button1 "OK"
+    QPushButton* cancelButton;    // Button2 "Mégsem"
+
+private:
+    void kindChanged();
+};
+
+// The output dialog; nothing when the user cancels.
+std::optional<PrintKindChoice> AskPrintKind(int printerIndex = -1);
+
+// The output steps of a report: asks the kind, then shows the preview, prints on the chosen
+// printer at once, or hands `exportRows` to the export. Cancelling outputs nothing.
+void OutputReport(const ReportDefinition& definition, const DataSet* rows, DataSet* exportRows);
+
+} // namespace zv

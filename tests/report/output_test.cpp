@@ -1,0 +1,259 @@
+// Grid printing, the output dialog, the preview and the PDF back end.
+#include "exchangeui/delimitedexport.h"
+#include "report/gridprint.h"
+#include "report/preview.h"
+#include "report/printkind.h"
+#include "report/reportparts.h"
+#include "support/datatest.h"
+#include "support/reporttest.h"
+#include "store/query.h"
+#include "support/appfixture.h"
+#include "support/modal.h"
+#include "support/testutil.h"
+#include "ui/datagrid.h"
+#include "ui/filedialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace zv {
+
+using test::FindText;
+using test::LayOut;
+
+TEST(GridPrint, WidthsFollowTheScreenWidthsRoundedHalfToEven)
+{
+    const struct {
+        std::vector<int> widths;
+        int grid;
+        int usable;
+        std::vector<int> x, w;
+    } cases[] = {
+        {{100, 200, 100}, 400, kGridPortraitUnits, {0, 148, 440}, {144, 288, 144}},
+        {{100, 200, 100}, 400, kGridLandscapeUnits, {0, 214, 637}, {210, 419, 210}},
+        // A hidden column prints nothing and still moves on by its width and the gap.
+        {{100, -1, 100}, 400, kGridPortraitUnits, {0, 148, 151}, {144, -1, 144}},
+        // A grid of width 0 gives equal shares.
+        {{100, 200, 100}, 0, kGridPortraitUnits, {0, 196, 392}, {192, 192, 192}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<GridColumnPlace> places = GridColumnPlaces(c.widths, c.grid, c.usable);
+        ASSERT_EQ(places.size(), c.widths.size());
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            EXPECT_EQ(places[i].x, c.x[i]) << "column " << i << " of a " << c.grid << " grid";
+            EXPECT_EQ(places[i].w, c.w[i]) << "column " << i << " of a " << c.grid << " grid";
+        }
+    }
+}
+
+class OutputTest : public test::AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        MessageBoxSeam::install();
+        Database::createStore(dir.filePath(QStringLiteral("db")));
+        db.open(Database::connectionParams(dir.filePath(QStringLiteral("db"))));
+        db.exec(QStringLiteral("CREATE TABLE t (nev TEXT, varos TEXT, dij REAL);"
+                           "INSERT INTO t VALUES ('Őri Ödön','Győr',1500),('Ábel Anna','Pécs',2500);"));
+        q = std::make_unique<Query>(db);
+        q->setSql(QStringLiteral("SELECT * FROM t ORDER BY rowid"));
+        q->open();
+        FileDialogSeam::install();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(test::discardModalActions(), 0);
+        FileDialogSeam::uninstall();
+        EXPECT_EQ(test::shownErrors(), QStringList());
+        MessageBoxSeam::uninstall();
+        q.reset();
+        db.close();
+        AppFixture::TearDown();
+    }
+    // A grid of 100, 200 and 100 pixels on a 400-pixel wide grid.
+    std::unique_ptr<DataGrid> grid()
+    {
+        auto g = std::make_unique<DataGrid>();
+        g->setDataSet(q.get(), {{QStringLiteral("nev"), QStringLiteral("név"), 100},
+                                {QStringLiteral("varos"), QStringLiteral("város"), 200},
+                                {QStringLiteral("dij"), QStringLiteral("díj"), 100}});
+        g->resize(400, 300);
+        return g;
+    }
+    Database db;
+    std::unique_ptr<Query> q;
+};
+
+TEST_F(OutputTest, GridPrintPlacesHeadingsAndValuesInUnitsWithTheTitleInHeaderAndFooter)
+{
+    const auto g = grid();
+    const ReportDefinition def = GridPrintReport(*g, QStringLiteral("Tagsági típusok"));
+    const std::vector<Page> pages = LayOut(def, q.get());
+    ASSERT_EQ(pages.size(), 1u);
+    const Page& p = pages[0];
+    const PageText* heading = FindText(p, QStringLiteral("város"));
+    ASSERT_TRUE(heading);
+    EXPECT_NEAR(heading->box.left(), 10 + 148 * kGridUnitMm, 0.001);
+    EXPECT_NEAR(heading->box.top(), 10 + 72 * kGridUnitMm, 0.001);
+    EXPECT_NEAR(heading->box.width(), 288 * kGridUnitMm, 0.001);
+    const PageText* value = FindText(p, QStringLiteral("Pécs"));
+    ASSERT_TRUE(value);
+    EXPECT_NEAR(value->box.left(), 10 + 148 * kGridUnitMm, 0.001);
+    EXPECT_NEAR(value->box.top(), 10 + 30.1 + 6.0 + 2 * kGridUnitMm, 0.001);
+    // The amount keeps the number column's right alignment.
+    EXPECT_EQ(FindText(p, QStringLiteral("2500"))->align, Qt::AlignRight);
+    EXPECT_TRUE(FindText(p, QStringLiteral("Tagsági típusok")));  // the title line
+    const PageText* footerTitle = nullptr;
+    for (const PageText& t : p.texts) {
+        if (t.text == u"Tagsági típusok" && t.align == Qt::AlignRight)
+            footerTitle = &t;
+    }
+    ASSERT_TRUE(footerTitle);
+    EXPECT_NEAR(footerTitle->box.top(), 297 - 10 - 14.6 + 4.0, 0.001);
+    EXPECT_TRUE(FindText(p, QStringLiteral("qrGridPrint")));
+
+    // Landscape, and the optional summary with its count and sum under the column.
+    GridPrintOptions options;
+    options.portrait = false;
+    options.sumField = QStringLiteral("dij");
+    const Page wide = LayOut(GridPrintReport(*g, QStringLiteral("Lista"), options), q.get())[0];
+    EXPECT_NEAR(FindText(wide, QStringLiteral("város"))->box.width(), 419 * kGridUnitMm, 0.001);
+    EXPECT_TRUE(FindText(wide, QStringLiteral("sorok száma: 2")));
+    const PageText* sum = FindText(wide, QStringLiteral("4000"));
+    ASSERT_TRUE(sum);
+    EXPECT_NEAR(sum->box.left(), 10 + 637 * kGridUnitMm, 0.001);
+    EXPECT_NEAR(FindText(wide, QStringLiteral("qrGridPrint"))->box.right(), 287, 0.001);
+}
+
+TEST_F(OutputTest, EmptyGridPrintsOnePageWithHeadingsAndFooter)
+{
+    const auto g = grid();
+    q->setFilter(QStringLiteral("nev='senki'"));
+    q->setFiltered(true);
+    const std::vector<Page> pages = LayOut(GridPrintReport(*g, QStringLiteral("Lista")), q.get());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(FindText(pages[0], QStringLiteral("név")));
+    EXPECT_TRUE(FindText(pages[0], QStringLiteral("oldal: 1")));
+}
+
+TEST_F(OutputTest, PreviewPagesLazilyShowsPageNumberAndSavesPdf)
+{
+    ReportDefinition def;
+    def.title = QStringLiteral("Próba lista");
+    def.identifier = QStringLiteral("qrProba");
+    def.detail.height = 150;
+    def.detail.add(Value(0, 0, 100, QStringLiteral("nev"), Font(10)));
+    AddStandardFooter(def);
+    ReportDocument document(def, q.get());
+    // Pages are laid out when asked for, not all at once.
+    ASSERT_TRUE(document.ensurePage(0));
+    EXPECT_EQ(document.pageCount(), 1);
+    EXPECT_FALSE(document.complete());
+    const QString pdf = dir.filePath(QStringLiteral("proba.pdf"));
+    FileDialogSeam::queueAnswer(pdf);
+    test::onNextModal<Tfrm_Preview>([&](Tfrm_Preview& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Próba lista"));
+        EXPECT_EQ(w.pageLabel->text(), QStringLiteral("1 / 2"));
+        w.aKovetkezo->trigger();
+        EXPECT_EQ(w.currentPage(), 1);
+        EXPECT_EQ(w.pageLabel->text(), QStringLiteral("2 / 2"));
+        EXPECT_FALSE(w.aKovetkezo->isEnabled());
+        w.aElso->trigger();
+        EXPECT_EQ(w.pageLabel->text(), QStringLiteral("1 / 2"));
+        const double zoom = w.zoom();
+        w.aNagyit->trigger();
+        EXPECT_GT(w.zoom(), zoom);
+        w.aPdf->trigger();
+        w.aBezar->trigger();
+    });
+    ShowPreview(document);
+    ASSERT_EQ(FileDialogSeam::shown().size(), 1u);
+    EXPECT_EQ(FileDialogSeam::shown()[0].request.fileName, QStringLiteral("Próba lista.pdf"));
+    const QString text = test::RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Őri Ödön"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("oldal: 2"))) << text.toStdString();
+}
+
+TEST_F(OutputTest, PdfCarriesTheFacesAndRendersToAPicture)
+{
+    const auto g = grid();
+    const QString pdf = dir.filePath(QStringLiteral("grid.pdf"));
+    WritePdf(GridPrintReport(*g, QStringLiteral("Lista")), q.get(), pdf);
+    const QString fonts = test::RunTool(QStringLiteral("pdffonts"), {pdf});
+    EXPECT_TRUE(fonts.contains(QStringLiteral("Tahoma"))) << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains(QStringLiteral("LiberationSans"))) << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains(QStringLiteral("LiberationMono"))) << fonts.toStdString();
+    test::RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+                                               pdf, dir.filePath(QStringLiteral("grid"))});
+    const QImage page(dir.filePath(QStringLiteral("grid-1.png")));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_NEAR(double(page.width()) / page.height(), 210.0 / 297, 0.01);
+    // Ink on the page: the header rule and the texts are drawn.
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(dark, 100);
+}
+
+TEST_F(OutputTest, PdfToAFolderThatCannotBeWrittenIsRefused)
+{
+    ReportDefinition def;
+    const QString message = test::errorOf([&] { WritePdf(def, nullptr, QStringLiteral("/nincs/ilyen/mappa/x.pdf")); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("A PDF file nem írható"))) << message.toStdString();
+}
+
+TEST_F(OutputTest, PrintKindDialogOffersPreviewAndDisablesPrintingWithoutPrinters)
+{
+    test::onNextModal<Tfrm_NyomValaszt>([](Tfrm_NyomValaszt& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Nyomtatás típusa"));
+        EXPECT_TRUE(w.previewRadio->isChecked());
+        EXPECT_FALSE(w.printerBox->isEnabled());
+        w.reject();
+    });
+    EXPECT_FALSE(AskPrintKind(-1));
+
+    Tfrm_NyomValaszt none({});
+    EXPECT_FALSE(none.printRadio->isEnabled());
+    EXPECT_FALSE(none.noPrinterLabel->isHidden());
+
+    Tfrm_NyomValaszt two({QStringLiteral("Iroda"), QStringLiteral("Titkárság")});
+    two.setPrinterIndex(-1);
+    EXPECT_EQ(two.printerBox->currentText(), QStringLiteral("Iroda"));
+    EXPECT_TRUE(two.noPrinterLabel->isHidden());
+    two.printRadio->setChecked(true);
+    EXPECT_TRUE(two.printerBox->isEnabled());
+    two.setPrinterIndex(1);
+    EXPECT_EQ(two.choice().kind, PrintKind::Print);
+    EXPECT_EQ(two.choice().printerIndex, 1);
+}
+
+} // namespace zv
+
+namespace zv {
+
+// "Excelbe (CSV)" hands the report's rows, with all their fields, to the export dialog.
+TEST_F(OutputTest, ExportChoiceOpensTheExportDialogOnTheReportsRows)
+{
+    test::onNextModal<Tfrm_NyomValaszt>([](Tfrm_NyomValaszt& w) {
+        EXPECT_TRUE(w.exportRadio->isEnabled());
+        w.exportRadio->setChecked(true);
+        w.accept();
+    });
+    int fields = 0;
+    test::onNextModal<Tfrm_Hatarolt>([&](Tfrm_Hatarolt& d) {
+        fields = d.fieldList->count();
+        d.reject();
+    });
+    OutputReport(ReportDefinition{}, q.get(), q.get());
+    EXPECT_EQ(fields, 3);
+}
+
+} // namespace zv
