@@ -108,11 +108,11 @@ QMenu* NewGridPopupMenu(QAbstractItemView& view)
     return menu;
 }
 
-QStatusBar* NewStatusBar(QWidget& parent, QList<QLabel*>& panels)
+QStatusBar* NewStatusBar(QWidget& parent, QList<QLabel*>& panels, const QList<int>& widths)
 {
     auto* bar = new QStatusBar(&parent);
     bar->setObjectName(QStringLiteral("StatusBar1"));
-    for (int width : {77, 50}) {
+    for (int width : widths) {
         auto* panel = new QLabel(bar);
         panel->setFixedWidth(width);
         panel->setFrameShape(QFrame::StyledPanel);
