@@ -4,6 +4,7 @@
 #include "masterdata/masterdatacommands.h"
 #include "members/mainwindow.h"
 #include "members/membercommands.h"
+#include "notes/notecommands.h"
 
 namespace zv {
 
@@ -13,6 +14,7 @@ void InstallCommands(Tfrm_Main& main)
     InstallMemberCommands(main);
     InstallMasterDataCommands(main);
     InstallFeeCommands(main);
+    InstallNoteCommands(main);
 }
 
 } // namespace zv
