@@ -92,7 +92,6 @@ Tfrm_Megj::Tfrm_Megj(Database& db, int memberKey, const QString& memberName, QWi
     m_tbl->setOrderFields(QStringLiteral("ugyfel;doknev"));
     m_tbl->setFilter(QStringLiteral("ugyfel=%1").arg(memberKey));
     m_tbl->setFiltered(true);
-    m_tbl->open();
 
     aUj = NewWindowAction(*this, "aUj", QStringLiteral("Új dokumentum"), QStringLiteral("Új dokumentum"),
                           {Qt::Key_Insert}, "document-new", QStyle::SP_FileIcon);
@@ -150,7 +149,7 @@ Tfrm_Megj::Tfrm_Megj(Database& db, int memberKey, const QString& memberName, QWi
     ShowRecordCounter(*m_tbl, *StatusPanels[0]);
     connect(m_tbl.get(), &DataSet::afterScroll, this, &Tfrm_Megj::showPath);
     connect(m_tbl.get(), &DataSet::rowsChanged, this, &Tfrm_Megj::showPath);
-    showPath();
+    m_tbl->open();
 }
 
 Tfrm_Megj::~Tfrm_Megj() = default;
