@@ -115,9 +115,7 @@ MasterDataWindow::~MasterDataWindow() = default;
 void MasterDataWindow::buildToolBar()
 {
     AddActionGroups(*ToolBar1, {{aUj, aSzerkeszt, aTorol}, {aNyomtat}, {aElfogad, aBezar}});
-    for (QAction* a : ToolBar1->actions())
-        if (QWidget* button = ToolBar1->widgetForAction(a); button && !a->isSeparator())
-            button->setFixedSize(m_config.buttonWidth, 36);
+    SetToolButtonWidth(*ToolBar1, m_config.buttonWidth);
 }
 
 void MasterDataWindow::buildMenu()

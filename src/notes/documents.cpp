@@ -128,9 +128,7 @@ Tfrm_Megj::Tfrm_Megj(Database& db, int memberKey, const QString& memberName, QWi
 
     ToolBar1 = NewCaptionToolBar(*this);
     AddActionGroups(*ToolBar1, {{aUj, aTorol}, {aNyomtat}, {aMegnyit}, {aBezar}});
-    for (QAction* a : ToolBar1->actions())
-        if (QWidget* button = ToolBar1->widgetForAction(a); button && !a->isSeparator())
-            button->setFixedSize(81, 36);
+    SetToolButtonWidth(*ToolBar1, 81);
     column->addWidget(ToolBar1);
 
     DBGrid1 = new DataGrid(this);

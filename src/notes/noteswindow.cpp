@@ -87,9 +87,7 @@ Tfrm_Megjegyzes::Tfrm_Megjegyzes(Database& db, int memberKey, const QString& mem
 
     ToolBar1 = NewCaptionToolBar(*this);
     AddActionGroups(*ToolBar1, {{aUj, aSzerkeszt, aTorol}, {aNyomtat}, {aBezar}});
-    for (QAction* a : ToolBar1->actions())
-        if (QWidget* button = ToolBar1->widgetForAction(a); button && !a->isSeparator())
-            button->setFixedSize(53, 36);
+    SetToolButtonWidth(*ToolBar1, 53);
     column->addWidget(ToolBar1);
 
     Panel1 = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignLeft | Qt::AlignVCenter);

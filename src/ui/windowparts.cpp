@@ -87,6 +87,14 @@ QToolBar* NewCaptionToolBar(QWidget& parent)
     return bar;
 }
 
+void SetToolButtonWidth(QToolBar& bar, int width)
+{
+    for (QAction* a : bar.actions()) {
+        if (QWidget* button = bar.widgetForAction(a); button && !a->isSeparator())
+            button->setMinimumSize(width, 36);
+    }
+}
+
 QLabel* NewHeaderPanel(QWidget& parent, const QString& objectName, Qt::Alignment alignment)
 {
     auto* panel = new QLabel(&parent);

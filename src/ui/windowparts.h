@@ -42,6 +42,10 @@ void ApplyFontSize(QWidget& widget);
 // A tool bar "ToolBar1" showing captions under small pictures.
 QToolBar* NewCaptionToolBar(QWidget& parent);
 
+// Every button of the tool bar at least `width` by 36 pixels; a caption that needs more widens
+// its button rather than being cut.
+void SetToolButtonWidth(QToolBar& bar, int width);
+
 // The header strip above a list: a framed label at least 30 pixels high in the header font.
 QLabel* NewHeaderPanel(QWidget& parent, const QString& objectName, Qt::Alignment alignment);
 
