@@ -52,8 +52,8 @@ QLabel* NewHeaderPanel(QWidget& parent, const QString& objectName, Qt::Alignment
 // The context menu "PopupMenu1" of a list, opened where the list is right-clicked.
 QMenu* NewGridPopupMenu(QAbstractItemView& view);
 
-// A status bar "StatusBar1" with panels of the given widths (two panels, 77 and 50 pixels wide,
-// unless told).
+// A status bar "StatusBar1" with panels "StatusBar1Panel0", "StatusBar1Panel1", ... of the given
+// widths (two panels, 77 and 50 pixels wide, unless told).
 QStatusBar* NewStatusBar(QWidget& parent, QList<QLabel*>& panels, const QList<int>& widths = {77, 50});
 
 } // namespace zv
