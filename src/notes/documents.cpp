@@ -113,38 +113,38 @@ Tfrm_Megj::Tfrm_Megj(Database& db, int memberKey, const QString& memberName, QWi
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto* panelRow = new QHBoxLayout(Panel1);
+    header = new QWidget(this);
+    header->setObjectName(QStringLiteral("Panel1"));
+    auto* panelRow = new QHBoxLayout(header);
     panelRow->setContentsMargins(4, 4, 4, 4);
-    DBEdit1 = new QLineEdit(memberName, Panel1);
-    DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-    DBEdit1->setFont(HeaderFont());
-    DBEdit1->setReadOnly(true);
-    DBEdit1->setFocusPolicy(Qt::NoFocus);
-    DBEdit1->setCursorPosition(0);
-    panelRow->addWidget(DBEdit1);
-    column->addWidget(Panel1);
+    memberBox = new QLineEdit(memberName, header);
+    memberBox->setObjectName(QStringLiteral("DBEdit1"));
+    memberBox->setFont(HeaderFont());
+    memberBox->setReadOnly(true);
+    memberBox->setFocusPolicy(Qt::NoFocus);
+    memberBox->setCursorPosition(0);
+    panelRow->addWidget(memberBox);
+    column->addWidget(header);
 
-    ToolBar1 = NewCaptionToolBar(*this);
-    AddActionGroups(*ToolBar1, {{aUj, aTorol}, {aNyomtat}, {aMegnyit}, {aBezar}});
-    SetToolButtonWidth(*ToolBar1, 81);
-    column->addWidget(ToolBar1);
+    toolBar = NewCaptionToolBar(*this);
+    AddActionGroups(*toolBar, {{aUj, aTorol}, {aNyomtat}, {aMegnyit}, {aBezar}});
+    SetToolButtonWidth(*toolBar, 81);
+    column->addWidget(toolBar);
 
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSet(m_tbl.get(), {{QStringLiteral("doknev_rovid"), QStringLiteral("rövid név")},
+    grid = new DataGrid(this);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setDataSet(m_tbl.get(), {{QStringLiteral("doknev_rovid"), QStringLiteral("rövid név")},
                                       {QStringLiteral("datum"), QStringLiteral("dátum")}});
-    DBGrid1->setColumnShares({0.75, 0.25}, kGridChrome);
+    grid->setColumnShares({0.75, 0.25}, kGridChrome);
     // there is nothing to edit in an entry; a double-click opens its document
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, aMegnyit, &QAction::trigger);
-    PopupMenu1 = NewGridPopupMenu(*DBGrid1);
-    AddActionGroups(*PopupMenu1, {{aUj, aTorol}, {aMegnyit}, {aBezar}});
-    column->addWidget(DBGrid1, 1);
+    connect(grid, &QAbstractItemView::doubleClicked, aMegnyit, &QAction::trigger);
+    gridMenu = NewGridPopupMenu(*grid);
+    AddActionGroups(*gridMenu, {{aUj, aTorol}, {aMegnyit}, {aBezar}});
+    column->addWidget(grid, 1);
 
-    StatusBar1 = NewStatusBar(*this, StatusPanels, {77, 333, 50});
-    column->addWidget(StatusBar1);
-    ShowRecordCounter(*m_tbl, *StatusPanels[0]);
+    statusBar = NewStatusBar(*this, statusPanels, {77, 333, 50});
+    column->addWidget(statusBar);
+    ShowRecordCounter(*m_tbl, *statusPanels[0]);
     connect(m_tbl.get(), &DataSet::afterScroll, this, &Tfrm_Megj::showPath);
     connect(m_tbl.get(), &DataSet::rowsChanged, this, &Tfrm_Megj::showPath);
     m_tbl->open();
@@ -155,7 +155,7 @@ Tfrm_Megj::~Tfrm_Megj() = default;
 void Tfrm_Megj::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous())
-        DBGrid1->setFocus();
+        grid->setFocus();
     Dialog::showEvent(event);
 }
 
@@ -166,7 +166,7 @@ QString Tfrm_Megj::currentPath() const
 
 void Tfrm_Megj::showPath()
 {
-    StatusPanels[1]->setText(currentPath());
+    statusPanels[1]->setText(currentPath());
 }
 
 void Tfrm_Megj::attach()

@@ -44,13 +44,13 @@ public:
     Table& table() const { return *m_tbl; }
     int memberKey() const { return m_member; }
 
-    QWidget* Panel1;
-    QLineEdit* DBEdit1;           // the member's name, read-only, out of the Tab order
-    QToolBar* ToolBar1;
-    DataGrid* DBGrid1;
-    QStatusBar* StatusBar1;
-    QList<QLabel*> StatusPanels;  // 0: record counter, 1: the entry's full path, 2: empty
-    QMenu* PopupMenu1;
+    QWidget* header;
+    QLineEdit* memberBox;           // the member's name, read-only, out of the Tab order
+    QToolBar* toolBar;
+    DataGrid* grid;
+    QStatusBar* statusBar;
+    QList<QLabel*> statusPanels;  // 0: record counter, 1: the entry's full path, 2: empty
+    QMenu* gridMenu;
 
     QAction* aUj;
     QAction* aTorol;

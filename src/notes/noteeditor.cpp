@@ -31,59 +31,55 @@ Tfrm_Megjegyzes_Szerkeszt::Tfrm_Megjegyzes_Szerkeszt(Table& notes, const QString
     connect(aElfogad, &QAction::triggered, this, &Tfrm_Megjegyzes_Szerkeszt::store);
     connect(aBezar, &QAction::triggered, this, &QDialog::reject);
 
-    ToolBar1 = NewCaptionToolBar(*this);
-    AddActionGroups(*ToolBar1, {{aElfogad, aBezar}});
+    toolBar = NewCaptionToolBar(*this);
+    AddActionGroups(*toolBar, {{aElfogad, aBezar}});
 
-    Panel1 = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignLeft | Qt::AlignVCenter);
-    Panel1->setText(QStringLiteral("  ") + memberName);
+    header = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignLeft | Qt::AlignVCenter);
+    header->setText(QStringLiteral("  ") + memberName);
 
-    dtpDatum = new OptionalDatePicker(this);
-    dtpDatum->setObjectName(QStringLiteral("dtpDatum"));
-    dtpDatum->setValue(notes.fieldByName(QStringLiteral("datum")).asDate());
+    datePicker = new OptionalDatePicker(this);
+    datePicker->setObjectName(QStringLiteral("dtpDatum"));
+    datePicker->setValue(notes.fieldByName(QStringLiteral("datum")).asDate());
 
-    rovid = new QLineEdit(this);
-    rovid->setObjectName(QStringLiteral("rovid"));
-    bindLineEdit(*rovid, notes, QStringLiteral("rovid"));
+    titleBox = new QLineEdit(this);
+    titleBox->setObjectName(QStringLiteral("rovid"));
+    bindLineEdit(*titleBox, notes, QStringLiteral("rovid"));
 
-    megjegyzes = new QPlainTextEdit(this);
-    megjegyzes->setObjectName(QStringLiteral("megjegyzes"));
+    textBox = new QPlainTextEdit(this);
+    textBox->setObjectName(QStringLiteral("megjegyzes"));
     QFont mono(QStringLiteral("Courier New"));
     mono.setPixelSize(12);
-    megjegyzes->setFont(mono);
-    megjegyzes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    bindTextEdit(*megjegyzes, notes, QStringLiteral("megjegyzes"));
+    textBox->setFont(mono);
+    textBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    bindTextEdit(*textBox, notes, QStringLiteral("megjegyzes"));
     buildTextMenu();
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(ToolBar1);
-    column->addWidget(Panel1);
+    column->addWidget(toolBar);
+    column->addWidget(header);
     auto* fields = new QVBoxLayout;
     fields->setContentsMargins(8, 6, 8, 8);
     fields->setSpacing(2);
-    const auto labelled = [this, fields](const QString& caption, QWidget* box, int stretch) {
+    // Each box under its label; the picker keeps its own width.
+    int labels = 0;
+    const auto labelled = [&](const QString& caption, QWidget* box, int stretch) {
         auto* label = new QLabel(caption, this);
+        label->setObjectName(QStringLiteral("Label%1").arg(++labels));
         label->setBuddy(box);
         fields->addWidget(label);
-        fields->addWidget(box, stretch);
+        fields->addWidget(box, stretch, box == datePicker ? Qt::AlignLeft : Qt::Alignment());
         fields->addSpacing(stretch ? 0 : 4);
     };
-    auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(dtpDatum);
-    dateRow->addStretch();
-    auto* dateLabel = new QLabel(QStringLiteral("dátum"), this);
-    dateLabel->setBuddy(dtpDatum);
-    fields->addWidget(dateLabel);
-    fields->addLayout(dateRow);
-    fields->addSpacing(4);
-    labelled(QStringLiteral("rövid leírás"), rovid, 0);
-    labelled(QStringLiteral("megjegyzés szövege"), megjegyzes, 1);
+    labelled(QStringLiteral("dátum"), datePicker, 0);
+    labelled(QStringLiteral("rövid leírás"), titleBox, 0);
+    labelled(QStringLiteral("megjegyzés szövege"), textBox, 1);
     column->addLayout(fields, 1);
 
-    setTabOrder(dtpDatum, rovid);
-    setTabOrder(rovid, megjegyzes);
-    dtpDatum->setFocus();
+    setTabOrder(datePicker, titleBox);
+    setTabOrder(titleBox, textBox);
+    datePicker->setFocus();
 
     // The design size, or more when a larger font size needs it.
     applyFontSize();
@@ -96,7 +92,7 @@ void Tfrm_Megjegyzes_Szerkeszt::buildTextMenu()
     // has the focus.
     const auto textAction = [this](const char* name, const QString& caption, QKeySequence::StandardKey key,
                                    const char* icon, QStyle::StandardPixmap fallback) {
-        QAction* a = NewWindowAction(*megjegyzes, name, caption, caption, QKeySequence::keyBindings(key), icon,
+        QAction* a = NewWindowAction(*textBox, name, caption, caption, QKeySequence::keyBindings(key), icon,
                                      fallback);
         a->setShortcutContext(Qt::WidgetShortcut);
         return a;
@@ -107,30 +103,30 @@ void Tfrm_Megjegyzes_Szerkeszt::buildTextMenu()
     aMasol = textAction("aMasol", QStringLiteral("Másol"), QKeySequence::Copy, "edit-copy", QStyle::SP_FileIcon);
     aBeilleszt = textAction("aBeilleszt", QStringLiteral("Beilleszt"), QKeySequence::Paste, "edit-paste",
                             QStyle::SP_DialogApplyButton);
-    connect(aVisszavon, &QAction::triggered, megjegyzes, &QPlainTextEdit::undo);
-    connect(aKivag, &QAction::triggered, megjegyzes, &QPlainTextEdit::cut);
-    connect(aMasol, &QAction::triggered, megjegyzes, &QPlainTextEdit::copy);
-    connect(aBeilleszt, &QAction::triggered, megjegyzes, &QPlainTextEdit::paste);
+    connect(aVisszavon, &QAction::triggered, textBox, &QPlainTextEdit::undo);
+    connect(aKivag, &QAction::triggered, textBox, &QPlainTextEdit::cut);
+    connect(aMasol, &QAction::triggered, textBox, &QPlainTextEdit::copy);
+    connect(aBeilleszt, &QAction::triggered, textBox, &QPlainTextEdit::paste);
 
-    PopupMenu1 = new QMenu(megjegyzes);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    AddActionGroups(*PopupMenu1, {{aVisszavon}, {aKivag, aMasol, aBeilleszt}, {aElfogad, aBezar}});
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
-        const bool selected = megjegyzes->textCursor().hasSelection();
-        aVisszavon->setEnabled(megjegyzes->document()->isUndoAvailable());
+    textMenu = new QMenu(textBox);
+    textMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    AddActionGroups(*textMenu, {{aVisszavon}, {aKivag, aMasol, aBeilleszt}, {aElfogad, aBezar}});
+    connect(textMenu, &QMenu::aboutToShow, this, [this] {
+        const bool selected = textBox->textCursor().hasSelection();
+        aVisszavon->setEnabled(textBox->document()->isUndoAvailable());
         aKivag->setEnabled(selected);
         aMasol->setEnabled(selected);
-        aBeilleszt->setEnabled(megjegyzes->canPaste());
+        aBeilleszt->setEnabled(textBox->canPaste());
     });
-    megjegyzes->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(megjegyzes, &QWidget::customContextMenuRequested, PopupMenu1,
-            [this](const QPoint& at) { PopupMenu1->popup(megjegyzes->viewport()->mapToGlobal(at)); });
+    textBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(textBox, &QWidget::customContextMenuRequested, textMenu,
+            [this](const QPoint& at) { textMenu->popup(textBox->viewport()->mapToGlobal(at)); });
 }
 
 void Tfrm_Megjegyzes_Szerkeszt::store()
 {
     try {
-        m_notes.fieldByName(QStringLiteral("datum")).setValue(dtpDatum->value());
+        m_notes.fieldByName(QStringLiteral("datum")).setValue(datePicker->value());
         m_notes.post();
     } catch (const Error& e) {
         ShowError(e.message(), this);

@@ -22,12 +22,12 @@ class Tfrm_Megjegyzes_Szerkeszt : public Dialog {
 public:
     Tfrm_Megjegyzes_Szerkeszt(Table& notes, const QString& memberName, QWidget* parent = nullptr);
 
-    QToolBar* ToolBar1;
-    QLabel* Panel1;                // the member's name
-    OptionalDatePicker* dtpDatum;  // blank for a note without a date
-    QLineEdit* rovid;
-    QPlainTextEdit* megjegyzes;
-    QMenu* PopupMenu1;             // the text box's context menu
+    QToolBar* toolBar;
+    QLabel* header;                // the member's name
+    OptionalDatePicker* datePicker;  // blank for a note without a date
+    QLineEdit* titleBox;
+    QPlainTextEdit* textBox;
+    QMenu* textMenu;             // the text box's context menu
 
     QAction* aElfogad;
     QAction* aBezar;

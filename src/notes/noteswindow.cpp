@@ -85,43 +85,43 @@ Tfrm_Megjegyzes::Tfrm_Megjegyzes(Database& db, int memberKey, const QString& mem
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    ToolBar1 = NewCaptionToolBar(*this);
-    AddActionGroups(*ToolBar1, {{aUj, aSzerkeszt, aTorol}, {aNyomtat}, {aBezar}});
-    SetToolButtonWidth(*ToolBar1, 53);
-    column->addWidget(ToolBar1);
+    toolBar = NewCaptionToolBar(*this);
+    AddActionGroups(*toolBar, {{aUj, aSzerkeszt, aTorol}, {aNyomtat}, {aBezar}});
+    SetToolButtonWidth(*toolBar, 53);
+    column->addWidget(toolBar);
 
-    Panel1 = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignLeft | Qt::AlignVCenter);
-    Panel1->setText(QStringLiteral("  ") + memberName);
-    column->addWidget(Panel1);
+    header = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignLeft | Qt::AlignVCenter);
+    header->setText(QStringLiteral("  ") + memberName);
+    column->addWidget(header);
 
-    Splitter1 = new QSplitter(Qt::Vertical, this);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setChildrenCollapsible(false);
-    DBGrid1 = new DataGrid(Splitter1);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSet(m_tbl.get(), {{QStringLiteral("datum"), QStringLiteral("dátum")},
+    splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    splitter->setChildrenCollapsible(false);
+    grid = new DataGrid(splitter);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setDataSet(m_tbl.get(), {{QStringLiteral("datum"), QStringLiteral("dátum")},
                                       {QStringLiteral("rovid"), QStringLiteral("rövid leírás")}});
-    DBGrid1->setColumnShares({0.25, 0.75}, kGridChrome);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, aSzerkeszt, &QAction::trigger);
-    PopupMenu1 = NewGridPopupMenu(*DBGrid1);
-    AddActionGroups(*PopupMenu1, {{aUj, aSzerkeszt, aTorol}, {aNyomKep, aNyomtat}, {aBezar}});
+    grid->setColumnShares({0.25, 0.75}, kGridChrome);
+    connect(grid, &QAbstractItemView::doubleClicked, aSzerkeszt, &QAction::trigger);
+    gridMenu = NewGridPopupMenu(*grid);
+    AddActionGroups(*gridMenu, {{aUj, aSzerkeszt, aTorol}, {aNyomKep, aNyomtat}, {aBezar}});
 
-    DBMemo1 = new QPlainTextEdit(Splitter1);
-    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    noteText = new QPlainTextEdit(splitter);
+    noteText->setObjectName(QStringLiteral("DBMemo1"));
     QFont mono(QStringLiteral("Courier New"));
     mono.setPixelSize(12);
-    DBMemo1->setFont(mono);
-    DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    bindTextEdit(*DBMemo1, *m_tbl, QStringLiteral("megjegyzes"));
-    Splitter1->addWidget(DBGrid1);
-    Splitter1->addWidget(DBMemo1);
-    Splitter1->setStretchFactor(0, 3);
-    Splitter1->setStretchFactor(1, 2);
-    column->addWidget(Splitter1, 1);
+    noteText->setFont(mono);
+    noteText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    bindTextEdit(*noteText, *m_tbl, QStringLiteral("megjegyzes"));
+    splitter->addWidget(grid);
+    splitter->addWidget(noteText);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    column->addWidget(splitter, 1);
 
-    StatusBar1 = NewStatusBar(*this, StatusPanels);
-    column->addWidget(StatusBar1);
-    ShowRecordCounter(*m_tbl, *StatusPanels[0]);
+    statusBar = NewStatusBar(*this, statusPanels);
+    column->addWidget(statusBar);
+    ShowRecordCounter(*m_tbl, *statusPanels[0]);
 }
 
 Tfrm_Megjegyzes::~Tfrm_Megjegyzes() = default;
@@ -134,8 +134,8 @@ void Tfrm_Megjegyzes::openTable()
 void Tfrm_Megjegyzes::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
-        HighlightGridColumn(*DBGrid1, 0);
-        DBGrid1->setFocus();
+        HighlightGridColumn(*grid, 0);
+        grid->setFocus();
     }
     Dialog::showEvent(event);
 }

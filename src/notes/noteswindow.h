@@ -35,14 +35,14 @@ public:
     Table& table() const { return *m_tbl; }
     int memberKey() const { return m_member; }
 
-    QToolBar* ToolBar1;
-    QLabel* Panel1;               // the member's name
-    QSplitter* Splitter1;
-    DataGrid* DBGrid1;
-    QPlainTextEdit* DBMemo1;      // the text of the note under the cursor, read-only
-    QStatusBar* StatusBar1;
-    QList<QLabel*> StatusPanels;  // 0: record counter, 1: empty
-    QMenu* PopupMenu1;
+    QToolBar* toolBar;
+    QLabel* header;               // the member's name
+    QSplitter* splitter;
+    DataGrid* grid;
+    QPlainTextEdit* noteText;      // the text of the note under the cursor, read-only
+    QStatusBar* statusBar;
+    QList<QLabel*> statusPanels;  // 0: record counter, 1: empty
+    QMenu* gridMenu;
 
     QAction* aUj;
     QAction* aSzerkeszt;

@@ -90,19 +90,19 @@ TEST_F(DocumentsTest, WindowPartsActionsAndOnlyThisMembersEntries)
 
     EXPECT_EQ(w.objectName(), QStringLiteral("frm_Megj"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Csatolt dokumentumok"));
-    EXPECT_EQ(w.DBEdit1->text(), QStringLiteral("Nagy Béla"));
-    EXPECT_TRUE(w.DBEdit1->isReadOnly());
-    EXPECT_EQ(w.DBEdit1->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(w.memberBox->text(), QStringLiteral("Nagy Béla"));
+    EXPECT_TRUE(w.memberBox->isReadOnly());
+    EXPECT_EQ(w.memberBox->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(shortNames(), (QStringList{"alairas.jpg", "kozos.pdf"}));
-    EXPECT_EQ(w.DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("rövid név"));
-    EXPECT_EQ(w.DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("dátum"));
-    ASSERT_EQ(w.StatusPanels.size(), 3);
-    EXPECT_EQ(w.StatusPanels[1]->width(), 333);
-    EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("2 / 1"));
-    EXPECT_EQ(w.StatusPanels[1]->text(), QStringLiteral("/a/b/alairas.jpg"));
+    EXPECT_EQ(w.grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("rövid név"));
+    EXPECT_EQ(w.grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("dátum"));
+    ASSERT_EQ(w.statusPanels.size(), 3);
+    EXPECT_EQ(w.statusPanels[1]->width(), 333);
+    EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("2 / 1"));
+    EXPECT_EQ(w.statusPanels[1]->text(), QStringLiteral("/a/b/alairas.jpg"));
     w.table().next();
-    EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("2 / 2"));
-    EXPECT_EQ(w.StatusPanels[1]->text(), QStringLiteral("/a/b/kozos.pdf"));
+    EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("2 / 2"));
+    EXPECT_EQ(w.statusPanels[1]->text(), QStringLiteral("/a/b/kozos.pdf"));
 
     struct Expected {
         QAction* action;
@@ -122,7 +122,7 @@ TEST_F(DocumentsTest, WindowPartsActionsAndOnlyThisMembersEntries)
         EXPECT_EQ(e.action->shortcut(), e.key) << e.caption;
     }
     QStringList menu;
-    for (QAction* a : w.PopupMenu1->actions())
+    for (QAction* a : w.gridMenu->actions())
         menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(menu, (QStringList{"Új dokumentum", "Töröl", "-", "Megnyit", "-", "Bezár"}));
 }
@@ -132,7 +132,7 @@ TEST_F(DocumentsTest, AttachingStoresThePathItsShortNameAndTodayAndLeavesTheFile
     Tfrm_Megj& w = openWindow();
     const QString file = makeFile(QStringLiteral("levél.doc"));
     FileDialogSeam::queueAnswer(file);
-    QTest::keyClick(w.DBGrid1, Qt::Key_Insert);
+    QTest::keyClick(w.grid, Qt::Key_Insert);
     ASSERT_EQ(FileDialogSeam::shown().size(), 1);
     EXPECT_EQ(FileDialogSeam::shown()[0].kind, ShownFileDialog::Kind::Open);
     EXPECT_EQ(FileDialogSeam::shown()[0].request.title, QStringLiteral("Dokumentum csatolás"));
@@ -141,7 +141,7 @@ TEST_F(DocumentsTest, AttachingStoresThePathItsShortNameAndTodayAndLeavesTheFile
                     {{QStringLiteral("d"), file}}),
               QVariant(QStringLiteral("2|levél.doc|2025-03-14")));
     EXPECT_EQ(shortNames(), QStringList{"levél.doc"});
-    EXPECT_EQ(w.StatusPanels[1]->text(), file);
+    EXPECT_EQ(w.statusPanels[1]->text(), file);
     EXPECT_EQ(readFile(file), QByteArray("tartalom"));
 
     // a path of a Windows computer keeps its file name
@@ -202,14 +202,14 @@ TEST_F(DocumentsTest, OpeningHandsTheFileToTheDesktopAndSaysSoWhenItIsGone)
     Tfrm_Megj& w = openWindow();
 
     ASSERT_TRUE(w.table().locate(QStringLiteral("doknev"), file));
-    QTest::keyClick(w.DBGrid1, Qt::Key_F5);
+    QTest::keyClick(w.grid, Qt::Key_F5);
     // even a program is only handed to the desktop, never run
     EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(file)});
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("futott"))));
 
-    const QRect cell = w.DBGrid1->visualRect(w.DBGrid1->model()->index(w.table().currentRow(), 0));
-    QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    const QRect cell = w.grid->visualRect(w.grid->model()->index(w.table().currentRow(), 0));
+    QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(w.grid->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(desktop.opened.size(), 2);
 
     ASSERT_TRUE(w.table().locate(QStringLiteral("doknev_rovid"), QStringLiteral("level.doc")));
@@ -238,10 +238,10 @@ TEST_F(DocumentsTest, RemovingAsksAndLeavesTheFileOnDiskAndAnEmptyListDoesNothin
     EXPECT_EQ(questions(), QStringList{"Megerősítés: Valóban töröljem a bejegyzést?"});
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM megj")), 1);
     MessageBoxSeam::queueAnswer(true);
-    QTest::keyClick(w.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(w.grid, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM megj")), 0);
     EXPECT_TRUE(w.table().isEmpty());
-    EXPECT_EQ(w.StatusPanels[1]->text(), QString());
+    EXPECT_EQ(w.statusPanels[1]->text(), QString());
     EXPECT_EQ(readFile(file), QByteArray("tartalom"));
 }
 

@@ -79,22 +79,22 @@ TEST_F(NotesTest, ListsOnlyTheMembersNotesNewestFirstWithTheTextOfTheCurrentOne)
 
     EXPECT_EQ(w.objectName(), QStringLiteral("frm_Megjegyzes"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Megjegyzések"));
-    EXPECT_TRUE(w.Panel1->text().contains(QStringLiteral("Nagy Béla")));
+    EXPECT_TRUE(w.header->text().contains(QStringLiteral("Nagy Béla")));
     EXPECT_EQ(titles(), (QStringList{"friss, később írva", "friss", "régi", "dátum nélkül"}));
-    EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("4 / 1"));
-    EXPECT_EQ(w.DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("dátum"));
-    EXPECT_EQ(w.DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("rövid leírás"));
-    EXPECT_EQ(w.DBGrid1->highlightedColumn(), 0);
+    EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("4 / 1"));
+    EXPECT_EQ(w.grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("dátum"));
+    EXPECT_EQ(w.grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("rövid leírás"));
+    EXPECT_EQ(w.grid->highlightedColumn(), 0);
 
     w.table().moveTo(1);
-    EXPECT_EQ(w.DBMemo1->toPlainText(), QStringLiteral("második\nsor"));
-    EXPECT_TRUE(w.DBMemo1->isReadOnly());
-    EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("4 / 2"));
+    EXPECT_EQ(w.noteText->toPlainText(), QStringLiteral("második\nsor"));
+    EXPECT_TRUE(w.noteText->isReadOnly());
+    EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("4 / 2"));
 
     // the grid's two columns share its width a quarter to three quarters
     w.resize(640, 480);
     QTest::qWait(0);
-    const int w0 = w.DBGrid1->columnWidth(0), w1 = w.DBGrid1->columnWidth(1);
+    const int w0 = w.grid->columnWidth(0), w1 = w.grid->columnWidth(1);
     EXPECT_NEAR(w1, 3 * w0, 3);
 }
 
@@ -121,7 +121,7 @@ TEST_F(NotesTest, ActionsCaptionsAndShortcuts)
     EXPECT_EQ(w.aNyomKep->text(), QStringLiteral("Nyom.kép"));
     EXPECT_FALSE(w.aNyomKep->isEnabled());
     QStringList menu;
-    for (QAction* a : w.PopupMenu1->actions())
+    for (QAction* a : w.gridMenu->actions())
         menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(menu, (QStringList{"Új", "Szerkeszt", "Töröl", "-", "Nyom.kép", "Nyomtat", "-", "Bezár"}));
 }
@@ -131,21 +131,21 @@ TEST_F(NotesTest, ANewNoteIsDatedTodayAndBezarLeavesNothing)
     Tfrm_Megjegyzes& w = openWindow();
     inEditor([](Tfrm_Megjegyzes_Szerkeszt& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Megjegyzés szerkesztés"));
-        EXPECT_TRUE(d.Panel1->text().contains(QStringLiteral("Nagy Béla")));
-        EXPECT_EQ(d.dtpDatum->value(), QVariant(QDate(2025, 3, 14)));
-        EXPECT_TRUE(d.dtpDatum->hasFocus());
-        d.dtpDatum->setValue(QDate(2025, 1, 1));
-        retype(d.rovid, QStringLiteral("nem kell"));
+        EXPECT_TRUE(d.header->text().contains(QStringLiteral("Nagy Béla")));
+        EXPECT_EQ(d.datePicker->value(), QVariant(QDate(2025, 3, 14)));
+        EXPECT_TRUE(d.datePicker->hasFocus());
+        d.datePicker->setValue(QDate(2025, 1, 1));
+        retype(d.titleBox, QStringLiteral("nem kell"));
         QTest::keyClick(&d, Qt::Key_Escape);
     });
-    QTest::keyClick(w.DBGrid1, Qt::Key_Insert);
+    QTest::keyClick(w.grid, Qt::Key_Insert);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyf_megj")), 0);
     EXPECT_EQ(w.table().state(), DataSet::State::Browse);
     EXPECT_TRUE(w.table().isEmpty());
 
     inEditor([](Tfrm_Megjegyzes_Szerkeszt& d) {
-        retype(d.rovid, QStringLiteral("Telefonált"));
-        typeText(d.megjegyzes, QStringLiteral("Jövő héten fizet."));
+        retype(d.titleBox, QStringLiteral("Telefonált"));
+        typeText(d.textBox, QStringLiteral("Jövő héten fizet."));
         d.aElfogad->trigger();
     });
     w.aUj->trigger();
@@ -153,7 +153,7 @@ TEST_F(NotesTest, ANewNoteIsDatedTodayAndBezarLeavesNothing)
                                    "AND rovid = 'Telefonált' AND megjegyzes = 'Jövő héten fizet.'")),
               1);
     EXPECT_EQ(titles(), QStringList{"Telefonált"});
-    EXPECT_EQ(w.DBMemo1->toPlainText(), QStringLiteral("Jövő héten fizet."));
+    EXPECT_EQ(w.noteText->toPlainText(), QStringLiteral("Jövő héten fizet."));
 
     // nothing is required: an empty title and text are a note too
     inEditor([](Tfrm_Megjegyzes_Szerkeszt& d) { d.aElfogad->trigger(); });
@@ -167,24 +167,24 @@ TEST_F(NotesTest, EditStoresThePickerAndTheBoxesAndADoubleClickEditsToo)
     addNote(2, QDate(2024, 6, 1), QStringLiteral("régi cím"), QStringLiteral("régi szöveg"));
     Tfrm_Megjegyzes& w = openWindow();
     inEditor([](Tfrm_Megjegyzes_Szerkeszt& d) {
-        EXPECT_EQ(d.dtpDatum->value(), QVariant(QDate(2024, 6, 1)));
-        EXPECT_EQ(d.rovid->text(), QStringLiteral("régi cím"));
-        EXPECT_EQ(d.megjegyzes->toPlainText(), QStringLiteral("régi szöveg"));
-        d.dtpDatum->setValue(QDate(2024, 6, 2));
-        retype(d.rovid, QStringLiteral("új cím"));
+        EXPECT_EQ(d.datePicker->value(), QVariant(QDate(2024, 6, 1)));
+        EXPECT_EQ(d.titleBox->text(), QStringLiteral("régi cím"));
+        EXPECT_EQ(d.textBox->toPlainText(), QStringLiteral("régi szöveg"));
+        d.datePicker->setValue(QDate(2024, 6, 2));
+        retype(d.titleBox, QStringLiteral("új cím"));
         d.aElfogad->trigger();
     });
-    QTest::keyClick(w.DBGrid1, Qt::Key_F2);
+    QTest::keyClick(w.grid, Qt::Key_F2);
     EXPECT_EQ(value(QStringLiteral("SELECT datum || ' ' || rovid FROM ugyf_megj")),
               QVariant(QStringLiteral("2024-06-02 új cím")));
 
     inEditor([](Tfrm_Megjegyzes_Szerkeszt& d) {
-        retype(d.rovid, QStringLiteral("elvetve"));
+        retype(d.titleBox, QStringLiteral("elvetve"));
         d.aBezar->trigger();
     });
-    const QRect cell = w.DBGrid1->visualRect(w.DBGrid1->model()->index(0, 1));
-    QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center()); // a double click starts with a press
-    QTest::mouseDClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    const QRect cell = w.grid->visualRect(w.grid->model()->index(0, 1));
+    QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, cell.center()); // a double click starts with a press
+    QTest::mouseDClick(w.grid->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(value(QStringLiteral("SELECT rovid FROM ugyf_megj")), QVariant(QStringLiteral("új cím")));
     EXPECT_EQ(w.table().fieldByName(QStringLiteral("rovid")).asString(), QStringLiteral("új cím"));
 }
@@ -194,15 +194,15 @@ TEST_F(NotesTest, ANoteWithoutADateKeepsItEmptyUnlessTheUserSetsOne)
     addNote(2, QVariant(), QStringLiteral("dátum nélkül"));
     Tfrm_Megjegyzes& w = openWindow();
     inEditor([](Tfrm_Megjegyzes_Szerkeszt& d) {
-        EXPECT_TRUE(d.dtpDatum->value().isNull());
-        retype(d.rovid, QStringLiteral("még mindig dátum nélkül"));
+        EXPECT_TRUE(d.datePicker->value().isNull());
+        retype(d.titleBox, QStringLiteral("még mindig dátum nélkül"));
         d.aElfogad->trigger();
     });
     w.aSzerkeszt->trigger();
     EXPECT_TRUE(value(QStringLiteral("SELECT datum FROM ugyf_megj")).isNull());
 
     inEditor([](Tfrm_Megjegyzes_Szerkeszt& d) {
-        d.dtpDatum->stepBy(1); // the first step from blank is today
+        d.datePicker->stepBy(1); // the first step from blank is today
         d.aElfogad->trigger();
     });
     w.aSzerkeszt->trigger();
@@ -231,10 +231,10 @@ TEST_F(NotesTest, DeleteAsksFirst)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyf_megj")), 2);
 
     MessageBoxSeam::queueAnswer(true);
-    QTest::keyClick(w.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(w.grid, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(value(QStringLiteral("SELECT group_concat(rovid) FROM ugyf_megj")), QVariant(QStringLiteral("marad")));
     EXPECT_EQ(titles(), QStringList{"marad"});
-    EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("1 / 1"));
+    EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("1 / 1"));
 }
 
 // The dialog's keys: Enter moves on except in the text box, Ctrl+Enter accepts from anywhere, the
@@ -243,40 +243,40 @@ TEST_F(NotesTest, EditorKeysFocusColourAndTextMenu)
 {
     Tfrm_Megjegyzes& w = openWindow();
     inEditor([](Tfrm_Megjegyzes_Szerkeszt& d) {
-        QWidget* dateBox = d.dtpDatum->findChild<QLineEdit*>();
-        EXPECT_EQ(d.dtpDatum->palette().color(QPalette::Base), kFocusColor);
+        QWidget* dateBox = d.datePicker->findChild<QLineEdit*>();
+        EXPECT_EQ(d.datePicker->palette().color(QPalette::Base), kFocusColor);
         QTest::keyClick(dateBox, Qt::Key_Return);
-        EXPECT_EQ(QApplication::focusWidget(), d.rovid);
-        EXPECT_EQ(d.rovid->palette().color(QPalette::Base), kFocusColor);
-        EXPECT_NE(d.dtpDatum->palette().color(QPalette::Base), kFocusColor);
-        retype(d.rovid, QStringLiteral("Cím"));
-        QTest::keyClick(d.rovid, Qt::Key_Return);
-        EXPECT_EQ(QApplication::focusWidget(), d.megjegyzes);
-        typeText(d.megjegyzes, QStringLiteral("egy"));
-        QTest::keyClick(d.megjegyzes, Qt::Key_Return);
-        typeText(d.megjegyzes, QStringLiteral("kettő"));
-        EXPECT_EQ(d.megjegyzes->toPlainText(), QStringLiteral("egy\nkettő"));
+        EXPECT_EQ(QApplication::focusWidget(), d.titleBox);
+        EXPECT_EQ(d.titleBox->palette().color(QPalette::Base), kFocusColor);
+        EXPECT_NE(d.datePicker->palette().color(QPalette::Base), kFocusColor);
+        retype(d.titleBox, QStringLiteral("Cím"));
+        QTest::keyClick(d.titleBox, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), d.textBox);
+        typeText(d.textBox, QStringLiteral("egy"));
+        QTest::keyClick(d.textBox, Qt::Key_Return);
+        typeText(d.textBox, QStringLiteral("kettő"));
+        EXPECT_EQ(d.textBox->toPlainText(), QStringLiteral("egy\nkettő"));
 
         QStringList menu;
-        for (QAction* a : d.PopupMenu1->actions())
+        for (QAction* a : d.textMenu->actions())
             menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
         EXPECT_EQ(menu, (QStringList{"Visszavon", "-", "Kivág", "Másol", "Beilleszt", "-", "Elfogad", "Bezár"}));
         EXPECT_EQ(d.aVisszavon->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
         EXPECT_EQ(d.aBeilleszt->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
 
-        d.megjegyzes->selectAll();
+        d.textBox->selectAll();
         d.aKivag->trigger();
-        EXPECT_EQ(d.megjegyzes->toPlainText(), QString());
+        EXPECT_EQ(d.textBox->toPlainText(), QString());
         d.aBeilleszt->trigger();
         d.aBeilleszt->trigger();
-        EXPECT_EQ(d.megjegyzes->toPlainText(), QStringLiteral("egy\nkettőegy\nkettő"));
+        EXPECT_EQ(d.textBox->toPlainText(), QStringLiteral("egy\nkettőegy\nkettő"));
         d.aVisszavon->trigger();
-        EXPECT_EQ(d.megjegyzes->toPlainText(), QStringLiteral("egy\nkettő"));
-        d.megjegyzes->selectAll();
+        EXPECT_EQ(d.textBox->toPlainText(), QStringLiteral("egy\nkettő"));
+        d.textBox->selectAll();
         d.aMasol->trigger();
         EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("egy\nkettő"));
 
-        QTest::keyClick(d.megjegyzes, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(d.textBox, Qt::Key_Return, Qt::ControlModifier);
     });
     w.aUj->trigger();
     EXPECT_EQ(value(QStringLiteral("SELECT rovid || '|' || megjegyzes FROM ugyf_megj")),
@@ -292,12 +292,12 @@ TEST_F(NotesTest, ANoteDeletedByAnotherCopyIsRefusedAndTheTypedTextStays)
     Database other(QStringLiteral("masik"));
     other.open(Database::connectionParams(folder));
     inEditor([&](Tfrm_Megjegyzes_Szerkeszt& d) {
-        typeText(d.megjegyzes, QStringLiteral("Hosszan gépelt szöveg"));
+        typeText(d.textBox, QStringLiteral("Hosszan gépelt szöveg"));
         other.exec(QStringLiteral("DELETE FROM ugyf_megj WHERE ugyf_megj = :k"), {{QStringLiteral("k"), key}});
         d.aElfogad->trigger();
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(shownErrors(), QStringList{"Ezt a sort időközben egy másik felhasználó törölte."});
-        EXPECT_EQ(d.megjegyzes->toPlainText(), QStringLiteral("Hosszan gépelt szöveg"));
+        EXPECT_EQ(d.textBox->toPlainText(), QStringLiteral("Hosszan gépelt szöveg"));
         d.aBezar->trigger();
     });
     w.aSzerkeszt->trigger();
@@ -308,14 +308,14 @@ TEST_F(NotesTest, ANoteDeletedByAnotherCopyIsRefusedAndTheTypedTextStays)
 TEST_F(NotesTest, ANoteAddedAloneIsListedInTheWindowNextTime)
 {
     inEditor([](Tfrm_Megjegyzes_Szerkeszt& d) {
-        EXPECT_TRUE(d.Panel1->text().contains(QStringLiteral("Tóth Éva")));
-        EXPECT_EQ(d.dtpDatum->value(), QVariant(QDate(2025, 3, 14)));
-        retype(d.rovid, QStringLiteral("gyors"));
+        EXPECT_TRUE(d.header->text().contains(QStringLiteral("Tóth Éva")));
+        EXPECT_EQ(d.datePicker->value(), QVariant(QDate(2025, 3, 14)));
+        retype(d.titleBox, QStringLiteral("gyors"));
         d.aElfogad->trigger();
     });
     EXPECT_TRUE(AddMemberNote(db, 3, QStringLiteral("Tóth Éva")));
     inEditor([](Tfrm_Megjegyzes_Szerkeszt& d) {
-        retype(d.rovid, QStringLiteral("elvetve"));
+        retype(d.titleBox, QStringLiteral("elvetve"));
         d.aBezar->trigger();
     });
     EXPECT_FALSE(AddMemberNote(db, 3, QStringLiteral("Tóth Éva")));

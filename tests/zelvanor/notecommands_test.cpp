@@ -54,14 +54,14 @@ TEST_F(NoteCommandsTest, TheShortcutsOpenTheWindowsOfTheCurrentMember)
 
     // a note added from the main window is listed in the notes window next time
     test::onNextModal<Tfrm_Megjegyzes_Szerkeszt>([](Tfrm_Megjegyzes_Szerkeszt& d) {
-        EXPECT_TRUE(d.Panel1->text().contains(QStringLiteral("Nagy Béla")));
-        test::retype(d.rovid, QStringLiteral("gyors jegyzet"));
+        EXPECT_TRUE(d.header->text().contains(QStringLiteral("Nagy Béla")));
+        test::retype(d.titleBox, QStringLiteral("gyors jegyzet"));
         d.aElfogad->trigger();
     });
     QTest::keyClick(main.get(), Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
     test::onNextModal<Tfrm_Megjegyzes>([](Tfrm_Megjegyzes& w) {
         EXPECT_EQ(w.memberKey(), 2);
-        EXPECT_TRUE(w.Panel1->text().contains(QStringLiteral("Nagy Béla")));
+        EXPECT_TRUE(w.header->text().contains(QStringLiteral("Nagy Béla")));
         EXPECT_EQ(w.table().recordCount(), 1);
         EXPECT_EQ(w.table().fieldByName(QStringLiteral("rovid")).asString(), QStringLiteral("gyors jegyzet"));
         w.aBezar->trigger();
@@ -73,7 +73,7 @@ TEST_F(NoteCommandsTest, TheShortcutsOpenTheWindowsOfTheCurrentMember)
     addDocument(3, QStringLiteral("/x/masik.pdf"), QStringLiteral("masik.pdf"));
     test::onNextModal<Tfrm_Megj>([](Tfrm_Megj& w) {
         EXPECT_EQ(w.memberKey(), 2);
-        EXPECT_EQ(w.DBEdit1->text(), QStringLiteral("Nagy Béla"));
+        EXPECT_EQ(w.memberBox->text(), QStringLiteral("Nagy Béla"));
         EXPECT_EQ(w.table().recordCount(), 1);
         EXPECT_EQ(w.table().fieldByName(QStringLiteral("doknev_rovid")).asString(), QStringLiteral("sajat.pdf"));
         w.aBezar->trigger();

@@ -15,6 +15,9 @@
 #include "fees/feeassignments.h"
 #include "fees/payments.h"
 #include "admin/login.h"
+#include "notes/documents.h"
+#include "notes/noteeditor.h"
+#include "notes/noteswindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -177,6 +180,14 @@ TEST_F(ObjectNamesTest, EveryTextOfEveryWindowHasAStableUniqueName)
              EXPECT_GT(expectNamedTexts(w), 0);
          }},
         {"frm_Login", [this] { checkBuilt<Tfrm_Login>(db); }},
+        {"frm_Megjegyzes", [this] { checkBuilt<Tfrm_Megjegyzes>(db, member, QStringLiteral("Ács Béla")); }},
+        {"frm_Megjegyzes_Szerkeszt", [this] {
+             Table notes(db, QStringLiteral("ugyf_megj"));
+             notes.open();
+             notes.insert();
+             checkBuilt<Tfrm_Megjegyzes_Szerkeszt>(notes, QStringLiteral("Ács Béla"));
+         }},
+        {"frm_Megj", [this] { checkBuilt<Tfrm_Megj>(db, member, QStringLiteral("Ács Béla")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
