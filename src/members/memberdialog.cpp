@@ -114,12 +114,7 @@ Tfrm_Szerkeszt::Tfrm_Szerkeszt(Table& members, QWidget* parent)
     auto* remarks = new QWidget;
     remarks->setObjectName(QStringLiteral("TabSheet2"));
     auto* remarksLayout = new QVBoxLayout(remarks);
-    remarksBox = new QPlainTextEdit(remarks);
-    remarksBox->setObjectName(QStringLiteral("Megjegyzes"));
-    QFont mono(QStringLiteral("Courier New"));
-    mono.setPixelSize(12);
-    remarksBox->setFont(mono);
-    remarksBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    remarksBox = NewMemoBox(*remarks, QStringLiteral("Megjegyzes"));
     bindTextEdit(*remarksBox, members, QStringLiteral("Megjegyzes"));
     remarksLayout->addWidget(remarksBox);
     pages->addTab(remarks, QStringLiteral("Megjegyzés"));

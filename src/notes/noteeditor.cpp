@@ -45,12 +45,7 @@ Tfrm_Megjegyzes_Szerkeszt::Tfrm_Megjegyzes_Szerkeszt(Table& notes, const QString
     titleBox->setObjectName(QStringLiteral("rovid"));
     bindLineEdit(*titleBox, notes, QStringLiteral("rovid"));
 
-    textBox = new QPlainTextEdit(this);
-    textBox->setObjectName(QStringLiteral("megjegyzes"));
-    QFont mono(QStringLiteral("Courier New"));
-    mono.setPixelSize(12);
-    textBox->setFont(mono);
-    textBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    textBox = NewMemoBox(*this, QStringLiteral("megjegyzes"));
     bindTextEdit(*textBox, notes, QStringLiteral("megjegyzes"));
     buildTextMenu();
 

@@ -106,12 +106,7 @@ Tfrm_Megjegyzes::Tfrm_Megjegyzes(Database& db, int memberKey, const QString& mem
     gridMenu = NewGridPopupMenu(*grid);
     AddActionGroups(*gridMenu, {{aUj, aSzerkeszt, aTorol}, {aNyomKep, aNyomtat}, {aBezar}});
 
-    noteText = new QPlainTextEdit(splitter);
-    noteText->setObjectName(QStringLiteral("DBMemo1"));
-    QFont mono(QStringLiteral("Courier New"));
-    mono.setPixelSize(12);
-    noteText->setFont(mono);
-    noteText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    noteText = NewMemoBox(*splitter, QStringLiteral("DBMemo1"));
     bindTextEdit(*noteText, *m_tbl, QStringLiteral("megjegyzes"));
     splitter->addWidget(grid);
     splitter->addWidget(noteText);

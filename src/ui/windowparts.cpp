@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWidget>
@@ -76,6 +77,17 @@ void ApplyFontSize(QWidget& widget)
     QFont f = widget.font();
     f.setPointSize(size);
     widget.setFont(f);
+}
+
+QPlainTextEdit* NewMemoBox(QWidget& parent, const QString& objectName)
+{
+    auto* box = new QPlainTextEdit(&parent);
+    box->setObjectName(objectName);
+    QFont mono(QStringLiteral("Courier New"));
+    mono.setPixelSize(12);
+    box->setFont(mono);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return box;
 }
 
 QToolBar* NewCaptionToolBar(QWidget& parent)

@@ -13,6 +13,7 @@ class QAbstractItemView;
 class QAction;
 class QLabel;
 class QMenu;
+class QPlainTextEdit;
 class QStatusBar;
 class QToolBar;
 class QWidget;
@@ -38,6 +39,9 @@ QFont HeaderFont();
 
 // Sets the widget's font to the point size Betumeret; a size below 1 keeps the design size.
 void ApplyFontSize(QWidget& widget);
+
+// A multi-line box for long texts (remarks, notes): Courier New 12 pixels, a vertical scroll bar.
+QPlainTextEdit* NewMemoBox(QWidget& parent, const QString& objectName);
 
 // A tool bar "ToolBar1" showing captions under small pictures.
 QToolBar* NewCaptionToolBar(QWidget& parent);

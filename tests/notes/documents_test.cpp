@@ -50,14 +50,7 @@ protected:
         writeFile(path, bytes);
         return path;
     }
-    QStringList shortNames() const
-    {
-        QStringList list;
-        Table& t = window->table();
-        for (int row = 0; row < t.recordCount(); ++row)
-            list << t.fieldValueAt(row, t.fieldByName(QStringLiteral("doknev_rovid")).index()).toString();
-        return list;
-    }
+    QStringList shortNames() const { return columnOf(window->table(), QStringLiteral("doknev_rovid")); }
     void TearDown() override
     {
         window.reset();
@@ -104,27 +97,14 @@ TEST_F(DocumentsTest, WindowPartsActionsAndOnlyThisMembersEntries)
     EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("2 / 2"));
     EXPECT_EQ(w.statusPanels[1]->text(), QStringLiteral("/a/b/kozos.pdf"));
 
-    struct Expected {
-        QAction* action;
-        const char* caption;
-        QKeySequence key;
-    };
-    const Expected expected[] = {
+    expectActions({
         {w.aUj, "Új dokumentum", QKeySequence(Qt::Key_Insert)},
         {w.aTorol, "Töröl", QKeySequence(Qt::CTRL | Qt::Key_Delete)},
         {w.aMegnyit, "Megnyit", QKeySequence(Qt::Key_F5)},
         {w.aNyomtat, "Nyomtat", QKeySequence(Qt::CTRL | Qt::Key_P)},
         {w.aBezar, "Bezár", QKeySequence(Qt::Key_Escape)},
-    };
-    for (const Expected& e : expected) {
-        EXPECT_EQ(e.action->text(), QString::fromUtf8(e.caption));
-        EXPECT_EQ(e.action->toolTip(), QString::fromUtf8(e.caption));
-        EXPECT_EQ(e.action->shortcut(), e.key) << e.caption;
-    }
-    QStringList menu;
-    for (QAction* a : w.gridMenu->actions())
-        menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(menu, (QStringList{"Új dokumentum", "Töröl", "-", "Megnyit", "-", "Bezár"}));
+    });
+    EXPECT_EQ(menuTexts(*w.gridMenu), (QStringList{"Új dokumentum", "Töröl", "-", "Megnyit", "-", "Bezár"}));
 }
 
 TEST_F(DocumentsTest, AttachingStoresThePathItsShortNameAndTodayAndLeavesTheFileWhereItIs)

@@ -51,14 +51,7 @@ protected:
         for (const QChar c : text)
             QTest::sendKeyEvent(QTest::Click, box, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
     }
-    QStringList titles() const
-    {
-        QStringList list;
-        Table& t = window->table();
-        for (int row = 0; row < t.recordCount(); ++row)
-            list << t.fieldValueAt(row, t.fieldByName(QStringLiteral("rovid")).index()).toString();
-        return list;
-    }
+    QStringList titles() const { return columnOf(window->table(), QStringLiteral("rovid")); }
     void TearDown() override
     {
         window.reset();
@@ -101,29 +94,16 @@ TEST_F(NotesTest, ListsOnlyTheMembersNotesNewestFirstWithTheTextOfTheCurrentOne)
 TEST_F(NotesTest, ActionsCaptionsAndShortcuts)
 {
     Tfrm_Megjegyzes& w = openWindow();
-    struct Expected {
-        QAction* action;
-        const char* caption;
-        QKeySequence key;
-    };
-    const Expected expected[] = {
+    expectActions({
         {w.aUj, "Új", QKeySequence(Qt::Key_Insert)},
         {w.aSzerkeszt, "Szerkeszt", QKeySequence(Qt::Key_F2)},
         {w.aTorol, "Töröl", QKeySequence(Qt::CTRL | Qt::Key_Delete)},
         {w.aNyomtat, "Nyomtat", QKeySequence(Qt::CTRL | Qt::Key_P)},
         {w.aBezar, "Bezár", QKeySequence(Qt::Key_Escape)},
-    };
-    for (const Expected& e : expected) {
-        EXPECT_EQ(e.action->text(), QString::fromUtf8(e.caption));
-        EXPECT_EQ(e.action->toolTip(), QString::fromUtf8(e.caption));
-        EXPECT_EQ(e.action->shortcut(), e.key) << e.caption;
-    }
+    });
     EXPECT_EQ(w.aNyomKep->text(), QStringLiteral("Nyom.kép"));
     EXPECT_FALSE(w.aNyomKep->isEnabled());
-    QStringList menu;
-    for (QAction* a : w.gridMenu->actions())
-        menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(menu, (QStringList{"Új", "Szerkeszt", "Töröl", "-", "Nyom.kép", "Nyomtat", "-", "Bezár"}));
+    EXPECT_EQ(menuTexts(*w.gridMenu), (QStringList{"Új", "Szerkeszt", "Töröl", "-", "Nyom.kép", "Nyomtat", "-", "Bezár"}));
 }
 
 TEST_F(NotesTest, ANewNoteIsDatedTodayAndBezarLeavesNothing)
@@ -257,10 +237,7 @@ TEST_F(NotesTest, EditorKeysFocusColourAndTextMenu)
         typeText(d.textBox, QStringLiteral("kettő"));
         EXPECT_EQ(d.textBox->toPlainText(), QStringLiteral("egy\nkettő"));
 
-        QStringList menu;
-        for (QAction* a : d.textMenu->actions())
-            menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        EXPECT_EQ(menu, (QStringList{"Visszavon", "-", "Kivág", "Másol", "Beilleszt", "-", "Elfogad", "Bezár"}));
+        EXPECT_EQ(menuTexts(*d.textMenu), (QStringList{"Visszavon", "-", "Kivág", "Másol", "Beilleszt", "-", "Elfogad", "Bezár"}));
         EXPECT_EQ(d.aVisszavon->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
         EXPECT_EQ(d.aBeilleszt->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
 

@@ -3,12 +3,14 @@
 // at 14 March 2025.
 #include "base/appcontext.h"
 #include "store/database.h"
+#include "store/table.h"
 #include "ui/filedialogs.h"
 #include "ui/messageboxes.h"
 #include "support/appfixture.h"
 #include "support/modal.h"
 #include "support/testutil.h"
 
+#include <QAction>
 #include <QDate>
 #include <QDir>
 #include <QStringList>
@@ -66,6 +68,36 @@ protected:
         db.exec(QStringLiteral("INSERT INTO megj (ugyfel, doknev, doknev_rovid, datum) VALUES (:u, :d, :r, :t)"),
                 {{QStringLiteral("u"), member}, {QStringLiteral("d"), path}, {QStringLiteral("r"), shortName},
                  {QStringLiteral("t"), date}});
+    }
+    // A field's values, row by row in the table's order.
+    static QStringList columnOf(const Table& table, const QString& field)
+    {
+        QStringList values;
+        const int index = table.fieldByName(field).index();
+        for (int row = 0; row < table.recordCount(); ++row)
+            values << table.fieldValueAt(row, index).toString();
+        return values;
+    }
+    // The captions of a menu's actions, "-" for a separator.
+    static QStringList menuTexts(const QWidget& menu)
+    {
+        QStringList texts;
+        for (QAction* a : menu.actions())
+            texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return texts;
+    }
+    struct ExpectedAction {
+        QAction* action;
+        const char* caption;  // the hint too
+        QKeySequence key;
+    };
+    static void expectActions(std::initializer_list<ExpectedAction> expected)
+    {
+        for (const ExpectedAction& e : expected) {
+            EXPECT_EQ(e.action->text(), QString::fromUtf8(e.caption));
+            EXPECT_EQ(e.action->toolTip(), QString::fromUtf8(e.caption));
+            EXPECT_EQ(e.action->shortcut(), e.key) << e.caption;
+        }
     }
     static QStringList questions()
     {
