@@ -189,8 +189,14 @@ void Tfrm_Megj::remove()
 {
     if (currentPath().isEmpty())
         return;
-    if (AskYesNo(QStringLiteral("Valóban töröljem a bejegyzést?"), QStringLiteral("Megerősítés"), this))
+    if (!AskYesNo(QStringLiteral("Valóban töröljem a bejegyzést?"), QStringLiteral("Megerősítés"), this))
+        return;
+    try {
         m_tbl->remove();
+    } catch (const Error&) {
+        m_tbl->refresh(); // another copy removed or changed it: the list shows what is stored now
+        throw;
+    }
 }
 
 void ShowMemberDocuments(Database& db, int memberKey, const QString& memberName)

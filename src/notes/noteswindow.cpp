@@ -145,7 +145,12 @@ void Tfrm_Megjegyzes::editNote()
 {
     if (m_tbl->isEmpty())
         return;
-    m_tbl->edit();
+    try {
+        m_tbl->edit();
+    } catch (const Error&) {
+        m_tbl->refresh(); // gone or locked: the list shows what is stored now
+        throw;
+    }
     runEditor();
 }
 
@@ -159,8 +164,14 @@ void Tfrm_Megjegyzes::deleteNote()
 {
     if (m_tbl->isEmpty())
         return;
-    if (AskYesNo(QStringLiteral("Valóban töröljem a sort?"), QStringLiteral("Megerősítés"), this))
+    if (!AskYesNo(QStringLiteral("Valóban töröljem a sort?"), QStringLiteral("Megerősítés"), this))
+        return;
+    try {
         m_tbl->remove();
+    } catch (const Error&) {
+        m_tbl->refresh();
+        throw;
+    }
 }
 
 void ShowMemberNotes(Database& db, int memberKey, const QString& memberName)

@@ -280,6 +280,21 @@ TEST_F(NotesTest, ANoteDeletedByAnotherCopyIsRefusedAndTheTypedTextStays)
     w.aSzerkeszt->trigger();
     EXPECT_TRUE(w.table().isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyf_megj")), 0);
+
+    // a note deleted by the other copy before "Szerkeszt" or "Töröl": said so, and gone from the list
+    for (QAction* a : {w.aSzerkeszt, w.aTorol}) {
+        MessageBoxSeam::clear();
+        const int gone = addNote(2, QDate(2025, 1, 2), QStringLiteral("eltűnik"));
+        w.table().refresh();
+        ASSERT_EQ(w.table().recordCount(), 1);
+        other.exec(QStringLiteral("DELETE FROM ugyf_megj WHERE ugyf_megj = :k"), {{QStringLiteral("k"), gone}});
+        if (a == w.aTorol)
+            MessageBoxSeam::queueAnswer(true);
+        a->trigger();
+        EXPECT_EQ(shownErrors(), QStringList{"Ezt a sort időközben egy másik felhasználó törölte."}) << a->text().toStdString();
+        EXPECT_TRUE(w.table().isEmpty());
+        EXPECT_EQ(w.table().state(), DataSet::State::Browse);
+    }
 }
 
 TEST_F(NotesTest, ANoteAddedAloneIsListedInTheWindowNextTime)
