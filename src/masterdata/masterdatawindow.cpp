@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -238,9 +239,7 @@ MasterDataEdit::MasterDataEdit(const MasterDataConfig& config, Table& table, QWi
             label->setObjectName(QStringLiteral("Label%1").arg(++labelNo));
             if (box.boldLabel)
                 label->setFont(HeaderFont());
-            // as wide as its box, so a larger font size still fits
-            const int height = label->sizeHint().height();
-            label->setGeometry(box.place.left(), box.place.top() - height - 2, box.place.width(), height);
+            m_labels.append({label, box.place});
             auto* edit = new QLineEdit(this);
             bindLineEdit(*edit, table, box.field);
             w = edit;
@@ -265,10 +264,29 @@ MasterDataEdit::MasterDataEdit(const MasterDataConfig& config, Table& table, QWi
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     order.first()->setFocus();
+    placeLabels();
+}
+
+void MasterDataEdit::changeEvent(QEvent* event)
+{
+    Dialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        placeLabels();
+}
+
+// Above its box, at least as wide as the box and as wide as its text at the window's font.
+void MasterDataEdit::placeLabels()
+{
+    for (const auto& [label, box] : m_labels) {
+        const QSize text = label->sizeHint();
+        label->setGeometry(box.left(), box.top() - text.height() - 2, std::max(box.width(), text.width()), text.height());
+    }
 }
 
 void MasterDataEdit::store()
 {
+    if (!BoundBoxesHold(*this))
+        return;
     try {
         m_tbl.post();
         accept();

@@ -92,6 +92,7 @@ private:
     void afterScroll();
     void showPhoto();
     void fontSizeStep(int (*step)(int));
+    void fitRightPanel();
 
     Database& m_db;
     std::unique_ptr<Table> m_tblTip;
@@ -104,6 +105,7 @@ private:
     QTabBar* m_tabs = nullptr;
     MemberCard* m_card = nullptr;
     QLabel* m_photo = nullptr;
+    QWidget* m_rightPanel = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_panels[4] = {};
 };
