@@ -1,5 +1,7 @@
 #include "masterdatawindow.h"
 
+#include "masterdata.h"
+
 #include "base/error.h"
 #include "ui/messageboxes.h"
 #include "ui/windowparts.h"
@@ -59,6 +61,13 @@ MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db,
     aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {Qt::Key_Escape},
                              "window-close", QStyle::SP_DialogCloseButton);
     setPickMode(false);
+    if (const QString refusal = MasterDataEditRefusal(); !refusal.isEmpty()) {
+        for (QAction* a : {aUj, aSzerkeszt, aTorol}) {
+            a->setEnabled(false);
+            a->setStatusTip(refusal);
+            a->setToolTip(refusal);
+        }
+    }
 
     ConnectCommand(*aUj, *this, [this] { newRow(); });
     ConnectCommand(*aSzerkeszt, *this, [this] { editRow(); });
@@ -171,8 +180,16 @@ void MasterDataWindow::gridDoubleClicked()
     (m_pickMode ? aElfogad : aSzerkeszt)->trigger();
 }
 
+// A refused change stays refused when its action is reached another way.
+static void checkEditAllowed()
+{
+    if (const QString refusal = MasterDataEditRefusal(); !refusal.isEmpty())
+        throw Error(refusal);
+}
+
 void MasterDataWindow::newRow()
 {
+    checkEditAllowed();
     try {
         const int key = m_config.newKeyFromNextId.isEmpty()
                             ? 0
@@ -192,6 +209,7 @@ void MasterDataWindow::newRow()
 
 void MasterDataWindow::editRow()
 {
+    checkEditAllowed();
     try {
         m_tbl->edit();
     } catch (const Error& e) {
@@ -210,6 +228,7 @@ void MasterDataWindow::runEditDialog()
 
 void MasterDataWindow::deleteRow()
 {
+    checkEditAllowed();
     if (!AskYesNo(QStringLiteral("Valóban töröljem a sort?"), QStringLiteral("Megerősítés"), this))
         return;
     try {

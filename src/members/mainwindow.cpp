@@ -272,7 +272,22 @@ void Tfrm_Main::enableAction(const QString& name, std::function<void()> handler)
         throw Error(QStringLiteral("Nincs ilyen parancs: %1").arg(name));
     disconnect(a, &QAction::triggered, nullptr, nullptr);
     ConnectCommand(*a, *this, std::move(handler));
-    a->setEnabled(true);
+    a->setProperty("connected", true);
+    a->setEnabled(!a->property("refused").toBool());
+}
+
+void Tfrm_Main::refuseAction(const QString& name, const QString& reason)
+{
+    QAction* a = action(name);
+    if (!a)
+        throw Error(QStringLiteral("Nincs ilyen parancs: %1").arg(name));
+    if (!a->property("hint").isValid())
+        a->setProperty("hint", a->statusTip());
+    const QString hint = reason.isEmpty() ? a->property("hint").toString() : reason;
+    a->setStatusTip(hint);
+    a->setToolTip(hint);
+    a->setProperty("refused", !reason.isEmpty());
+    a->setEnabled(reason.isEmpty() && a->property("connected").toBool());
 }
 
 void Tfrm_Main::refreshMemberList()

@@ -52,6 +52,7 @@ public:
     QAction* action(const QString& name) const override;
     // Connects a command to an action and enables it; the one way later windows come in.
     void enableAction(const QString& name, std::function<void()> handler) override;
+    void refuseAction(const QString& name, const QString& reason) override;
 
     // Shown only while a long run reports its progress.
     QProgressBar& progressBar() const override { return *m_progress; }

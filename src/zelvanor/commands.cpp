@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "admin/admincommands.h"
 #include "fees/feecommands.h"
 #include "masterdata/masterdatacommands.h"
 #include "members/mainwindow.h"
@@ -15,6 +16,7 @@ void InstallCommands(Tfrm_Main& main)
     InstallMasterDataCommands(main);
     InstallFeeCommands(main);
     InstallNoteCommands(main);
+    InstallAdminCommands(main);
 }
 
 } // namespace zv

@@ -14,10 +14,16 @@
 #include "members/search.h"
 #include "fees/feeassignments.h"
 #include "fees/payments.h"
+#include "admin/about.h"
+#include "admin/catalogue.h"
 #include "admin/login.h"
 #include "notes/documents.h"
 #include "notes/noteeditor.h"
 #include "notes/noteswindow.h"
+#include "admin/settingsdialog.h"
+#include "admin/sqlwindow.h"
+#include "admin/users.h"
+#include "store/memorytable.h"
 #include "support/modal.h"
 #include "support/testutil.h"
 
@@ -158,6 +164,30 @@ inline void ForEveryWindow(Database& db, Tfrm_Main& main, int member, const Wind
              checkNextModal<Tfrm_Megj>(check);
              ShowMemberDocuments(db, member, main.Tbl().fieldByName(QStringLiteral("Ugyfel_nev")).asString());
          }},
+        {"frm_Felhasznalo", [&] { checkShown<Tfrm_Felhasznalo>(check, db); }},
+        {"frm_FelhasznaloSzerkeszt", [&] {
+             Table users(db, QStringLiteral("felhasznalo"));
+             users.open();
+             users.append();
+             checkShown<Tfrm_FelhasznaloSzerkeszt>(check, users);
+         }},
+        {"frm_AdatbazisokBDE", [&] {
+             Tfrm_AdatbazisokBDE w(db, {});
+             activate(w);
+             check(w);
+             w.table().append();
+             checkShown<Tfrm_AdatbazisokBDE_Szerkeszt>(check, w.table());
+             w.table().cancel();
+         }},
+        {"frm_SQL", [&] { checkShown<Tfrm_SQL>(check, db); }},
+        {"frm_Beallit", [&] {
+             Table settings(db, QStringLiteral("beallit"));
+             settings.open();
+             settings.append();
+             checkShown<Tfrm_Beallit>(check, settings);
+         }},
+        // frm_Readme holds only its read-only text box
+        {"frm_Nevjegy", [&] { checkShown<Tfrm_Nevjegy>(check); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
