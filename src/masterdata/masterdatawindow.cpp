@@ -126,9 +126,7 @@ MasterDataWindow::~MasterDataWindow() = default;
 void MasterDataWindow::buildToolBar()
 {
     AddActionGroups(*toolBar, {{aUj, aSzerkeszt, aTorol}, {aNyomtat}, {aElfogad, aBezar}});
-    for (QAction* a : toolBar->actions())
-        if (QWidget* button = toolBar->widgetForAction(a); button && !a->isSeparator())
-            button->setMinimumSize(m_config.buttonWidth, 36);  // wider when its caption needs it
+    SetToolButtonWidth(*toolBar, m_config.buttonWidth);
 }
 
 void MasterDataWindow::buildMenu()

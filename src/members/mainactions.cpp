@@ -219,10 +219,7 @@ void BuildMainToolBar(QToolBar& bar, QWidget& owner)
         bar.addSeparator();
     }
     bar.addAction(action(owner, "aTerkep"));
-    for (QAction* a : bar.actions()) {
-        if (auto* button = qobject_cast<QToolButton*>(bar.widgetForAction(a)))
-            button->setMinimumSize(53, 36);
-    }
+    SetToolButtonWidth(bar, 53);
 }
 
 } // namespace zv

@@ -6,6 +6,7 @@
 #include "ui/messageboxes.h"
 #include "ui/windowparts.h"
 #include "ui/binders.h"
+#include "ui/datepicker.h"
 #include "store/database.h"
 #include "store/table.h"
 #include "masterdata/masterdata.h"
@@ -14,7 +15,6 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,49 +30,6 @@
 namespace zv {
 
 namespace {
-
-// The picker's lowest date stands for "no date": it shows blank and is written back as null,
-// so editing a member never invents a date the register did not hold.
-const QDate kNoDate(100, 1, 1);
-
-// A spin-style date picker that may be blank. The first step from blank goes to today rather
-// than to the first century; a digit typed into a blank picker starts the year of a date.
-class MemberDatePicker : public QDateEdit {
-public:
-    explicit MemberDatePicker(QWidget* parent) : QDateEdit(parent)
-    {
-        SetupDatePicker(*this);
-        setMinimumDate(kNoDate);
-        setSpecialValueText(QStringLiteral(" "));
-    }
-
-    QVariant value() const { return date() == kNoDate ? QVariant() : QVariant(date()); }
-    void setValue(const QDate& d) { setDate(d.isValid() ? d : kNoDate); }
-
-    void stepBy(int steps) override
-    {
-        if (date() == kNoDate) {
-            setDate(today());
-            return;
-        }
-        QDateEdit::stepBy(steps);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (date() == kNoDate && event->text().size() == 1 && event->text().at(0).isDigit()) {
-            setDate(today());
-            setSelectedSection(YearSection);
-        }
-        QDateEdit::keyPressEvent(event);
-    }
-
-    StepEnabled stepEnabled() const override
-    {
-        return date() == kNoDate ? StepUpEnabled | StepDownEnabled : QDateEdit::stepEnabled();
-    }
-};
 
 class UpperCaseValidator : public QValidator {
 public:
@@ -121,9 +78,9 @@ QLineEdit* newReadOnlyBox(QWidget* parent, Table& tbl, const QString& field)
     return box;
 }
 
-MemberDatePicker* newDatePicker(QWidget* parent, const QString& name)
+OptionalDatePicker* newDatePicker(QWidget* parent, const QString& name)
 {
-    auto* picker = new MemberDatePicker(parent);
+    auto* picker = new OptionalDatePicker(parent);
     picker->setObjectName(name);
     return picker;
 }
@@ -157,12 +114,7 @@ Tfrm_Szerkeszt::Tfrm_Szerkeszt(Table& members, QWidget* parent)
     auto* remarks = new QWidget;
     remarks->setObjectName(QStringLiteral("TabSheet2"));
     auto* remarksLayout = new QVBoxLayout(remarks);
-    remarksBox = new QPlainTextEdit(remarks);
-    remarksBox->setObjectName(QStringLiteral("Megjegyzes"));
-    QFont mono(QStringLiteral("Courier New"));
-    mono.setPixelSize(12);
-    remarksBox->setFont(mono);
-    remarksBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    remarksBox = NewMemoBox(*remarks, QStringLiteral("Megjegyzes"));
     bindTextEdit(*remarksBox, members, QStringLiteral("Megjegyzes"));
     remarksLayout->addWidget(remarksBox);
     pages->addTab(remarks, QStringLiteral("Megjegyzés"));
@@ -299,7 +251,7 @@ void Tfrm_Szerkeszt::showEvent(QShowEvent* event)
 void Tfrm_Szerkeszt::loadDates()
 {
     auto load = [this](QDateEdit* picker, const char* field) {
-        static_cast<MemberDatePicker*>(picker)->setValue(
+        static_cast<OptionalDatePicker*>(picker)->setValue(
             m_tbl.fieldByName(QLatin1String(field)).asDate());
     };
     load(membershipDate, "Dat_tag");
@@ -333,7 +285,7 @@ void Tfrm_Szerkeszt::confirm()
         return;
     }
     auto store = [this](QDateEdit* picker, const char* field) {
-        m_tbl.fieldByName(QLatin1String(field)).setValue(static_cast<MemberDatePicker*>(picker)->value());
+        m_tbl.fieldByName(QLatin1String(field)).setValue(static_cast<OptionalDatePicker*>(picker)->value());
     };
     store(membershipDate, "Dat_tag");
     store(entryDate, "Dat_belep");

@@ -53,8 +53,10 @@ std::vector<TableDef> makeSchema()
          {{"ugyf_megj", T::AutoInc}, {"ugyfel", T::Integer}, {"datum", T::Date},
           {"rovid", T::Alpha, 50}, {"megjegyzes", T::Memo}},
          {"ugyf_megj"},
-         {{"idx_datum_desc", {"datum DESC"}}},
-         {{"ugyf_megj_ugyfel", {"ugyfel"}}}},
+         // one member's notes, newest first (a later note of the same day first); it also
+         // serves the reading of one member's notes
+         {{"idx_datum_desc", {"ugyfel", "datum DESC", "ugyf_megj DESC"}}},
+         {}},
         {QStringLiteral("megj"),
          {{"ugyfel", T::Integer}, {"doknev", T::Alpha, 255}, {"doknev_rovid", T::Alpha, 255},
           {"datum", T::Date}},

@@ -5,11 +5,12 @@
 // Sizes chosen where the definitions leave them open: megj.doknev and megj.doknev_rovid 255
 // (a full path), irsz.irsz 5 and irsz.varos 25 (they are copied into Cim_irsz and Cim_varos),
 // naplo.felhasznalo 20 (the login name). naplo.datum is a date and time, irsz.Id a Long integer.
-// idx_datum_desc holds datum alone, newest first; emil has no key.
+// idx_datum_desc holds ugyfel, datum newest first and the key newest first (one member's notes,
+// the latest on top); emil has no key.
 //
 // Besides the named indexes the store has plain helper indexes, named after their table and
-// field (dijfizet_ugyfel, ...), for the program's own access paths: one member's fee items, fee
-// assignments and notes, and the fee assignments due in a month.
+// field (dijfizet_ugyfel, ...), for the program's own access paths: one member's fee items and
+// fee assignments, and the fee assignments due in a month.
 #include "store/field.h"
 
 #include <QString>

@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWidget>
@@ -78,6 +79,17 @@ void ApplyFontSize(QWidget& widget)
     widget.setFont(f);
 }
 
+QPlainTextEdit* NewMemoBox(QWidget& parent, const QString& objectName)
+{
+    auto* box = new QPlainTextEdit(&parent);
+    box->setObjectName(objectName);
+    QFont mono(QStringLiteral("Courier New"));
+    mono.setPixelSize(12);
+    box->setFont(mono);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return box;
+}
+
 QToolBar* NewCaptionToolBar(QWidget& parent)
 {
     auto* bar = new QToolBar(&parent);
@@ -85,6 +97,14 @@ QToolBar* NewCaptionToolBar(QWidget& parent)
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(16, 16));
     return bar;
+}
+
+void SetToolButtonWidth(QToolBar& bar, int width)
+{
+    for (QAction* a : bar.actions()) {
+        if (QWidget* button = bar.widgetForAction(a); button && !a->isSeparator())
+            button->setMinimumSize(width, 36);
+    }
 }
 
 QLabel* NewHeaderPanel(QWidget& parent, const QString& objectName, Qt::Alignment alignment)
@@ -108,12 +128,12 @@ QMenu* NewGridPopupMenu(QAbstractItemView& view)
     return menu;
 }
 
-QStatusBar* NewStatusBar(QWidget& parent, QList<QLabel*>& panels)
+QStatusBar* NewStatusBar(QWidget& parent, QList<QLabel*>& panels, const QList<int>& widths)
 {
     auto* bar = new QStatusBar(&parent);
     bar->setObjectName(QStringLiteral("StatusBar1"));
     int number = 0;
-    for (int width : {77, 50}) {
+    for (int width : widths) {
         auto* panel = new QLabel(bar);
         panel->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(number++));
         panel->setFixedWidth(width);

@@ -13,6 +13,7 @@ class QAbstractItemView;
 class QAction;
 class QLabel;
 class QMenu;
+class QPlainTextEdit;
 class QStatusBar;
 class QToolBar;
 class QWidget;
@@ -39,8 +40,15 @@ QFont HeaderFont();
 // Sets the widget's font to the point size Betumeret; a size below 1 keeps the design size.
 void ApplyFontSize(QWidget& widget);
 
+// A multi-line box for long texts (remarks, notes): Courier New 12 pixels, a vertical scroll bar.
+QPlainTextEdit* NewMemoBox(QWidget& parent, const QString& objectName);
+
 // A tool bar "ToolBar1" showing captions under small pictures.
 QToolBar* NewCaptionToolBar(QWidget& parent);
+
+// Every button of the tool bar at least `width` by 36 pixels; a caption that needs more widens
+// its button rather than being cut.
+void SetToolButtonWidth(QToolBar& bar, int width);
 
 // The header strip above a list: a framed label at least 30 pixels high in the header font.
 QLabel* NewHeaderPanel(QWidget& parent, const QString& objectName, Qt::Alignment alignment);
@@ -48,8 +56,8 @@ QLabel* NewHeaderPanel(QWidget& parent, const QString& objectName, Qt::Alignment
 // The context menu "PopupMenu1" of a list, opened where the list is right-clicked.
 QMenu* NewGridPopupMenu(QAbstractItemView& view);
 
-// A status bar "StatusBar1" with two panels "StatusBar1Panel0" and "StatusBar1Panel1", 77 and 50
-// pixels wide.
-QStatusBar* NewStatusBar(QWidget& parent, QList<QLabel*>& panels);
+// A status bar "StatusBar1" with panels "StatusBar1Panel0", "StatusBar1Panel1", ... of the given
+// widths (two panels, 77 and 50 pixels wide, unless told).
+QStatusBar* NewStatusBar(QWidget& parent, QList<QLabel*>& panels, const QList<int>& widths = {77, 50});
 
 } // namespace zv

@@ -7,6 +7,7 @@
 #include "members/mainwindow.h"
 #include "members/membercommands.h"
 #include "printing/printingcommands.h"
+#include "notes/notecommands.h"
 
 namespace zv {
 
@@ -16,6 +17,7 @@ void InstallCommands(Tfrm_Main& main)
     InstallMemberCommands(main);
     InstallMasterDataCommands(main);
     InstallFeeCommands(main);
+    InstallNoteCommands(main);
     InstallAdminCommands(main);
     InstallExchangeCommands(main);
     InstallPrintingCommands(main);

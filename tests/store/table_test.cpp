@@ -175,12 +175,14 @@ TEST_F(StoreTest, OrdersNamesInHungarianAlphabeticalOrderWithoutRegardToCase)
 
 TEST_F(StoreTest, OrdersByIndexFieldListsAndMonthsAcrossAYearEnd)
 {
-    sql("INSERT INTO ugyf_megj (ugyfel, datum, rovid) VALUES (1, '2024-01-05', 'régi'), "
-        "(1, '2024-03-01', 'új'), (1, NULL, 'dátum nélkül'), (2, '2024-02-01', 'közép')");
+    sql("INSERT INTO ugyf_megj (ugyfel, datum, rovid) VALUES (2, '2024-01-05', 'régi'), "
+        "(2, '2024-03-01', 'új'), (2, NULL, 'dátum nélkül'), (1, '2024-02-01', 'másik tagé'), "
+        "(2, '2024-03-01', 'új, később írva')");
     Table notes(db, "ugyf_megj");
     notes.setOrderIndex("idx_datum_desc");
     notes.open();
-    EXPECT_EQ(column(notes, "rovid"), (QStringList{"új", "közép", "régi", "dátum nélkül"}));
+    EXPECT_EQ(column(notes, "rovid"),
+              (QStringList{"másik tagé", "új, később írva", "új", "régi", "dátum nélkül"}));
 
     sql("INSERT INTO megj VALUES (2, 'b.doc', 'b', NULL), (1, 'z.doc', 'z', NULL), (1, 'Á.doc', 'Á', NULL)");
     Table docs(db, "megj");

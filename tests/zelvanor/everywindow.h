@@ -17,6 +17,9 @@
 #include "admin/about.h"
 #include "admin/catalogue.h"
 #include "admin/login.h"
+#include "notes/documents.h"
+#include "notes/noteeditor.h"
+#include "notes/noteswindow.h"
 #include "admin/settingsdialog.h"
 #include "admin/sqlwindow.h"
 #include "admin/users.h"
@@ -153,6 +156,20 @@ inline void ForEveryWindow(Database& db, Tfrm_Main& main, int member, const Wind
              check(w);
          }},
         {"frm_Login", [&] { checkShown<Tfrm_Login>(check, db); }},
+        {"frm_Megjegyzes", [&] {
+             // the notes window, then its edit dialog opened with "Új"
+             onNextModal<Tfrm_Megjegyzes>([check](Tfrm_Megjegyzes& w) {
+                 check(w);
+                 checkNextModal<Tfrm_Megjegyzes_Szerkeszt>(check);
+                 w.aUj->trigger();
+                 w.reject();
+             });
+             ShowMemberNotes(db, member, main.Tbl().fieldByName(QStringLiteral("Ugyfel_nev")).asString());
+         }},
+        {"frm_Megj", [&] {
+             checkNextModal<Tfrm_Megj>(check);
+             ShowMemberDocuments(db, member, main.Tbl().fieldByName(QStringLiteral("Ugyfel_nev")).asString());
+         }},
         {"frm_Felhasznalo", [&] { checkShown<Tfrm_Felhasznalo>(check, db); }},
         {"frm_FelhasznaloSzerkeszt", [&] {
              Table users(db, QStringLiteral("felhasznalo"));

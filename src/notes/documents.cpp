@@ -1,0 +1,209 @@
+#include "notes/documents.h"
+
+#include "report/gridprint.h"
+
+#include "base/appcontext.h"
+#include "base/error.h"
+#include "ui/datagrid.h"
+#include "ui/filedialogs.h"
+#include "ui/messageboxes.h"
+#include "ui/windowparts.h"
+#include "store/table.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace zv {
+
+namespace {
+
+// Width of the grid's row indicator, frame and scroll bar, left out of the column shares.
+constexpr int kGridChrome = 40;
+
+bool isAttached(Database& db, int memberKey, const QString& path)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM megj WHERE ugyfel = :u AND doknev = :d"),
+                     {{QStringLiteral("u"), memberKey}, {QStringLiteral("d"), path}})
+               .toInt()
+           > 0;
+}
+
+} // namespace
+
+QString DocumentShortName(const QString& path)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(slash + 1);
+}
+
+void AttachDocument(Table& documents, int memberKey, const QString& path)
+{
+    // A cut path would name another file.
+    const int room = documents.fieldByName(QStringLiteral("doknev")).size();
+    if (path.size() > room)
+        throw Error(QStringLiteral("A dokumentum útvonala túl hosszú (%1 karakter, legfeljebb %2 tárolható), "
+                                   "ezért nem csatolható:\n%3")
+                        .arg(path.size())
+                        .arg(room)
+                        .arg(path));
+    if (isAttached(documents.database(), memberKey, path))
+        throw Error(QStringLiteral("Ez a dokumentum már csatolva van ehhez a taghoz."));
+    documents.insert();
+    try {
+        documents.fieldByName(QStringLiteral("ugyfel")).setValue(memberKey);
+        documents.fieldByName(QStringLiteral("doknev")).setValue(path);
+        documents.fieldByName(QStringLiteral("doknev_rovid")).setValue(DocumentShortName(path));
+        documents.fieldByName(QStringLiteral("datum")).setValue(today());
+        documents.post();
+    } catch (const Error&) {
+        documents.cancel();
+        // another copy may have attached it meanwhile
+        if (isAttached(documents.database(), memberKey, path))
+            throw Error(QStringLiteral("Ez a dokumentum már csatolva van ehhez a taghoz."));
+        throw;
+    }
+}
+
+void OpenDocument(const QString& path)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.exists())
+        throw Error(QStringLiteral("A dokumentum nem található (áthelyezték vagy törölték?):\n%1").arg(path));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
+        throw Error(QStringLiteral("A dokumentumot nem sikerült megnyitni:\n%1").arg(path));
+}
+
+Tfrm_Megj::Tfrm_Megj(Database& db, int memberKey, const QString& memberName, QWidget* parent)
+    : Dialog(QStringLiteral("frm_Megj"), Place::Bounds, parent), m_member(memberKey),
+      m_tbl(std::make_unique<Table>(db, QStringLiteral("megj")))
+{
+    setWindowTitle(QStringLiteral("Csatolt dokumentumok"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    resize(561, 416);
+
+    m_tbl->setOrderFields(QStringLiteral("ugyfel;doknev"));
+    m_tbl->setFilter(QStringLiteral("ugyfel=%1").arg(memberKey));
+    m_tbl->setFiltered(true);
+
+    aUj = NewWindowAction(*this, "aUj", QStringLiteral("Új dokumentum"), QStringLiteral("Új dokumentum"),
+                          {Qt::Key_Insert}, "document-new", QStyle::SP_FileIcon);
+    aTorol = NewWindowAction(*this, "aTorol", QStringLiteral("Töröl"), QStringLiteral("Töröl"),
+                             {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, "edit-delete", QStyle::SP_TrashIcon);
+    aMegnyit = NewWindowAction(*this, "aMegnyit", QStringLiteral("Megnyit"), QStringLiteral("Megnyit"),
+                               {Qt::Key_F5}, "document-open", QStyle::SP_DialogOpenButton);
+    aNyomtat = NewWindowAction(*this, "aNyomtat", QStringLiteral("Nyomtat"), QStringLiteral("Nyomtat"),
+                               {QKeySequence(Qt::CTRL | Qt::Key_P)}, "document-print", QStyle::SP_FileIcon);
+    aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {Qt::Key_Escape},
+                             "window-close", QStyle::SP_DialogCloseButton);
+    ConnectCommand(*aUj, *this, [this] { attach(); });
+    ConnectCommand(*aTorol, *this, [this] { remove(); });
+    ConnectCommand(*aMegnyit, *this, [this] { open(); });
+    ConnectCommand(*aNyomtat, *this, [this] { PrintGrid(*grid, false, windowTitle()); });
+    connect(aBezar, &QAction::triggered, this, &QDialog::reject);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    header = new QWidget(this);
+    header->setObjectName(QStringLiteral("Panel1"));
+    auto* panelRow = new QHBoxLayout(header);
+    panelRow->setContentsMargins(4, 4, 4, 4);
+    memberBox = new QLineEdit(memberName, header);
+    memberBox->setObjectName(QStringLiteral("DBEdit1"));
+    memberBox->setFont(HeaderFont());
+    memberBox->setReadOnly(true);
+    memberBox->setFocusPolicy(Qt::NoFocus);
+    memberBox->setCursorPosition(0);
+    panelRow->addWidget(memberBox);
+    column->addWidget(header);
+
+    toolBar = NewCaptionToolBar(*this);
+    AddActionGroups(*toolBar, {{aUj, aTorol}, {aNyomtat}, {aMegnyit}, {aBezar}});
+    SetToolButtonWidth(*toolBar, 81);
+    column->addWidget(toolBar);
+
+    grid = new DataGrid(this);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setDataSet(m_tbl.get(), {{QStringLiteral("doknev_rovid"), QStringLiteral("rövid név")},
+                                      {QStringLiteral("datum"), QStringLiteral("dátum")}});
+    grid->setColumnShares({0.75, 0.25}, kGridChrome);
+    // there is nothing to edit in an entry; a double-click opens its document
+    connect(grid, &QAbstractItemView::doubleClicked, aMegnyit, &QAction::trigger);
+    gridMenu = NewGridPopupMenu(*grid);
+    AddActionGroups(*gridMenu, {{aUj, aTorol}, {aMegnyit}, {aBezar}});
+    column->addWidget(grid, 1);
+
+    statusBar = NewStatusBar(*this, statusPanels, {77, 333, 50});
+    column->addWidget(statusBar);
+    ShowRecordCounter(*m_tbl, *statusPanels[0]);
+    connect(m_tbl.get(), &DataSet::afterScroll, this, &Tfrm_Megj::showPath);
+    connect(m_tbl.get(), &DataSet::rowsChanged, this, &Tfrm_Megj::showPath);
+    m_tbl->open();
+}
+
+Tfrm_Megj::~Tfrm_Megj() = default;
+
+void Tfrm_Megj::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        grid->setFocus();
+    Dialog::showEvent(event);
+}
+
+QString Tfrm_Megj::currentPath() const
+{
+    return m_tbl->isEmpty() ? QString() : m_tbl->fieldByName(QStringLiteral("doknev")).asString();
+}
+
+void Tfrm_Megj::showPath()
+{
+    statusPanels[1]->setText(currentPath());
+}
+
+void Tfrm_Megj::attach()
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Dokumentum csatolás");
+    request.filters = {QStringLiteral("Minden file (*)")};
+    const QString path = AskOpenFile(request, this);
+    if (!path.isEmpty())
+        AttachDocument(*m_tbl, m_member, path);
+}
+
+void Tfrm_Megj::open()
+{
+    if (const QString path = currentPath(); !path.isEmpty())
+        OpenDocument(path);
+}
+
+void Tfrm_Megj::remove()
+{
+    if (currentPath().isEmpty())
+        return;
+    if (!AskYesNo(QStringLiteral("Valóban töröljem a bejegyzést?"), QStringLiteral("Megerősítés"), this))
+        return;
+    try {
+        m_tbl->remove();
+    } catch (const Error&) {
+        m_tbl->refresh(); // another copy removed or changed it: the list shows what is stored now
+        throw;
+    }
+}
+
+void ShowMemberDocuments(Database& db, int memberKey, const QString& memberName)
+{
+    RunModal<Tfrm_Megj>([](Tfrm_Megj&) {}, [](Tfrm_Megj&) {}, db, memberKey, memberName);
+}
+
+} // namespace zv
