@@ -90,8 +90,10 @@ bool Tfrm_Login::CheckCredentials()
 {
     // another copy may have changed the users since the dialog opened
     m_users->refresh();
-    if (m_users->locate(QStringLiteral("felhasznalo"), edtFelhasznalo->text())
-        && PasswordMatches(m_users->fieldByName(QStringLiteral("jelszo")).asString(), edtJelszo->text()))
+    const bool known = m_users->locate(QStringLiteral("felhasznalo"), edtFelhasznalo->text());
+    // an unknown code costs the same check as a wrong password
+    const QString stored = known ? m_users->fieldByName(QStringLiteral("jelszo")).asString() : QString();
+    if (PasswordMatches(stored, edtJelszo->text()) && known)
         return true;
     ShowError(kInvalid, this);
     return false;
@@ -131,6 +133,11 @@ void Tfrm_Login::btnUjJelszoClick()
             return;
         if (first != second) {
             ShowError(QStringLiteral("A megadott jelszavak nem egyezőek"), this);
+            return;
+        }
+        // an empty password would let anyone in who leaves the box empty
+        if (first.isEmpty()) {
+            ShowError(QStringLiteral("Az új jelszó nem lehet üres."), this);
             return;
         }
         StorePassword(m_db, m_users->fieldByName(QStringLiteral("felhasznalo")).asString(),

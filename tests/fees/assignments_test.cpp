@@ -114,9 +114,11 @@ TEST_F(AssignmentsTest, EmptyKindTwiceAndAHyphenMonth)
     for (const char* month : {"202406", "202405"}) {
         test::RecordingProgress progress;
         const FeeGenerationResult r = GenerateFees(db, QString::fromLatin1(month), progress);
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE esedekes = '2024-0'")), 0) << month;
+        // only the row due in May is generated, and only in May
+        EXPECT_EQ(r.created, QByteArray(month) == "202405" ? 1 : 0) << month;
         EXPECT_TRUE(r.unadvanced.isEmpty());
     }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet")), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip WHERE esedekes = '2024-0'")).toInt(), 1);
 }
 
