@@ -148,7 +148,7 @@ private:
         UnadvancedAssignment::Reason why {};
         const std::optional<QString> next = NextDueMonth(m_month, row.interval, &why);
         if (!next) {
-            unit.unadvanced.append({int(row.key), row.member, row.feeKind, why});
+            unit.unadvanced.append({int(row.key), row.member, row.feeKind, why, row.interval});
             return;
         }
         m_mark.run();

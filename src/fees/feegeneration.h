@@ -45,6 +45,7 @@ struct UnadvancedAssignment {
     QVariant member;     // ugyfel
     QVariant feeKind;    // fiztip
     Reason reason = Reason::NotAMonth;
+    QVariant interval;   // honap as stored
 };
 
 struct FeeGenerationResult {
