@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-wine adwaita-icon-theme
   xvfb xauth poppler-utils python3-xlrd unzip
+  clang libclang-rt-dev
 )
 
 missing=()
