@@ -67,7 +67,7 @@ int runChild(int argc, char** argv, qint64 since)
     if (!session)
         return 1;
     FirstPaint watch(since);
-    session->main->DBGrid1().viewport()->installEventFilter(&watch);
+    session->main->grid().viewport()->installEventFilter(&watch);
     session->main->show();
     return application.exec();
 }
@@ -97,7 +97,7 @@ void BM_MoveDownOneRow(benchmark::State& state)
     }
     session->main->show();
     QApplication::processEvents();
-    zv::DataGrid& grid = session->main->DBGrid1();
+    zv::DataGrid& grid = session->main->grid();
     grid.setFocus();
     zv::Table& members = session->main->Tbl();
     for (auto _ : state) {

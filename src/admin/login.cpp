@@ -43,24 +43,30 @@ Tfrm_Login::Tfrm_Login(Database& db, QWidget* parent)
     setEnterAsTab(true);
 
     // created in tab order
-    edtFelhasznalo = new QLineEdit(this);
-    edtFelhasznalo->setObjectName(QStringLiteral("edtFelhasznalo"));
-    edtJelszo = new QLineEdit(this);
-    edtJelszo->setObjectName(QStringLiteral("edtJelszo"));
-    edtJelszo->setEchoMode(QLineEdit::Password);
-    edtJelszo->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnUjJelszo = new QPushButton(QStringLiteral("Új jelszó"), this);
-    btnUjJelszo->setObjectName(QStringLiteral("btnUjJelszo"));
-    btnMegsem = new QPushButton(QStringLiteral("Mégsem"), this);
-    btnMegsem->setObjectName(QStringLiteral("btnMegsem"));
-    for (QLineEdit* edit : {edtFelhasznalo, edtJelszo})
+    userBox = new QLineEdit(this);
+    userBox->setObjectName(QStringLiteral("edtFelhasznalo"));
+    passwordBox = new QLineEdit(this);
+    passwordBox->setObjectName(QStringLiteral("edtJelszo"));
+    passwordBox->setEchoMode(QLineEdit::Password);
+    passwordBox->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("btnOK"));
+    newPasswordButton = new QPushButton(QStringLiteral("Új jelszó"), this);
+    newPasswordButton->setObjectName(QStringLiteral("btnUjJelszo"));
+    cancelButton = new QPushButton(QStringLiteral("Mégsem"), this);
+    cancelButton->setObjectName(QStringLiteral("btnMegsem"));
+    for (QLineEdit* edit : {userBox, passwordBox})
         edit->setMinimumWidth(160);
 
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Felhasználó"), edtFelhasznalo);
-    fields->addRow(QStringLiteral("Jelszó"), edtJelszo);
+    auto addField = [&](const char* name, const QString& caption, QLineEdit* box) {
+        auto* label = new QLabel(caption, this);
+        label->setObjectName(QLatin1String(name));
+        label->setBuddy(box);
+        fields->addRow(label, box);
+    };
+    addField("Label1", QStringLiteral("Felhasználó"), userBox);
+    addField("Label2", QStringLiteral("Jelszó"), passwordBox);
     auto* top = new QHBoxLayout;
     top->addWidget(NewDialogPicture(this, QStringLiteral("dialog-password"), QStyle::SP_DialogApplyButton),
                    0, Qt::AlignTop);
@@ -68,18 +74,18 @@ Tfrm_Login::Tfrm_Login(Database& db, QWidget* parent)
     top->addLayout(fields);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnUjJelszo);
-    buttons->addWidget(btnMegsem);
+    buttons->addWidget(okButton);
+    buttons->addWidget(newPasswordButton);
+    buttons->addWidget(cancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(top);
     layout->addSpacing(6);
     layout->addLayout(buttons);
 
-    connect(btnOK, &QPushButton::clicked, this, &Tfrm_Login::btnOKClick);
-    connect(btnUjJelszo, &QPushButton::clicked, this, &Tfrm_Login::btnUjJelszoClick);
-    connect(btnMegsem, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton, &QPushButton::clicked, this, &Tfrm_Login::confirm);
+    connect(newPasswordButton, &QPushButton::clicked, this, &Tfrm_Login::changePassword);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     m_users->open();
 }
@@ -90,22 +96,22 @@ bool Tfrm_Login::CheckCredentials()
 {
     // another copy may have changed the users since the dialog opened
     m_users->refresh();
-    const bool known = m_users->locate(QStringLiteral("felhasznalo"), edtFelhasznalo->text());
+    const bool known = m_users->locate(QStringLiteral("felhasznalo"), userBox->text());
     // an unknown code costs the same check as a wrong password
     const QString stored = known ? m_users->fieldByName(QStringLiteral("jelszo")).asString() : QString();
-    if (PasswordMatches(stored, edtJelszo->text()) && known)
+    if (PasswordMatches(stored, passwordBox->text()) && known)
         return true;
     ShowError(kInvalid, this);
     return false;
 }
 
-void Tfrm_Login::btnOKClick()
+void Tfrm_Login::confirm()
 {
     try {
         Table log(m_db, QStringLiteral("naplo"));
         log.open();
         log.append();
-        log.fieldByName(QStringLiteral("felhasznalo")).setValue(edtFelhasznalo->text());
+        log.fieldByName(QStringLiteral("felhasznalo")).setValue(userBox->text());
         log.fieldByName(QStringLiteral("datum")).setValue(now());
         m_loggedIn = CheckCredentials();
         log.fieldByName(QStringLiteral("sikeres")).setValue(m_loggedIn ? QStringLiteral("I") : QStringLiteral("N"));
@@ -115,12 +121,12 @@ void Tfrm_Login::btnOKClick()
         m_loggedIn = false;
         ShowError(e.message(), this);
     }
-    app().Beall.CurrentUser = edtFelhasznalo->text();
+    app().Beall.CurrentUser = userBox->text();
     if (m_loggedIn)
         accept();
 }
 
-void Tfrm_Login::btnUjJelszoClick()
+void Tfrm_Login::changePassword()
 {
     try {
         if (!CheckCredentials())

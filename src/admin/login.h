@@ -26,18 +26,18 @@ public:
 
     bool loggedIn() const { return m_loggedIn; }
 
-    QLineEdit* edtFelhasznalo;
-    QLineEdit* edtJelszo;
-    QPushButton* btnOK;
-    QPushButton* btnUjJelszo;
-    QPushButton* btnMegsem;
+    QLineEdit* userBox;              // edtFelhasznalo, beside Label1 "Felhasználó"
+    QLineEdit* passwordBox;          // edtJelszo, beside Label2 "Jelszó"
+    QPushButton* okButton;           // btnOK
+    QPushButton* newPasswordButton;  // btnUjJelszo
+    QPushButton* cancelButton;       // btnMegsem
 
 private:
     // The user box names a user (exactly, letter case included) whose password is the one typed;
     // otherwise shows why not and returns false.
     bool CheckCredentials();
-    void btnOKClick();
-    void btnUjJelszoClick();
+    void confirm();
+    void changePassword();
 
     Database& m_db;
     std::unique_ptr<Table> m_users;

@@ -52,16 +52,16 @@ Tfrm_Tagdijak::Tfrm_Tagdijak(Database& db, int memberKey, QWidget* parent)
     ConnectCommand(*aUj, *this, [this] { addAssignment(); });
     ConnectCommand(*aTorol, *this, [this] { deleteAssignment(); });
     connect(aBezar, &QAction::triggered, this, &QDialog::reject);
-    AddActionGroups(*ToolBar1, {{aUj, aTorol}, {aBezar}});
-    AddActionGroups(*PopupMenu1, {{aUj, aTorol}, {aBezar}});
+    AddActionGroups(*toolBar, {{aUj, aTorol}, {aBezar}});
+    AddActionGroups(*gridMenu, {{aUj, aTorol}, {aBezar}});
 
-    Panel1->setText(QStringLiteral("Taghoz rendelt díjak  "));
-    DBGrid1->setDataSet(m_tbl.get(), {{QStringLiteral("fiztip_nev"), QStringLiteral("jogcím"), 254},
+    header->setText(QStringLiteral("Taghoz rendelt díjak  "));
+    grid->setDataSet(m_tbl.get(), {{QStringLiteral("fiztip_nev"), QStringLiteral("jogcím"), 254},
                                       {QStringLiteral("honap"), QStringLiteral("hónap"), 77},
                                       {QStringLiteral("dij"), QStringLiteral("díj"), 77},
                                       {QStringLiteral("esedekes"), QStringLiteral("esedékes"), 77}});
     // row indicator, frame and scroll bar take 40 pixels
-    DBGrid1->setColumnShares({0.55, 0.15, 0.15, 0.15}, 40);
+    grid->setColumnShares({0.55, 0.15, 0.15, 0.15}, 40);
 }
 
 void Tfrm_Tagdijak::addAssignment()

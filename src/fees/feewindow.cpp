@@ -31,17 +31,17 @@ FeeWindow::FeeWindow(const QString& name, const QString& caption, QSize size, Da
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    ToolBar1 = NewCaptionToolBar(*this);
-    column->addWidget(ToolBar1);
-    Panel1 = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignRight | Qt::AlignVCenter);
-    column->addWidget(Panel1);
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    PopupMenu1 = NewGridPopupMenu(*DBGrid1);
-    column->addWidget(DBGrid1, 1);
-    StatusBar1 = NewStatusBar(*this, StatusPanels);
-    column->addWidget(StatusBar1);
-    ShowRecordCounter(*m_tbl, *StatusPanels[0]);
+    toolBar = NewCaptionToolBar(*this);
+    column->addWidget(toolBar);
+    header = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignRight | Qt::AlignVCenter);
+    column->addWidget(header);
+    grid = new DataGrid(this);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    gridMenu = NewGridPopupMenu(*grid);
+    column->addWidget(grid, 1);
+    statusBar = NewStatusBar(*this, statusPanels);
+    column->addWidget(statusBar);
+    ShowRecordCounter(*m_tbl, *statusPanels[0]);
 }
 
 FeeWindow::~FeeWindow() = default;
@@ -55,8 +55,8 @@ void FeeWindow::openTable()
 void FeeWindow::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
-        HighlightGridColumn(*DBGrid1, 0);
-        DBGrid1->setFocus();
+        HighlightGridColumn(*grid, 0);
+        grid->setFocus();
     }
     Dialog::showEvent(event);
 }

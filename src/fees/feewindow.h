@@ -30,12 +30,12 @@ public:
     Table& table() const { return *m_tbl; }
     int memberKey() const { return m_member; }
 
-    QToolBar* ToolBar1;
-    QLabel* Panel1;
-    DataGrid* DBGrid1;            // its data set and columns are the window's own
-    QMenu* PopupMenu1;
-    QStatusBar* StatusBar1;
-    QList<QLabel*> StatusPanels;  // 0: record counter, 1: empty
+    QToolBar* toolBar;            // ToolBar1
+    QLabel* header;               // Panel1
+    DataGrid* grid;               // DBGrid1; its data set and columns are the window's own
+    QMenu* gridMenu;              // PopupMenu1
+    QStatusBar* statusBar;        // StatusBar1
+    QList<QLabel*> statusPanels;  // 0: record counter, 1: empty
 
 protected:
     // The window `name` with `caption` and design `size` over `table` (ordered by its key index,

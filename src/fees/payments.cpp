@@ -117,24 +117,24 @@ Tfrm_Befizet::Tfrm_Befizet(Database& db, int memberKey, QWidget* parent)
     ConnectCommand(*aTorol, *this, [this] { deleteItem(); });
     ConnectCommand(*aNyomtat, *this, [this] { printList(); });
     connect(aBezar, &QAction::triggered, this, &QDialog::accept);
-    AddActionGroups(*ToolBar1, {{aSzur}, {aKifizet, aTorol}, {aNyomtat}, {aBezar}});
-    AddActionGroups(*PopupMenu1, {{aKifizet, aTorol}, {aNyomtat}, {aBezar}});
+    AddActionGroups(*toolBar, {{aSzur}, {aKifizet, aTorol}, {aNyomtat}, {aBezar}});
+    AddActionGroups(*gridMenu, {{aKifizet, aTorol}, {aNyomtat}, {aBezar}});
 
-    auto* stripRow = new QHBoxLayout(Panel1);
+    auto* stripRow = new QHBoxLayout(header);
     stripRow->setContentsMargins(8, 2, 8, 2);
-    lNev = new QLabel(Panel1);
-    lNev->setObjectName(QStringLiteral("lNev"));
-    lSorszam = new QLabel(Panel1);
-    lSorszam->setObjectName(QStringLiteral("lSorszam"));
-    for (QLabel* label : {lNev, lSorszam}) {
+    nameLabel = new QLabel(header);
+    nameLabel->setObjectName(QStringLiteral("lNev"));
+    numberLabel = new QLabel(header);
+    numberLabel->setObjectName(QStringLiteral("lSorszam"));
+    for (QLabel* label : {nameLabel, numberLabel}) {
         label->setFont(HeaderFont());
         label->setTextFormat(Qt::PlainText);
     }
-    stripRow->addWidget(lNev);
+    stripRow->addWidget(nameLabel);
     stripRow->addStretch();
-    stripRow->addWidget(lSorszam);
+    stripRow->addWidget(numberLabel);
 
-    DBGrid1->setDataSet(m_tbl.get(), {{QStringLiteral("fizetve"), {}, 44},
+    grid->setDataSet(m_tbl.get(), {{QStringLiteral("fizetve"), {}, 44},
                                       {QStringLiteral("dijfizet"), {}, -1},
                                       {QStringLiteral("fiztip_nev"), {}, 127},
                                       {QStringLiteral("esedekes"), {}, 62},
@@ -142,19 +142,19 @@ Tfrm_Befizet::Tfrm_Befizet(Database& db, int memberKey, QWidget* parent)
                                       {QStringLiteral("dat_fizetve"), {}, 77},
                                       {QStringLiteral("bizonylat"), {}, 123}});
     // The last column takes what the window's width leaves.
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->setRowColors([this](int row) -> std::optional<RowColors> {
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setRowColors([this](int row) -> std::optional<RowColors> {
         if (!rowUnpaid(row))
             return std::nullopt;
-        return RowColors{DBGrid1->palette().color(QPalette::Text), kUnpaidRowColor};
+        return RowColors{grid->palette().color(QPalette::Text), kUnpaidRowColor};
     });
-    DBGrid1->setItemDelegateForColumn(0, new MarkDelegate(*DBGrid1, [this](int row) { return rowUnpaid(row); }));
+    grid->setItemDelegateForColumn(0, new MarkDelegate(*grid, [this](int row) { return rowUnpaid(row); }));
 }
 
 void Tfrm_Befizet::setMember(const QString& name, const QVariant& number)
 {
-    lNev->setText(name);
-    lSorszam->setText(number.isNull() ? QString() : formatNumber(number.toDouble(), QStringLiteral("00000")));
+    nameLabel->setText(name);
+    numberLabel->setText(number.isNull() ? QString() : formatNumber(number.toDouble(), QStringLiteral("00000")));
 }
 
 bool Tfrm_Befizet::rowUnpaid(int row) const

@@ -35,8 +35,8 @@ public:
     // (a dark red cross), 16 x 16 pixels.
     static QPixmap markPicture(int index);
 
-    QLabel* lNev;
-    QLabel* lSorszam;
+    QLabel* nameLabel;     // lNev
+    QLabel* numberLabel;   // lSorszam
 
     QAction* aSzur;
     QAction* aKifizet;

@@ -69,60 +69,60 @@ MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    ToolBar1 = NewCaptionToolBar(*this);
+    toolBar = NewCaptionToolBar(*this);
     buildToolBar();
-    column->addWidget(ToolBar1);
+    column->addWidget(toolBar);
 
-    Panel1 = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignRight | Qt::AlignVCenter);
-    Panel1->setText(config.caption + QStringLiteral("  "));
+    header = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignRight | Qt::AlignVCenter);
+    header->setText(config.caption + QStringLiteral("  "));
     if (search) {
-        auto* headerRow = new QHBoxLayout(Panel1);
+        auto* headerRow = new QHBoxLayout(header);
         headerRow->setContentsMargins(2, 2, 2, 2);
-        Edit1 = new QLineEdit(Panel1);
-        Edit1->setObjectName(QStringLiteral("Edit1"));
-        Edit1->setFont(QFont(QStringLiteral("Tahoma"), 8));
-        Edit1->setFixedWidth(121);
-        connect(Edit1, &QLineEdit::textChanged, this, &MasterDataWindow::quickSearch);
-        connect(aKeres, &QAction::triggered, this, [this] { Edit1->setFocus(Qt::ShortcutFocusReason); });
-        headerRow->addWidget(Edit1);
+        searchBox = new QLineEdit(header);
+        searchBox->setObjectName(QStringLiteral("Edit1"));
+        searchBox->setFont(QFont(QStringLiteral("Tahoma"), 8));
+        searchBox->setFixedWidth(121);
+        connect(searchBox, &QLineEdit::textChanged, this, &MasterDataWindow::quickSearch);
+        connect(aKeres, &QAction::triggered, this, [this] { searchBox->setFocus(Qt::ShortcutFocusReason); });
+        headerRow->addWidget(searchBox);
         headerRow->addStretch();
     }
-    column->addWidget(Panel1);
+    column->addWidget(header);
 
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    grid = new DataGrid(this);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
     QList<GridColumn> gridColumns;
     QList<double> shares;
     for (const MasterDataColumn& c : config.columns) {
         gridColumns << GridColumn{c.field, c.title, -1, c.titleAlignment};
         shares << c.share / 100.0;
     }
-    DBGrid1->setDataSet(m_tbl.get(), gridColumns);
-    DBGrid1->setColumnShares(shares, kGridChrome);
-    DBGrid1->setSearchBox(Edit1);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &MasterDataWindow::gridDoubleClicked);
-    PopupMenu1 = NewGridPopupMenu(*DBGrid1);
+    grid->setDataSet(m_tbl.get(), gridColumns);
+    grid->setColumnShares(shares, kGridChrome);
+    grid->setSearchBox(searchBox);
+    connect(grid, &QAbstractItemView::doubleClicked, this, &MasterDataWindow::gridDoubleClicked);
+    gridMenu = NewGridPopupMenu(*grid);
     buildMenu();
-    column->addWidget(DBGrid1, 1);
+    column->addWidget(grid, 1);
 
-    StatusBar1 = NewStatusBar(*this, StatusPanels);
-    column->addWidget(StatusBar1);
-    ShowRecordCounter(*m_tbl, *StatusPanels[0]);
+    statusBar = NewStatusBar(*this, statusPanels);
+    column->addWidget(statusBar);
+    ShowRecordCounter(*m_tbl, *statusPanels[0]);
 }
 
 MasterDataWindow::~MasterDataWindow() = default;
 
 void MasterDataWindow::buildToolBar()
 {
-    AddActionGroups(*ToolBar1, {{aUj, aSzerkeszt, aTorol}, {aNyomtat}, {aElfogad, aBezar}});
-    for (QAction* a : ToolBar1->actions())
-        if (QWidget* button = ToolBar1->widgetForAction(a); button && !a->isSeparator())
+    AddActionGroups(*toolBar, {{aUj, aSzerkeszt, aTorol}, {aNyomtat}, {aElfogad, aBezar}});
+    for (QAction* a : toolBar->actions())
+        if (QWidget* button = toolBar->widgetForAction(a); button && !a->isSeparator())
             button->setFixedSize(m_config.buttonWidth, 36);
 }
 
 void MasterDataWindow::buildMenu()
 {
-    AddActionGroups(*PopupMenu1, {{aUj, aSzerkeszt, aTorol}, {aKeres}, {aNyomtat}, {aElfogad, aBezar}});
+    AddActionGroups(*gridMenu, {{aUj, aSzerkeszt, aTorol}, {aKeres}, {aNyomtat}, {aElfogad, aBezar}});
 }
 
 void MasterDataWindow::setPickMode(bool on)
@@ -145,12 +145,12 @@ void MasterDataWindow::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
         if (m_config.highlightFirstColumn)
-            HighlightGridColumn(*DBGrid1, 0);
-        if (Edit1) {
-            ApplyFontSize(*Edit1);
-            Edit1->setFocus();
+            HighlightGridColumn(*grid, 0);
+        if (searchBox) {
+            ApplyFontSize(*searchBox);
+            searchBox->setFocus();
         } else {
-            DBGrid1->setFocus();
+            grid->setFocus();
         }
     }
     Dialog::showEvent(event);
@@ -228,6 +228,7 @@ MasterDataEdit::MasterDataEdit(const MasterDataConfig& config, Table& table, QWi
     setFixedSize(config.editSize);
     setEnterAsTab(true);
 
+    int labelNo = 0;
     for (const MasterDataBox& box : config.boxes) {
         QWidget* w = nullptr;
         if (box.kind == MasterDataBox::Kind::YesNo) {
@@ -236,6 +237,7 @@ MasterDataEdit::MasterDataEdit(const MasterDataConfig& config, Table& table, QWi
             w = check;
         } else {
             auto* label = new QLabel(box.label, this);
+            label->setObjectName(QStringLiteral("Label%1").arg(++labelNo));
             if (box.boldLabel)
                 label->setFont(HeaderFont());
             // as wide as its box, so a larger font size still fits
@@ -250,18 +252,18 @@ MasterDataEdit::MasterDataEdit(const MasterDataConfig& config, Table& table, QWi
         boxes << w;
     }
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(config.buttonsAt.x(), config.buttonsAt.y(), 75, 25);
-    Button2 = new QPushButton(QStringLiteral("Mégsem"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(config.buttonsAt.x() + 87, config.buttonsAt.y(), 75, 25);
-    connect(Button1, &QPushButton::clicked, this, &MasterDataEdit::store);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("Button1"));
+    okButton->setGeometry(config.buttonsAt.x(), config.buttonsAt.y(), 75, 25);
+    cancelButton = new QPushButton(QStringLiteral("Mégsem"), this);
+    cancelButton->setObjectName(QStringLiteral("Button2"));
+    cancelButton->setGeometry(config.buttonsAt.x() + 87, config.buttonsAt.y(), 75, 25);
+    connect(okButton, &QPushButton::clicked, this, &MasterDataEdit::store);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     QList<QWidget*> order = boxes;
-    order.insert(config.buttonsAfterBox, Button2);
-    order.insert(config.buttonsAfterBox, Button1);
+    order.insert(config.buttonsAfterBox, cancelButton);
+    order.insert(config.buttonsAfterBox, okButton);
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     order.first()->setFocus();

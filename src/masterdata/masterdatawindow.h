@@ -43,13 +43,13 @@ public:
     void openTable(const QVariant& key);
     Table& table() const { return *m_tbl; }
 
-    QToolBar* ToolBar1;
-    QLabel* Panel1;               // the header; its caption stands at the right
-    QLineEdit* Edit1 = nullptr;   // quick search; only where the window has one
-    DataGrid* DBGrid1;
-    QStatusBar* StatusBar1;
-    QList<QLabel*> StatusPanels;  // 0: record counter, 1: empty
-    QMenu* PopupMenu1;
+    QToolBar* toolBar;                // ToolBar1
+    QLabel* header;                   // Panel1; its caption stands at the right
+    QLineEdit* searchBox = nullptr;   // Edit1, quick search; only where the window has one
+    DataGrid* grid;                   // DBGrid1
+    QStatusBar* statusBar;            // StatusBar1
+    QList<QLabel*> statusPanels;      // 0: record counter, 1: empty
+    QMenu* gridMenu;                  // PopupMenu1
 
     QAction* aUj;
     QAction* aSzerkeszt;
@@ -86,10 +86,11 @@ class MasterDataEdit : public Dialog {
 public:
     MasterDataEdit(const MasterDataConfig& config, Table& table, QWidget* parent = nullptr);
 
-    // The boxes in the order of the configuration (line edits and check boxes).
+    // The boxes in the order of the configuration (line edits and check boxes), each named after
+    // its field; the labels above the line edits are Label1, Label2...
     QList<QWidget*> boxes;
-    QPushButton* Button1;  // "OK"
-    QPushButton* Button2;  // "Mégsem"
+    QPushButton* okButton;       // Button1 "OK"
+    QPushButton* cancelButton;   // Button2 "Mégsem"
 
 private:
     void store();

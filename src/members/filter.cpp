@@ -65,56 +65,56 @@ Tfrm_Szur::Tfrm_Szur(Database& db, QWidget* parent)
     setWindowTitle(QStringLiteral("Szűrés"));
     setEnterAsTab(true);
 
-    CheckBox1 = newCheckBox(QStringLiteral("Szakosztály"), "CheckBox1", this);
-    Edit1 = newNameBox("Edit1", this);
-    BitBtn1 = newButton(QStringLiteral("..."), "BitBtn1", this);
-    BitBtn1->setToolTip(QStringLiteral("Szakosztály választása"));
-    CheckBox2 = newCheckBox(QStringLiteral("Tagság típus"), "CheckBox2", this);
-    Edit2 = newNameBox("Edit2", this);
-    BitBtn2 = newButton(QStringLiteral("..."), "BitBtn2", this);
-    BitBtn2->setToolTip(QStringLiteral("Típus választása"));
-    CheckBox3 = newCheckBox(QStringLiteral("Csak aktív tagok"), "CheckBox3", this);
-    CheckBox3->setChecked(true);
-    Button1 = newButton(QStringLiteral("Szűrés"), "Button1", this);
-    Button2 = newButton(QStringLiteral("Mégsem"), "Button2", this);
-    for (QPushButton* b : {BitBtn1, BitBtn2}) {
+    bySectionCheck = newCheckBox(QStringLiteral("Szakosztály"), "CheckBox1", this);
+    sectionName = newNameBox("Edit1", this);
+    sectionPicker = newButton(QStringLiteral("..."), "BitBtn1", this);
+    sectionPicker->setToolTip(QStringLiteral("Szakosztály választása"));
+    byTypeCheck = newCheckBox(QStringLiteral("Tagság típus"), "CheckBox2", this);
+    typeName = newNameBox("Edit2", this);
+    typePicker = newButton(QStringLiteral("..."), "BitBtn2", this);
+    typePicker->setToolTip(QStringLiteral("Típus választása"));
+    activeOnlyCheck = newCheckBox(QStringLiteral("Csak aktív tagok"), "CheckBox3", this);
+    activeOnlyCheck->setChecked(true);
+    filterButton = newButton(QStringLiteral("Szűrés"), "Button1", this);
+    cancelButton = newButton(QStringLiteral("Mégsem"), "Button2", this);
+    for (QPushButton* b : {sectionPicker, typePicker}) {
         b->setFixedWidth(25);
         b->setAutoDefault(false); // Enter passes over it like over a box
     }
-    for (QPushButton* b : {Button1, Button2})
+    for (QPushButton* b : {filterButton, cancelButton})
         b->setFixedSize(75, 25);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(CheckBox1, 0, 0);
-    grid->addWidget(Edit1, 0, 1);
-    grid->addWidget(BitBtn1, 0, 2);
-    grid->addWidget(CheckBox2, 1, 0);
-    grid->addWidget(Edit2, 1, 1);
-    grid->addWidget(BitBtn2, 1, 2);
-    grid->addWidget(CheckBox3, 2, 0);
+    grid->addWidget(bySectionCheck, 0, 0);
+    grid->addWidget(sectionName, 0, 1);
+    grid->addWidget(sectionPicker, 0, 2);
+    grid->addWidget(byTypeCheck, 1, 0);
+    grid->addWidget(typeName, 1, 1);
+    grid->addWidget(typePicker, 1, 2);
+    grid->addWidget(activeOnlyCheck, 2, 0);
     grid->setColumnStretch(1, 1);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(NewDialogPicture(this, QStringLiteral("view-filter"), QStyle::SP_FileDialogListView));
     bottom->addStretch();
-    bottom->addWidget(Button1);
-    bottom->addWidget(Button2);
+    bottom->addWidget(filterButton);
+    bottom->addWidget(cancelButton);
 
     auto* column = new QVBoxLayout(this);
     column->addLayout(grid);
     column->addStretch();
     column->addLayout(bottom);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &Tfrm_Szur::pickSection);
-    connect(BitBtn2, &QPushButton::clicked, this, &Tfrm_Szur::pickType);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(sectionPicker, &QPushButton::clicked, this, &Tfrm_Szur::pickSection);
+    connect(typePicker, &QPushButton::clicked, this, &Tfrm_Szur::pickType);
+    connect(filterButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    for (auto [from, to] : {std::pair<QWidget*, QWidget*>{CheckBox1, BitBtn1}, {BitBtn1, CheckBox2},
-                            {CheckBox2, BitBtn2}, {BitBtn2, CheckBox3}, {CheckBox3, Button1},
-                            {Button1, Button2}})
+    for (auto [from, to] : {std::pair<QWidget*, QWidget*>{bySectionCheck, sectionPicker}, {sectionPicker, byTypeCheck},
+                            {byTypeCheck, typePicker}, {typePicker, activeOnlyCheck}, {activeOnlyCheck, filterButton},
+                            {filterButton, cancelButton}})
         setTabOrder(from, to);
-    CheckBox1->setFocus();
+    bySectionCheck->setFocus();
 
     applyFontSize();
     setFixedSize(QSize(347, 196).expandedTo(minimumSizeHint()));
@@ -122,8 +122,8 @@ Tfrm_Szur::Tfrm_Szur(Database& db, QWidget* parent)
 
 QString Tfrm_Szur::filterText() const
 {
-    return BuildFilterText(CheckBox1->isChecked(), m_sectionKey, CheckBox2->isChecked(), m_typeKey,
-                           CheckBox3->isChecked());
+    return BuildFilterText(bySectionCheck->isChecked(), m_sectionKey, byTypeCheck->isChecked(), m_typeKey,
+                           activeOnlyCheck->isChecked());
 }
 
 void Tfrm_Szur::pickSection()
@@ -138,9 +138,9 @@ void Tfrm_Szur::pickSection()
         ShowError(e.message(), this);
         return;
     }
-    Edit1->setText(name);
-    CheckBox2->setFocus();
-    CheckBox1->setChecked(true);
+    sectionName->setText(name);
+    byTypeCheck->setFocus();
+    bySectionCheck->setChecked(true);
 }
 
 void Tfrm_Szur::pickType()
@@ -155,9 +155,9 @@ void Tfrm_Szur::pickType()
         ShowError(e.message(), this);
         return;
     }
-    Edit2->setText(name);
-    CheckBox3->setFocus();
-    CheckBox2->setChecked(true);
+    typeName->setText(name);
+    activeOnlyCheck->setFocus();
+    byTypeCheck->setChecked(true);
 }
 
 bool AskMemberFilter(Database& db, QString& filterText, int& sectionKey, int& typeKey)

@@ -44,7 +44,7 @@ public:
     Table& Tbl() const { return *m_tbl; }
     Table& TblTip() const { return *m_tblTip; }
     Table& TblSzak() const { return *m_tblSzak; }
-    DataGrid& DBGrid1() const { return *m_grid; }
+    DataGrid& grid() const { return *m_grid; }
     Table& memberTable() const override { return *m_tbl; }
     void refreshMemberList() override;
 

@@ -85,11 +85,12 @@ public:
 };
 
 // A box with its label above it, added to a row with a share of the row's width.
-void addLabelled(QHBoxLayout* row, const QString& label, QWidget* box, int stretch)
+void addLabelled(QHBoxLayout* row, const char* name, const QString& label, QWidget* box, int stretch)
 {
     auto* column = new QVBoxLayout;
     column->setSpacing(1);
     auto* caption = new QLabel(label, box->parentWidget());
+    caption->setObjectName(QLatin1String(name));
     caption->setBuddy(box);
     column->addWidget(caption);
     column->addWidget(box);
@@ -146,51 +147,52 @@ Tfrm_Szerkeszt::Tfrm_Szerkeszt(Table& members, QWidget* parent)
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setEnterAsTab(true);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("PageControl1"));
     auto* general = new QWidget;
     general->setObjectName(QStringLiteral("TabSheet1"));
     buildGeneralPage(general);
-    PageControl1->addTab(general, QStringLiteral("Általános adatok"));
+    pages->addTab(general, QStringLiteral("Általános adatok"));
 
     auto* remarks = new QWidget;
     remarks->setObjectName(QStringLiteral("TabSheet2"));
     auto* remarksLayout = new QVBoxLayout(remarks);
-    Megjegyzes = new QPlainTextEdit(remarks);
-    Megjegyzes->setObjectName(QStringLiteral("Megjegyzes"));
+    remarksBox = new QPlainTextEdit(remarks);
+    remarksBox->setObjectName(QStringLiteral("Megjegyzes"));
     QFont mono(QStringLiteral("Courier New"));
     mono.setPixelSize(12);
-    Megjegyzes->setFont(mono);
-    Megjegyzes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    bindTextEdit(*Megjegyzes, members, QStringLiteral("Megjegyzes"));
-    remarksLayout->addWidget(Megjegyzes);
-    PageControl1->addTab(remarks, QStringLiteral("Megjegyzés"));
+    remarksBox->setFont(mono);
+    remarksBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    bindTextEdit(*remarksBox, members, QStringLiteral("Megjegyzes"));
+    remarksLayout->addWidget(remarksBox);
+    pages->addTab(remarks, QStringLiteral("Megjegyzés"));
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("Mégsem"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    for (QPushButton* b : {Button1, Button2})
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("Button1"));
+    cancelButton = new QPushButton(QStringLiteral("Mégsem"), this);
+    cancelButton->setObjectName(QStringLiteral("Button2"));
+    for (QPushButton* b : {okButton, cancelButton})
         b->setFixedSize(75, 25);
-    connect(Button1, &QPushButton::clicked, this, &Tfrm_Szerkeszt::confirm);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton, &QPushButton::clicked, this, &Tfrm_Szerkeszt::confirm);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     auto* column = new QVBoxLayout(this);
-    column->addWidget(PageControl1, 1);
+    column->addWidget(pages, 1);
     column->addLayout(buttons);
 
-    const QList<QWidget*> order = {Ugyfel_nev, BitBtn1,   Aktiv,     Sorszam,   Szigszam,
-                                   leanynev,   btnUgyfelValaszt,     Szulhely,  dtpDat_szul,
-                                   anya,       Cim_irsz,  Cim_varos, Cim_cim,   Telefon,
-                                   Mobil,      fax,       emil,      dtpDat_tag, dtpDat_belep,
-                                   Dat_kilep,  Megjegyzes, Button1,  Button2};
+    const QList<QWidget*> order = {nameBox,       sectionPicker,  activeCheck,    numberBox,
+                                   idCardBox,     maidenNameBox,  typePicker,     birthPlaceBox,
+                                   birthDate,     motherBox,      postalCodeBox,  townBox,
+                                   streetBox,     phoneBox,       mobileBox,      faxBox,
+                                   emailBox,      membershipDate, entryDate,      leavingDateBox,
+                                   remarksBox,    okButton,       cancelButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
-    Cim_irsz->installEventFilter(this);
+    postalCodeBox->installEventFilter(this);
 
     // The design size, or more when a larger font size needs it.
     applyFontSize();
@@ -207,34 +209,34 @@ void Tfrm_Szerkeszt::buildGeneralPage(QWidget* page)
     };
 
     QHBoxLayout* row = newRow();
-    Ugyfel_nev = newBox(page, m_tbl, QStringLiteral("Ugyfel_nev"));
-    Ugyfel_nev->setFont(HeaderFont());
-    addLabelled(row, QStringLiteral("tag neve"), Ugyfel_nev, 6);
-    szakosztaly_nev = newReadOnlyBox(page, m_tbl, QStringLiteral("szakosztaly_nev"));
-    addLabelled(row, QStringLiteral("szakosztály"), szakosztaly_nev, 4);
-    BitBtn1 = newPickerButton(page, QStringLiteral("BitBtn1"), QStringLiteral("Szakosztály választása"));
-    connect(BitBtn1, &QPushButton::clicked, this, &Tfrm_Szerkeszt::pickSection);
-    addBottomAligned(row, BitBtn1);
-    Aktiv = new QCheckBox(QStringLiteral("aktív?"), page);
-    Aktiv->setObjectName(QStringLiteral("Aktiv"));
-    Aktiv->setLayoutDirection(Qt::RightToLeft); // caption left of the box
-    bindCheckBox(*Aktiv, m_tbl, QStringLiteral("Aktiv"));
-    addBottomAligned(row, Aktiv);
+    nameBox = newBox(page, m_tbl, QStringLiteral("Ugyfel_nev"));
+    nameBox->setFont(HeaderFont());
+    addLabelled(row, "Label1", QStringLiteral("tag neve"), nameBox, 6);
+    sectionName = newReadOnlyBox(page, m_tbl, QStringLiteral("szakosztaly_nev"));
+    addLabelled(row, "Label2", QStringLiteral("szakosztály"), sectionName, 4);
+    sectionPicker = newPickerButton(page, QStringLiteral("BitBtn1"), QStringLiteral("Szakosztály választása"));
+    connect(sectionPicker, &QPushButton::clicked, this, &Tfrm_Szerkeszt::pickSection);
+    addBottomAligned(row, sectionPicker);
+    activeCheck = new QCheckBox(QStringLiteral("aktív?"), page);
+    activeCheck->setObjectName(QStringLiteral("Aktiv"));
+    activeCheck->setLayoutDirection(Qt::RightToLeft); // caption left of the box
+    bindCheckBox(*activeCheck, m_tbl, QStringLiteral("Aktiv"));
+    addBottomAligned(row, activeCheck);
 
     row = newRow();
-    Sorszam = newBox(page, m_tbl, QStringLiteral("Sorszam"));
-    Sorszam->setFont(HeaderFont());
-    addLabelled(row, QStringLiteral("sorszám"), Sorszam, 2);
-    Szigszam = newBox(page, m_tbl, QStringLiteral("Szigszam"));
-    Szigszam->setValidator(new UpperCaseValidator(Szigszam));
-    addLabelled(row, QStringLiteral("szig.sz."), Szigszam, 2);
-    leanynev = newBox(page, m_tbl, QStringLiteral("leanynev"));
-    addLabelled(row, QStringLiteral("leánykori név"), leanynev, 3);
-    tipus_nev = newReadOnlyBox(page, m_tbl, QStringLiteral("tipus_nev"));
-    addLabelled(row, QStringLiteral("típus"), tipus_nev, 3);
-    btnUgyfelValaszt = newPickerButton(page, QStringLiteral("btnUgyfelValaszt"), QStringLiteral("Típus választása"));
-    connect(btnUgyfelValaszt, &QPushButton::clicked, this, &Tfrm_Szerkeszt::pickType);
-    addBottomAligned(row, btnUgyfelValaszt);
+    numberBox = newBox(page, m_tbl, QStringLiteral("Sorszam"));
+    numberBox->setFont(HeaderFont());
+    addLabelled(row, "Label3", QStringLiteral("sorszám"), numberBox, 2);
+    idCardBox = newBox(page, m_tbl, QStringLiteral("Szigszam"));
+    idCardBox->setValidator(new UpperCaseValidator(idCardBox));
+    addLabelled(row, "Label4", QStringLiteral("szig.sz."), idCardBox, 2);
+    maidenNameBox = newBox(page, m_tbl, QStringLiteral("leanynev"));
+    addLabelled(row, "Label5", QStringLiteral("leánykori név"), maidenNameBox, 3);
+    typeName = newReadOnlyBox(page, m_tbl, QStringLiteral("tipus_nev"));
+    addLabelled(row, "Label6", QStringLiteral("típus"), typeName, 3);
+    typePicker = newPickerButton(page, QStringLiteral("btnUgyfelValaszt"), QStringLiteral("Típus választása"));
+    connect(typePicker, &QPushButton::clicked, this, &Tfrm_Szerkeszt::pickType);
+    addBottomAligned(row, typePicker);
     auto* picture = new QLabel(page);
     picture->setObjectName(QStringLiteral("Image1"));
     picture->setPixmap(QIcon::fromTheme(QStringLiteral("avatar-default"),
@@ -244,41 +246,41 @@ void Tfrm_Szerkeszt::buildGeneralPage(QWidget* page)
     row->addWidget(picture);
 
     row = newRow();
-    Szulhely = newBox(page, m_tbl, QStringLiteral("Szulhely"));
-    addLabelled(row, QStringLiteral("szül.hely"), Szulhely, 4);
-    dtpDat_szul = newDatePicker(page, QStringLiteral("dtpDat_szul"));
-    addLabelled(row, QStringLiteral("szül.dat."), dtpDat_szul, 2);
-    anya = newBox(page, m_tbl, QStringLiteral("anya"));
-    addLabelled(row, QStringLiteral("anyja neve"), anya, 4);
+    birthPlaceBox = newBox(page, m_tbl, QStringLiteral("Szulhely"));
+    addLabelled(row, "Label7", QStringLiteral("szül.hely"), birthPlaceBox, 4);
+    birthDate = newDatePicker(page, QStringLiteral("dtpDat_szul"));
+    addLabelled(row, "Label8", QStringLiteral("szül.dat."), birthDate, 2);
+    motherBox = newBox(page, m_tbl, QStringLiteral("anya"));
+    addLabelled(row, "Label9", QStringLiteral("anyja neve"), motherBox, 4);
 
     row = newRow();
-    Cim_irsz = newBox(page, m_tbl, QStringLiteral("Cim_irsz"));
-    addLabelled(row, QStringLiteral("irsz."), Cim_irsz, 1);
-    Cim_varos = newBox(page, m_tbl, QStringLiteral("Cim_varos"));
-    addLabelled(row, QStringLiteral("város"), Cim_varos, 3);
-    Cim_cim = newBox(page, m_tbl, QStringLiteral("Cim_cim"));
-    addLabelled(row, QStringLiteral("cím"), Cim_cim, 6);
+    postalCodeBox = newBox(page, m_tbl, QStringLiteral("Cim_irsz"));
+    addLabelled(row, "Label10", QStringLiteral("irsz."), postalCodeBox, 1);
+    townBox = newBox(page, m_tbl, QStringLiteral("Cim_varos"));
+    addLabelled(row, "Label11", QStringLiteral("város"), townBox, 3);
+    streetBox = newBox(page, m_tbl, QStringLiteral("Cim_cim"));
+    addLabelled(row, "Label12", QStringLiteral("cím"), streetBox, 6);
 
     row = newRow();
-    Telefon = newBox(page, m_tbl, QStringLiteral("Telefon"));
-    addLabelled(row, QStringLiteral("telefon"), Telefon, 2);
-    Mobil = newBox(page, m_tbl, QStringLiteral("Mobil"));
-    addLabelled(row, QStringLiteral("mobil"), Mobil, 2);
-    fax = newBox(page, m_tbl, QStringLiteral("fax"));
-    addLabelled(row, QStringLiteral("fax"), fax, 2);
-    emil = newBox(page, m_tbl, QStringLiteral("emil"));
-    addLabelled(row, QStringLiteral("e-mail"), emil, 4);
+    phoneBox = newBox(page, m_tbl, QStringLiteral("Telefon"));
+    addLabelled(row, "Label13", QStringLiteral("telefon"), phoneBox, 2);
+    mobileBox = newBox(page, m_tbl, QStringLiteral("Mobil"));
+    addLabelled(row, "Label14", QStringLiteral("mobil"), mobileBox, 2);
+    faxBox = newBox(page, m_tbl, QStringLiteral("fax"));
+    addLabelled(row, "Label15", QStringLiteral("fax"), faxBox, 2);
+    emailBox = newBox(page, m_tbl, QStringLiteral("emil"));
+    addLabelled(row, "Label16", QStringLiteral("e-mail"), emailBox, 4);
 
     row = newRow();
-    dtpDat_tag = newDatePicker(page, QStringLiteral("dtpDat_tag"));
-    addLabelled(row, QStringLiteral("tagság dat."), dtpDat_tag, 1);
-    dtpDat_belep = newDatePicker(page, QStringLiteral("dtpDat_belep"));
-    addLabelled(row, QStringLiteral("belép.dat."), dtpDat_belep, 1);
-    Dat_kilep = new QLineEdit(page);
-    Dat_kilep->setObjectName(QStringLiteral("Dat_kilep"));
-    ApplyEditMask(*Dat_kilep, m_tbl.fieldByName(QStringLiteral("Dat_kilep")).editMask());
-    bindMaskedEdit(*Dat_kilep, m_tbl, QStringLiteral("Dat_kilep"));
-    addLabelled(row, QStringLiteral("kilép.dat"), Dat_kilep, 1);
+    membershipDate = newDatePicker(page, QStringLiteral("dtpDat_tag"));
+    addLabelled(row, "Label17", QStringLiteral("tagság dat."), membershipDate, 1);
+    entryDate = newDatePicker(page, QStringLiteral("dtpDat_belep"));
+    addLabelled(row, "Label18", QStringLiteral("belép.dat."), entryDate, 1);
+    leavingDateBox = new QLineEdit(page);
+    leavingDateBox->setObjectName(QStringLiteral("Dat_kilep"));
+    ApplyEditMask(*leavingDateBox, m_tbl.fieldByName(QStringLiteral("Dat_kilep")).editMask());
+    bindMaskedEdit(*leavingDateBox, m_tbl, QStringLiteral("Dat_kilep"));
+    addLabelled(row, "Label19", QStringLiteral("kilép.dat"), leavingDateBox, 1);
     row->addStretch(2);
 
     rows->addStretch();
@@ -288,8 +290,8 @@ void Tfrm_Szerkeszt::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
         loadDates();
-        PageControl1->setCurrentIndex(0);
-        Ugyfel_nev->setFocus();
+        pages->setCurrentIndex(0);
+        nameBox->setFocus();
     }
     Dialog::showEvent(event);
 }
@@ -300,9 +302,9 @@ void Tfrm_Szerkeszt::loadDates()
         static_cast<MemberDatePicker*>(picker)->setValue(
             m_tbl.fieldByName(QLatin1String(field)).asDate());
     };
-    load(dtpDat_tag, "Dat_tag");
-    load(dtpDat_belep, "Dat_belep");
-    load(dtpDat_szul, "Dat_szul");
+    load(membershipDate, "Dat_tag");
+    load(entryDate, "Dat_belep");
+    load(birthDate, "Dat_szul");
 }
 
 // The masked box hands a leaving date to the row only once it is a whole, real day; what the
@@ -310,7 +312,7 @@ void Tfrm_Szerkeszt::loadDates()
 bool Tfrm_Szerkeszt::leavingDateTaken() const
 {
     QString digits;
-    for (QChar c : Dat_kilep->text()) {
+    for (QChar c : leavingDateBox->text()) {
         if (c.isDigit())
             digits += c;
     }
@@ -324,22 +326,22 @@ void Tfrm_Szerkeszt::confirm()
         ShowError(QStringLiteral("A kilépés dátuma hiányos, vagy nincs ilyen nap. "
                                  "Írja be teljesen (év/hó/nap), vagy törölje!"),
                   this);
-        PageControl1->setCurrentIndex(0);
-        Dat_kilep->setFocus();
+        pages->setCurrentIndex(0);
+        leavingDateBox->setFocus();
         return;
     }
     auto store = [this](QDateEdit* picker, const char* field) {
         m_tbl.fieldByName(QLatin1String(field)).setValue(static_cast<MemberDatePicker*>(picker)->value());
     };
-    store(dtpDat_tag, "Dat_tag");
-    store(dtpDat_belep, "Dat_belep");
-    store(dtpDat_szul, "Dat_szul");
+    store(membershipDate, "Dat_tag");
+    store(entryDate, "Dat_belep");
+    store(birthDate, "Dat_szul");
     accept();
 }
 
 bool Tfrm_Szerkeszt::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Cim_irsz && event->type() == QEvent::FocusOut) {
+    if (watched == postalCodeBox && event->type() == QEvent::FocusOut) {
         try {
             FillTownFromPostalCode(m_tbl);
         } catch (const Error& e) {
@@ -359,7 +361,7 @@ void Tfrm_Szerkeszt::pickType()
     } catch (const Error& e) {
         ShowError(e.message(), this);
     }
-    Szulhely->setFocus();
+    birthPlaceBox->setFocus();
 }
 
 void Tfrm_Szerkeszt::pickSection()
@@ -372,7 +374,7 @@ void Tfrm_Szerkeszt::pickSection()
     } catch (const Error& e) {
         ShowError(e.message(), this);
     }
-    Aktiv->setFocus();
+    activeCheck->setFocus();
 }
 
 void FillTownFromPostalCode(Table& members)

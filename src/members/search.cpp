@@ -66,68 +66,69 @@ Tfrm_Keres::Tfrm_Keres(Database& db, QWidget* parent)
     setFixedSize(456, 242);
     m_qry->setObjectName(QStringLiteral("Qry"));
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("PageControl1"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
-    column->addWidget(PageControl1);
+    column->addWidget(pages);
 
     auto* searchPage = new QWidget;
     searchPage->setObjectName(QStringLiteral("TabSheet1"));
     auto* searchLayout = new QVBoxLayout(searchPage);
     auto* caption = new QLabel(QStringLiteral("Keresendő szöveg"), searchPage);
-    Edit1 = new QLineEdit(searchPage);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setFixedWidth(321);
-    caption->setBuddy(Edit1);
+    caption->setObjectName(QStringLiteral("Label1"));
+    searchBox = new QLineEdit(searchPage);
+    searchBox->setObjectName(QStringLiteral("Edit1"));
+    searchBox->setFixedWidth(321);
+    caption->setBuddy(searchBox);
     searchLayout->addWidget(caption);
-    searchLayout->addWidget(Edit1);
+    searchLayout->addWidget(searchBox);
     searchLayout->addStretch();
     auto* searchButtons = new QHBoxLayout;
     searchButtons->addStretch();
-    Button1 = newButton(QStringLiteral("Keres"), "Button1", searchPage);
-    Button2 = newButton(QStringLiteral("Bezár"), "Button2", searchPage);
-    searchButtons->addWidget(Button1);
-    searchButtons->addWidget(Button2);
+    searchButton = newButton(QStringLiteral("Keres"), "Button1", searchPage);
+    closeSearchButton = newButton(QStringLiteral("Bezár"), "Button2", searchPage);
+    searchButtons->addWidget(searchButton);
+    searchButtons->addWidget(closeSearchButton);
     searchLayout->addLayout(searchButtons);
-    PageControl1->addTab(searchPage, QStringLiteral("Keresés"));
+    pages->addTab(searchPage, QStringLiteral("Keresés"));
 
     auto* resultPage = new QWidget;
     resultPage->setObjectName(QStringLiteral("TabSheet2"));
     auto* resultLayout = new QHBoxLayout(resultPage);
-    DBGrid1 = new DataGrid(resultPage);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setFixedWidth(349);
-    DBGrid1->setDataSet(m_qry.get(), {{QStringLiteral("Ugyfel_nev"), QStringLiteral("tag neve"), 200},
+    grid = new DataGrid(resultPage);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setFixedWidth(349);
+    grid->setDataSet(m_qry.get(), {{QStringLiteral("Ugyfel_nev"), QStringLiteral("tag neve"), 200},
                                       {QStringLiteral("Dat_szul"), QStringLiteral("szül.dat")}});
-    resultLayout->addWidget(DBGrid1);
+    resultLayout->addWidget(grid);
     auto* resultButtons = new QVBoxLayout;
-    Button5 = newButton(QStringLiteral("Nyomtat"), "Button5", resultPage);
-    Button5->setEnabled(false);
-    Button3 = newButton(QStringLiteral("Megvan"), "Button3", resultPage);
-    Button3->setEnabled(false);
-    Button4 = newButton(QStringLiteral("Bezár"), "Button4", resultPage);
-    resultButtons->addWidget(Button5);
+    printButton = newButton(QStringLiteral("Nyomtat"), "Button5", resultPage);
+    printButton->setEnabled(false);
+    foundButton = newButton(QStringLiteral("Megvan"), "Button3", resultPage);
+    foundButton->setEnabled(false);
+    closeResultButton = newButton(QStringLiteral("Bezár"), "Button4", resultPage);
+    resultButtons->addWidget(printButton);
     resultButtons->addStretch();
-    resultButtons->addWidget(Button3);
-    resultButtons->addWidget(Button4);
+    resultButtons->addWidget(foundButton);
+    resultButtons->addWidget(closeResultButton);
     resultLayout->addLayout(resultButtons);
-    PageControl1->addTab(resultPage, QStringLiteral("Eredmény"));
+    pages->addTab(resultPage, QStringLiteral("Eredmény"));
 
-    connect(Button1, &QPushButton::clicked, this, &Tfrm_Keres::search);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button3, &QPushButton::clicked, this, &Tfrm_Keres::found);
-    connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &Tfrm_Keres::found);
+    connect(searchButton, &QPushButton::clicked, this, &Tfrm_Keres::search);
+    connect(closeSearchButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(foundButton, &QPushButton::clicked, this, &Tfrm_Keres::found);
+    connect(closeResultButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid, &QAbstractItemView::doubleClicked, this, &Tfrm_Keres::found);
     // Enter presses the default button of the page in view.
-    connect(PageControl1, &QTabWidget::currentChanged, this,
-            [this](int page) { (page == 0 ? Button1 : Button3)->setDefault(true); });
-    Button1->setDefault(true);
+    connect(pages, &QTabWidget::currentChanged, this,
+            [this](int page) { (page == 0 ? searchButton : foundButton)->setDefault(true); });
+    searchButton->setDefault(true);
 }
 
 Tfrm_Keres::~Tfrm_Keres()
 {
-    delete DBGrid1; // the grid's model listens to the query
+    delete grid; // the grid's model listens to the query
 }
 
 void Tfrm_Keres::setVisible(bool visible)
@@ -145,8 +146,8 @@ void Tfrm_Keres::setVisible(bool visible)
 void Tfrm_Keres::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
-        PageControl1->setCurrentIndex(0);
-        Edit1->setFocus();
+        pages->setCurrentIndex(0);
+        searchBox->setFocus();
     }
     Dialog::showEvent(event);
 }
@@ -155,7 +156,7 @@ void Tfrm_Keres::search()
 {
     m_qry->close();
     m_qry->setSql(MemberSearchSql());
-    m_qry->setParam(QStringLiteral("minta"), MemberSearchPattern(Edit1->text()));
+    m_qry->setParam(QStringLiteral("minta"), MemberSearchPattern(searchBox->text()));
     try {
         m_qry->open();
     } catch (const Error& e) {
@@ -164,13 +165,13 @@ void Tfrm_Keres::search()
     }
     if (m_qry->isEmpty()) {
         ShowError(QStringLiteral("Nincs ilyen sor, keresés sikertelen"), this);
-        PageControl1->setCurrentIndex(0);
-        Edit1->setFocus();
+        pages->setCurrentIndex(0);
+        searchBox->setFocus();
         return;
     }
-    Button3->setEnabled(true);
-    PageControl1->setCurrentIndex(1);
-    DBGrid1->setFocus();
+    foundButton->setEnabled(true);
+    pages->setCurrentIndex(1);
+    grid->setFocus();
 }
 
 QVariant Tfrm_Keres::chosenKey() const

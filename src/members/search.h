@@ -32,16 +32,16 @@ public:
     explicit Tfrm_Keres(Database& db, QWidget* parent = nullptr);
     ~Tfrm_Keres() override;
 
-    QTabWidget* PageControl1;
-    // "Keresés"
-    QLineEdit* Edit1;
-    QPushButton* Button1;  // "Keres", the default button
-    QPushButton* Button2;  // "Bezár"
-    // "Eredmény"
-    DataGrid* DBGrid1;
-    QPushButton* Button5;  // "Nyomtat"; off until grid printing exists
-    QPushButton* Button3;  // "Megvan", enabled once a search has found something
-    QPushButton* Button4;  // "Bezár"
+    QTabWidget* pages;                // PageControl1
+    // TabSheet1 "Keresés"
+    QLineEdit* searchBox;             // Edit1, under Label1 "Keresendő szöveg"
+    QPushButton* searchButton;        // Button1 "Keres", the default button
+    QPushButton* closeSearchButton;   // Button2 "Bezár"
+    // TabSheet2 "Eredmény"
+    DataGrid* grid;                   // DBGrid1
+    QPushButton* printButton;         // Button5 "Nyomtat"; off until grid printing exists
+    QPushButton* foundButton;         // Button3 "Megvan", enabled once a search has found something
+    QPushButton* closeResultButton;   // Button4 "Bezár"
 
     Query& Qry() const { return *m_qry; }
     // "Keres": runs the query; with hits it shows them, without them it says so and stays.

@@ -19,38 +19,38 @@ Tfrm_AdatbazisNyitBDE::Tfrm_AdatbazisNyitBDE(QWidget* parent)
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(427, 246);
 
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setGeometry(9, 8, 409, 161);
+    databaseList = new QListWidget(this);
+    databaseList->setObjectName(QStringLiteral("ListBox1"));
+    databaseList->setGeometry(9, 8, 409, 161);
     QFont listFont(QStringLiteral("Arial"), 9);
     listFont.setBold(true);
-    ListBox1->setFont(listFont);
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setUniformItemSizes(true);
+    databaseList->setFont(listFont);
+    databaseList->setSelectionMode(QAbstractItemView::SingleSelection);
+    databaseList->setUniformItemSizes(true);
 
     QLabel* picture = NewDialogPicture(this, QStringLiteral("drive-harddisk"), QStyle::SP_DriveHDIcon);
     picture->move(9, 246 - 8 - picture->height());
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    Button1->setGeometry(262, 208, 75, 25);
-    Button2 = new QPushButton(QStringLiteral("Mégsem"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(343, 208, 75, 25);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("Button1"));
+    okButton->setDefault(true);
+    okButton->setGeometry(262, 208, 75, 25);
+    cancelButton = new QPushButton(QStringLiteral("Mégsem"), this);
+    cancelButton->setObjectName(QStringLiteral("Button2"));
+    cancelButton->setGeometry(343, 208, 75, 25);
 
-    connect(Button1, &QPushButton::clicked, this, &Tfrm_AdatbazisNyitBDE::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &Tfrm_AdatbazisNyitBDE::ListBox1DblClick);
+    connect(okButton, &QPushButton::clicked, this, &Tfrm_AdatbazisNyitBDE::confirmChoice);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(databaseList, &QListWidget::itemDoubleClicked, this, &Tfrm_AdatbazisNyitBDE::chooseOnDoubleClick);
 }
 
 int Tfrm_AdatbazisNyitBDE::selectedIndex() const
 {
-    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
-    return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
+    const QList<QListWidgetItem*> selected = databaseList->selectedItems();
+    return selected.isEmpty() ? -1 : databaseList->row(selected.first());
 }
 
-void Tfrm_AdatbazisNyitBDE::Button1Click()
+void Tfrm_AdatbazisNyitBDE::confirmChoice()
 {
     const int index = selectedIndex();
     if (index < 0)
@@ -62,7 +62,7 @@ void Tfrm_AdatbazisNyitBDE::Button1Click()
         ShowError(QStringLiteral("Nem létező adatbázis mappa"), this);
 }
 
-void Tfrm_AdatbazisNyitBDE::ListBox1DblClick()
+void Tfrm_AdatbazisNyitBDE::chooseOnDoubleClick()
 {
     // The folder is checked by the caller: start-up stops with its own message.
     if (selectedIndex() >= 0)
@@ -80,12 +80,12 @@ int ChooseDatabase(const QString& names, const QStringList& entries, const QStri
             if (lines.size() > entries.size() && lines.last().isEmpty())
                 lines.removeLast();
             for (const QString& line : std::as_const(lines)) {
-                auto* item = new QListWidgetItem(line, f.ListBox1);
+                auto* item = new QListWidgetItem(line, f.databaseList);
                 item->setSizeHint(QSize(0, 15));
             }
             f.setEntries(entries);
-            if (f.ListBox1->count() > 0)
-                f.ListBox1->setCurrentRow(0);
+            if (f.databaseList->count() > 0)
+                f.databaseList->setCurrentRow(0);
         },
         [&](Tfrm_AdatbazisNyitBDE& f) { chosen = f.selectedIndex(); });
     return chosen;

@@ -20,13 +20,13 @@ public:
     // The selected line, or -1.
     int selectedIndex() const;
 
-    QListWidget* ListBox1;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QListWidget* databaseList;   // ListBox1
+    QPushButton* okButton;       // Button1
+    QPushButton* cancelButton;   // Button2
 
 private:
-    void Button1Click();
-    void ListBox1DblClick();
+    void confirmChoice();
+    void chooseOnDoubleClick();
 
     QStringList m_entries;
 };

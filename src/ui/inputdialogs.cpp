@@ -62,18 +62,18 @@ int mulDiv(int a, int b, int c)
 Tfrm_InpStr::Tfrm_InpStr(QWidget* parent)
     : Dialog(QStringLiteral("frm_InpStr"), Place::Position, parent)
 {
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMinimumWidth(280);
-    Label1->setBuddy(Edit1);
-    connect(Edit1, &QLineEdit::textChanged, this, &Tfrm_InpStr::foldEdit);
+    promptLabel = new QLabel(this);
+    promptLabel->setObjectName(QStringLiteral("Label1"));
+    textBox = new QLineEdit(this);
+    textBox->setObjectName(QStringLiteral("Edit1"));
+    textBox->setMinimumWidth(280);
+    promptLabel->setBuddy(textBox);
+    connect(textBox, &QLineEdit::textChanged, this, &Tfrm_InpStr::foldEdit);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(Label1);
-    layout->addWidget(Edit1);
+    layout->addWidget(promptLabel);
+    layout->addWidget(textBox);
     layout->addSpacing(8);
     layout->addLayout(newButtonRow(this, QStringLiteral("accessories-text-editor"), true));
 }
@@ -88,21 +88,21 @@ void Tfrm_InpStr::foldEdit()
 {
     if (!m_foldToUpper)
         return;
-    const QString folded = FoldForSearch(Edit1->text());
-    if (folded != Edit1->text())
-        Edit1->setText(folded); // comes back here once, with nothing left to fold
-    Edit1->setCursorPosition(Edit1->text().size());
+    const QString folded = FoldForSearch(textBox->text());
+    if (folded != textBox->text())
+        textBox->setText(folded); // comes back here once, with nothing left to fold
+    textBox->setCursorPosition(textBox->text().size());
 }
 
 Tfrm_Datumbe::Tfrm_Datumbe(QWidget* parent)
     : Dialog(QStringLiteral("frm_Datumbe"), Place::Position, parent)
 {
     setWindowTitle(QStringLiteral("Dátum megadása"));
-    eAlso = newDatePicker(this, "eAlso");
+    datePicker = newDatePicker(this, "eAlso");
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(eAlso);
+    layout->addWidget(datePicker);
     layout->addSpacing(8);
     layout->addLayout(newButtonRow(this, QStringLiteral("x-office-calendar"), true));
 }
@@ -112,18 +112,20 @@ Tfrm_Idoszak::Tfrm_Idoszak(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Időszak megadása"));
     setEnterAsTab(true);
-    eAlso = newDatePicker(this, "eAlso");
-    eFelso = newDatePicker(this, "eFelso");
+    fromDate = newDatePicker(this, "eAlso");
+    toDate = newDatePicker(this, "eFelso");
 
     auto* grid = new QGridLayout;
     auto* fromLabel = new QLabel(QStringLiteral("Kezdő dátum:"), this);
-    fromLabel->setBuddy(eAlso);
+    fromLabel->setObjectName(QStringLiteral("Label1"));
+    fromLabel->setBuddy(fromDate);
     auto* toLabel = new QLabel(QStringLiteral("Záró dátum:"), this);
-    toLabel->setBuddy(eFelso);
+    toLabel->setObjectName(QStringLiteral("Label2"));
+    toLabel->setBuddy(toDate);
     grid->addWidget(fromLabel, 0, 0);
-    grid->addWidget(eAlso, 0, 1);
+    grid->addWidget(fromDate, 0, 1);
     grid->addWidget(toLabel, 1, 0);
-    grid->addWidget(eFelso, 1, 1);
+    grid->addWidget(toDate, 1, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -145,6 +147,7 @@ bool InputMasked(const QString& caption, const QString& prompt, const QString& m
             const int width = mulDiv(164, cx, 4);
 
             auto* label = new QLabel(prompt, &box);
+            label->setObjectName(QStringLiteral("Label1"));
             label->setWordWrap(true);
             const QRect text = QFontMetrics(box.font()).boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, prompt);
             label->setGeometry(left, mulDiv(8, cy, 8), text.width(), text.height());
@@ -182,15 +185,15 @@ bool AskText(const QString& caption, const QString& prompt, QString& value, QCha
     return RunModal<Tfrm_InpStr>(
         [&](Tfrm_InpStr& f) {
             f.setWindowTitle(caption);
-            f.Label1->setText(prompt);
+            f.promptLabel->setText(prompt);
             if (!passwordChar.isNull()) {
-                f.Edit1->setEchoMode(QLineEdit::Password);
-                f.Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: %1").arg(passwordChar.unicode()));
+                f.textBox->setEchoMode(QLineEdit::Password);
+                f.textBox->setStyleSheet(QStringLiteral("lineedit-password-character: %1").arg(passwordChar.unicode()));
             }
             f.setFoldToUpper(!normalCase);
-            f.Edit1->setText(value);
+            f.textBox->setText(value);
         },
-        [&](Tfrm_InpStr& f) { value = f.Edit1->text(); });
+        [&](Tfrm_InpStr& f) { value = f.textBox->text(); });
 }
 
 bool AskDate(QDate& date, const QString& caption)
@@ -199,21 +202,21 @@ bool AskDate(QDate& date, const QString& caption)
         [&](Tfrm_Datumbe& f) {
             if (!caption.isEmpty())
                 f.setWindowTitle(caption);
-            f.eAlso->setDate(orToday(date));
+            f.datePicker->setDate(orToday(date));
         },
-        [&](Tfrm_Datumbe& f) { date = f.eAlso->date(); });
+        [&](Tfrm_Datumbe& f) { date = f.datePicker->date(); });
 }
 
 bool AskPeriod(QDate& from, QDate& to)
 {
     return RunModal<Tfrm_Idoszak>(
         [&](Tfrm_Idoszak& f) {
-            f.eAlso->setDate(orToday(from));
-            f.eFelso->setDate(orToday(to));
+            f.fromDate->setDate(orToday(from));
+            f.toDate->setDate(orToday(to));
         },
         [&](Tfrm_Idoszak& f) {
-            from = f.eAlso->date();
-            to = f.eFelso->date();
+            from = f.fromDate->date();
+            to = f.toDate->date();
         });
 }
 

@@ -21,8 +21,8 @@ public:
     // Upper-case mode: every change is folded for search and the caret goes to the end.
     void setFoldToUpper(bool on);
 
-    QLabel* Label1;
-    QLineEdit* Edit1;
+    QLabel* promptLabel;   // Label1
+    QLineEdit* textBox;    // Edit1
 
 private:
     void foldEdit();
@@ -35,7 +35,7 @@ class Tfrm_Datumbe : public Dialog {
 public:
     explicit Tfrm_Datumbe(QWidget* parent = nullptr);
 
-    QDateEdit* eAlso;
+    QDateEdit* datePicker;   // eAlso
 };
 
 // A period: start and end date. Enter moves to the next control; "OK" is not the default.
@@ -44,8 +44,8 @@ class Tfrm_Idoszak : public Dialog {
 public:
     explicit Tfrm_Idoszak(QWidget* parent = nullptr);
 
-    QDateEdit* eAlso;
-    QDateEdit* eFelso;
+    QDateEdit* fromDate;   // eAlso, beside Label1 "Kezdő dátum:"
+    QDateEdit* toDate;     // eFelso, beside Label2 "Záró dátum:"
 };
 
 // The masked input box: caption, prompt above the edit, a classic edit mask (empty for none).

@@ -112,8 +112,10 @@ QStatusBar* NewStatusBar(QWidget& parent, QList<QLabel*>& panels)
 {
     auto* bar = new QStatusBar(&parent);
     bar->setObjectName(QStringLiteral("StatusBar1"));
+    int number = 0;
     for (int width : {77, 50}) {
         auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(number++));
         panel->setFixedWidth(width);
         panel->setFrameShape(QFrame::StyledPanel);
         bar->addWidget(panel);

@@ -48,7 +48,8 @@ QLabel* NewHeaderPanel(QWidget& parent, const QString& objectName, Qt::Alignment
 // The context menu "PopupMenu1" of a list, opened where the list is right-clicked.
 QMenu* NewGridPopupMenu(QAbstractItemView& view);
 
-// A status bar "StatusBar1" with two panels, 77 and 50 pixels wide.
+// A status bar "StatusBar1" with two panels "StatusBar1Panel0" and "StatusBar1Panel1", 77 and 50
+// pixels wide.
 QStatusBar* NewStatusBar(QWidget& parent, QList<QLabel*>& panels);
 
 } // namespace zv

@@ -37,8 +37,8 @@ protected:
     // Types into the dialog and presses a button; the dialog is left open unless that closes it.
     static void type(Tfrm_Login& f, const QString& user, const QString& password)
     {
-        f.edtFelhasznalo->setText(user);
-        f.edtJelszo->setText(password);
+        f.userBox->setText(user);
+        f.passwordBox->setText(password);
     }
 
     // One attempt with "OK", then "Mégsem" when it did not get in.
@@ -46,9 +46,9 @@ protected:
     {
         test::onNextModal<Tfrm_Login>([=](Tfrm_Login& f) {
             type(f, user, password);
-            f.btnOK->click();
+            f.okButton->click();
             if (!f.loggedIn())
-                f.btnMegsem->click();
+                f.cancelButton->click();
         });
         return RunLogin(*db);
     }
@@ -90,21 +90,21 @@ TEST_F(LoginTest, DialogLayout)
     test::onNextModal<Tfrm_Login>([](Tfrm_Login& f) {
         EXPECT_EQ(f.objectName(), QStringLiteral("frm_Login"));
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Belépés azonosítás"));
-        EXPECT_EQ(f.btnUjJelszo->text(), QStringLiteral("Új jelszó"));
-        EXPECT_EQ(f.btnMegsem->text(), QStringLiteral("Mégsem"));
-        EXPECT_EQ(f.edtJelszo->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(f.newPasswordButton->text(), QStringLiteral("Új jelszó"));
+        EXPECT_EQ(f.cancelButton->text(), QStringLiteral("Mégsem"));
+        EXPECT_EQ(f.passwordBox->echoMode(), QLineEdit::Password);
         EXPECT_TRUE(f.enterAsTab());
         QApplication::setActiveWindow(&f);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        EXPECT_EQ(QApplication::focusWidget(), f.edtFelhasznalo);
-        EXPECT_EQ(f.edtFelhasznalo->palette().color(QPalette::Base), kFocusColor);
-        QTest::keyClick(f.edtFelhasznalo, Qt::Key_Return);
-        EXPECT_EQ(QApplication::focusWidget(), f.edtJelszo) << "Enter moves on like Tab";
+        EXPECT_EQ(QApplication::focusWidget(), f.userBox);
+        EXPECT_EQ(f.userBox->palette().color(QPalette::Base), kFocusColor);
+        QTest::keyClick(f.userBox, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), f.passwordBox) << "Enter moves on like Tab";
         // painted, not only set: the password box has a style sheet of its own
-        EXPECT_EQ(f.edtJelszo->grab().toImage().pixelColor(f.edtJelszo->width() / 2, f.edtJelszo->height() / 2),
+        EXPECT_EQ(f.passwordBox->grab().toImage().pixelColor(f.passwordBox->width() / 2, f.passwordBox->height() / 2),
                   kFocusColor);
-        QTest::keyClick(f.edtJelszo, Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), f.btnOK);
+        QTest::keyClick(f.passwordBox, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), f.okButton);
         QTest::keyClick(&f, Qt::Key_Escape);
     });
     EXPECT_FALSE(RunLogin(*db));
@@ -133,12 +133,12 @@ TEST_F(LoginTest, RefusedAttemptsAreLoggedAndTheDialogStaysOpen)
     test::onNextModal<Tfrm_Login>([&](Tfrm_Login& f) {
         for (const Case& c : cases) {
             type(f, QString::fromUtf8(c.user), QString::fromUtf8(c.password));
-            f.btnOK->click();
+            f.okButton->click();
             EXPECT_TRUE(f.isVisible()) << c.user;
             EXPECT_EQ(app().Beall.CurrentUser, QString::fromUtf8(c.user)) << "set on every OK";
         }
         type(f, QStringLiteral("Kovacs"), QStringLiteral("titok"));
-        f.btnOK->click(); // attempts are not limited
+        f.okButton->click(); // attempts are not limited
     });
     EXPECT_TRUE(RunLogin(*db));
     EXPECT_EQ(shownErrors(), QStringList(std::size(cases), kInvalid));
@@ -166,9 +166,9 @@ TEST_F(LoginTest, CancelWritesNoLogRowAndEndsTheLogin)
         test::onNextModal<Tfrm_Login>([=](Tfrm_Login& f) {
             type(f, QStringLiteral("Kovacs"), QStringLiteral("titok"));
             if (escape)
-                QTest::keyClick(f.edtJelszo, Qt::Key_Escape);
+                QTest::keyClick(f.passwordBox, Qt::Key_Escape);
             else
-                f.btnMegsem->click();
+                f.cancelButton->click();
         });
         EXPECT_FALSE(RunLogin(*db)) << escape;
     }
@@ -183,10 +183,10 @@ TEST_F(LoginTest, NewPasswordIsCutToTenCharactersAndNeededExactly)
         type(f, QStringLiteral("Kovacs"), QStringLiteral("titok"));
         answerInput(twelve);
         answerInput(twelve);
-        f.btnUjJelszo->click();
+        f.newPasswordButton->click();
         EXPECT_TRUE(f.isVisible()) << "the dialog stays open";
-        EXPECT_EQ(f.edtJelszo->text(), QStringLiteral("titok"));
-        f.btnMegsem->click();
+        EXPECT_EQ(f.passwordBox->text(), QStringLiteral("titok"));
+        f.cancelButton->click();
     });
     EXPECT_FALSE(RunLogin(*db));
     ASSERT_EQ(MessageBoxSeam::shown().size(), 1);
@@ -203,15 +203,15 @@ TEST_F(LoginTest, NewPasswordNeedsTheOldCredentialsAndTwoEqualAnswers)
 {
     test::onNextModal<Tfrm_Login>([&](Tfrm_Login& f) {
         type(f, QStringLiteral("Kovacs"), QStringLiteral("rossz"));
-        f.btnUjJelszo->click(); // refused before any question
+        f.newPasswordButton->click(); // refused before any question
         type(f, QStringLiteral("Kovacs"), QStringLiteral("titok"));
         answerInput(QStringLiteral("egyik"));
         answerInput(QStringLiteral("másik"));
-        f.btnUjJelszo->click();
+        f.newPasswordButton->click();
         answerInput(QStringLiteral("egyik"));
         test::onNextModal<QDialog>([](QDialog& box) { box.reject(); });
-        f.btnUjJelszo->click(); // the confirmation cancelled
-        f.btnMegsem->click();
+        f.newPasswordButton->click(); // the confirmation cancelled
+        f.cancelButton->click();
     });
     EXPECT_FALSE(RunLogin(*db));
     EXPECT_EQ(shownErrors(), (QStringList{kInvalid, QStringLiteral("A megadott jelszavak nem egyezőek")}));
@@ -227,8 +227,8 @@ TEST_F(LoginTest, AnEmptyNewPasswordIsRefused)
         type(f, QStringLiteral("Kovacs"), QStringLiteral("titok"));
         answerInput(QString());
         answerInput(QString());
-        f.btnUjJelszo->click();
-        f.btnMegsem->click();
+        f.newPasswordButton->click();
+        f.cancelButton->click();
     });
     EXPECT_FALSE(RunLogin(*db));
     EXPECT_EQ(shownErrors(), QStringList{QStringLiteral("Az új jelszó nem lehet üres.")});
@@ -270,10 +270,10 @@ TEST_F(LoginTest, ChangesMadeWhileTheDialogIsOpenCount)
                       QStringLiteral("uj"));
         addUser(QStringLiteral("Szabo"), QStringLiteral("jelszo"));
         type(f, QStringLiteral("Kovacs"), QStringLiteral("titok"));
-        f.btnOK->click();
+        f.okButton->click();
         EXPECT_FALSE(f.loggedIn()) << "the old password no longer holds";
         type(f, QStringLiteral("Szabo"), QStringLiteral("jelszo"));
-        f.btnOK->click();
+        f.okButton->click();
     });
     EXPECT_TRUE(RunLogin(*db));
     EXPECT_EQ(shownErrors(), QStringList{kInvalid});
@@ -299,8 +299,8 @@ TEST_F(LoginTest, NewPasswordIsRefusedWhenTheUserChangedMeanwhile)
                 box.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("uj"));
                 box.accept();
             });
-            f.btnUjJelszo->click();
-            f.btnMegsem->click();
+            f.newPasswordButton->click();
+            f.cancelButton->click();
         });
         EXPECT_FALSE(RunLogin(*db));
         if (change.startsWith(QStringLiteral("UPDATE")))

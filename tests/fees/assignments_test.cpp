@@ -53,10 +53,10 @@ protected:
         });
         test::onNextModal<Tfrm_InpStr>([month](Tfrm_InpStr& f) {
             EXPECT_EQ(f.windowTitle(), QStringLiteral("Esedékes"));
-            EXPECT_EQ(f.Label1->text(), QStringLiteral("Add meg az esedékes hónapot \"ééééhh\" formában"));
-            EXPECT_EQ(f.Edit1->text(), QStringLiteral("202405")) << "the current month is proposed";
+            EXPECT_EQ(f.promptLabel->text(), QStringLiteral("Add meg az esedékes hónapot \"ééééhh\" formában"));
+            EXPECT_EQ(f.textBox->text(), QStringLiteral("202405")) << "the current month is proposed";
             if (!month.isNull())
-                f.Edit1->setText(month);
+                f.textBox->setText(month);
             f.accept();
         });
         w.aUj->trigger();
@@ -88,15 +88,15 @@ TEST_F(AssignmentsTest, APickedKindIsCopiedWithTheProposedMonth)
 {
     auto w = openWindow();
     EXPECT_EQ(w->table().recordCount(), 0) << "another member's assignment is not listed";
-    EXPECT_EQ(w->StatusPanels[0]->text(), QStringLiteral("0 / 0"));
+    EXPECT_EQ(w->statusPanels[0]->text(), QStringLiteral("0 / 0"));
     EXPECT_EQ(w->table().filter(), QStringLiteral("ugyfel=%1").arg(member));
 
     add(*w, yearly);
     EXPECT_EQ(rows(), QStringList{expected(yearly, 12, 12000, QStringLiteral("202405"))});
     EXPECT_EQ(w->table().recordCount(), 1);
-    EXPECT_EQ(w->StatusPanels[0]->text(), QStringLiteral("1 / 1"));
-    EXPECT_EQ(w->DBGrid1->model()->index(0, 0).data().toString(), QStringLiteral("Tagdíj"));
-    EXPECT_EQ(w->DBGrid1->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("esedékes"));
+    EXPECT_EQ(w->statusPanels[0]->text(), QStringLiteral("1 / 1"));
+    EXPECT_EQ(w->grid->model()->index(0, 0).data().toString(), QStringLiteral("Tagdíj"));
+    EXPECT_EQ(w->grid->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("esedékes"));
 }
 
 // A kind without interval or amount gives 0 for both; the same kind twice gives two rows; a
@@ -109,7 +109,7 @@ TEST_F(AssignmentsTest, EmptyKindTwiceAndAHyphenMonth)
     EXPECT_EQ(rows(), (QStringList{expected(empty, 0, 0, QStringLiteral("2024-0")),
                                    expected(empty, 0, 0, QStringLiteral("202405"))}));
     EXPECT_EQ(w->table().recordCount(), 2);
-    EXPECT_EQ(w->StatusPanels[0]->text(), QStringLiteral("2 / 2"));
+    EXPECT_EQ(w->statusPanels[0]->text(), QStringLiteral("2 / 2"));
 
     for (const char* month : {"202406", "202405"}) {
         test::RecordingProgress progress;
@@ -152,7 +152,7 @@ TEST_F(AssignmentsTest, DeletingAsksAndKeepsTheFeeItems)
     MessageBoxSeam::queueAnswer(true);
     w->aTorol->trigger();
     EXPECT_TRUE(rows().isEmpty());
-    EXPECT_EQ(w->StatusPanels[0]->text(), QStringLiteral("0 / 0"));
+    EXPECT_EQ(w->statusPanels[0]->text(), QStringLiteral("0 / 0"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE ugyfel = :u"), {{QStringLiteral("u"), member}}), 1);
 
     // On the empty list the store refuses with its own message.
@@ -167,11 +167,11 @@ TEST_F(AssignmentsTest, ColumnsFollowTheWidthAndThePlaceIsStored)
     auto w = openWindow();
     w->resize(800, 500);
     QApplication::processEvents();
-    const int rest = w->DBGrid1->width() - 40;
-    EXPECT_EQ(w->DBGrid1->columnWidth(0), std::lround(rest * 0.55));
+    const int rest = w->grid->width() - 40;
+    EXPECT_EQ(w->grid->columnWidth(0), std::lround(rest * 0.55));
     for (int c = 1; c < 4; ++c)
-        EXPECT_EQ(w->DBGrid1->columnWidth(c), std::lround(rest * 0.15)) << c;
-    EXPECT_EQ(w->DBGrid1->columnColor(0), app().SortColumnColor);
+        EXPECT_EQ(w->grid->columnWidth(c), std::lround(rest * 0.15)) << c;
+    EXPECT_EQ(w->grid->columnColor(0), app().SortColumnColor);
 
     w->aBezar->trigger();
     EXPECT_EQ(w->result(), QDialog::Rejected);

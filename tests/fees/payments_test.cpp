@@ -70,8 +70,8 @@ protected:
     static void answerDate(const QDate& date)
     {
         test::onNextModal<Tfrm_Datumbe>([date](Tfrm_Datumbe& f) {
-            EXPECT_EQ(f.eAlso->date(), QDate(2024, 5, 15)) << "today is proposed";
-            f.eAlso->setDate(date);
+            EXPECT_EQ(f.datePicker->date(), QDate(2024, 5, 15)) << "today is proposed";
+            f.datePicker->setDate(date);
             f.accept();
         });
     }
@@ -79,9 +79,9 @@ protected:
     {
         test::onNextModal<Tfrm_InpStr>([receipt](Tfrm_InpStr& f) {
             EXPECT_EQ(f.windowTitle(), QStringLiteral("Bizonylatszám"));
-            EXPECT_EQ(f.Label1->text(), QStringLiteral("Add meg a bizonylatszámot!"));
-            EXPECT_EQ(f.Edit1->text(), QString());
-            f.Edit1->setText(receipt);
+            EXPECT_EQ(f.promptLabel->text(), QStringLiteral("Add meg a bizonylatszámot!"));
+            EXPECT_EQ(f.textBox->text(), QString());
+            f.textBox->setText(receipt);
             f.accept();
         });
     }
@@ -99,8 +99,8 @@ protected:
     };
     static Cell cell(Tfrm_Befizet& w, int row, int column)
     {
-        const QImage image = w.DBGrid1->viewport()->grab().toImage();
-        const QRect rect = w.DBGrid1->visualRect(w.DBGrid1->model()->index(row, column));
+        const QImage image = w.grid->viewport()->grab().toImage();
+        const QRect rect = w.grid->visualRect(w.grid->model()->index(row, column));
         Cell c;
         c.background = image.pixelColor(rect.right() - 2, rect.center().y());
         for (int y = rect.top(); y < rect.top() + 16 && y <= rect.bottom(); ++y) {
@@ -121,15 +121,15 @@ TEST_F(PaymentsTest, ShowsTheMembersItemsWithTheStripAndTheCounter)
 {
     auto w = openWindow(db);
     EXPECT_EQ(w->table().recordCount(), 3);
-    EXPECT_EQ(w->lNev->text(), QStringLiteral("Kiss Péter"));
-    EXPECT_EQ(w->lSorszam->text(), QStringLiteral("00042"));
-    EXPECT_EQ(w->StatusPanels[0]->text(), QStringLiteral("3 / 1"));
+    EXPECT_EQ(w->nameLabel->text(), QStringLiteral("Kiss Péter"));
+    EXPECT_EQ(w->numberLabel->text(), QStringLiteral("00042"));
+    EXPECT_EQ(w->statusPanels[0]->text(), QStringLiteral("3 / 1"));
     w->table().last();
-    EXPECT_EQ(w->StatusPanels[0]->text(), QStringLiteral("3 / 3"));
-    EXPECT_EQ(w->DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("azonosító"));
-    EXPECT_EQ(w->DBGrid1->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("jogcím"));
-    EXPECT_EQ(w->DBGrid1->model()->index(0, 2).data().toString(), QStringLiteral("Tagdíj"));
-    EXPECT_EQ(w->DBGrid1->columnWidth(kFizetve), 44);
+    EXPECT_EQ(w->statusPanels[0]->text(), QStringLiteral("3 / 3"));
+    EXPECT_EQ(w->grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("azonosító"));
+    EXPECT_EQ(w->grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("jogcím"));
+    EXPECT_EQ(w->grid->model()->index(0, 2).data().toString(), QStringLiteral("Tagdíj"));
+    EXPECT_EQ(w->grid->columnWidth(kFizetve), 44);
 }
 
 TEST_F(PaymentsTest, PayingStoresDateAndReceiptAndTheRowTurnsPaid)
@@ -155,7 +155,7 @@ TEST_F(PaymentsTest, PayingStoresDateAndReceiptAndTheRowTurnsPaid)
     EXPECT_NE(after.background, kUnpaidRowColor);
     EXPECT_GT(after.green, 10);
     EXPECT_EQ(after.red, 0);
-    EXPECT_EQ(cell(*w, rowOf(*w, unpaid), kBizonylat).background, w->DBGrid1->palette().color(QPalette::Base));
+    EXPECT_EQ(cell(*w, rowOf(*w, unpaid), kBizonylat).background, w->grid->palette().color(QPalette::Base));
 }
 
 TEST_F(PaymentsTest, AnEmptyReceiptStillPays)
@@ -176,7 +176,7 @@ TEST_F(PaymentsTest, CancellingTheDateOrTheReceiptChangesNothing)
     w->aKifizet->trigger();
     answerDate(QDate(2024, 5, 10));
     test::onNextModal<Tfrm_InpStr>([](Tfrm_InpStr& f) {
-        f.Edit1->setText(QStringLiteral("9"));
+        f.textBox->setText(QStringLiteral("9"));
         f.reject();
     });
     w->aKifizet->trigger();
@@ -227,7 +227,7 @@ TEST_F(PaymentsTest, TheUnpaidOnlyViewHidesPaidItemsAndNeverShowsOtherMembers)
     EXPECT_TRUE(w->aSzur->isChecked());
     EXPECT_EQ(shown(), QList<int>{unpaid});
     EXPECT_EQ(w->table().filter(), QStringLiteral("(ugyfel=%1) and (fizetve='N')").arg(member));
-    EXPECT_EQ(w->StatusPanels[0]->text(), QStringLiteral("1 / 1"));
+    EXPECT_EQ(w->statusPanels[0]->text(), QStringLiteral("1 / 1"));
     w->aSzur->trigger();
     EXPECT_FALSE(w->aSzur->isChecked());
     EXPECT_EQ(shown(), (QList<int>{unpaid, paid, blank}));
@@ -260,8 +260,8 @@ TEST_F(PaymentsTest, PrintingProposesTheLastMonthAndIsOffWithoutAReport)
     auto w = openWindow(db);
     ASSERT_TRUE(w->aNyomtat->isEnabled());
     test::onNextModal<Tfrm_Idoszak>([](Tfrm_Idoszak& f) {
-        EXPECT_EQ(f.eAlso->date(), QDate(2024, 2, 29));
-        EXPECT_EQ(f.eFelso->date(), QDate(2024, 3, 31));
+        EXPECT_EQ(f.fromDate->date(), QDate(2024, 2, 29));
+        EXPECT_EQ(f.toDate->date(), QDate(2024, 3, 31));
         f.accept();
     });
     w->aNyomtat->trigger();
@@ -327,7 +327,7 @@ TEST_F(TwoCopiesPaymentTest, APaymentStoredWhileTheDialogsAreOpenWins)
     goTo(*w, unpaid);
     test::onNextModal<Tfrm_Datumbe>([this](Tfrm_Datumbe& f) {
         payInCopyA(unpaid, QStringLiteral("A-1"));
-        f.eAlso->setDate(QDate(2024, 5, 10));
+        f.datePicker->setDate(QDate(2024, 5, 10));
         f.accept();
     });
     answerReceipt(QStringLiteral("B-1"));

@@ -179,23 +179,23 @@ TEST_F(MasterDataTest, FourWindowsAsConfigured)
             inWindow([&](MasterDataWindow& w) {
                 EXPECT_EQ(w.objectName(), QString::fromUtf8(c.name));
                 EXPECT_EQ(w.windowTitle(), QString::fromUtf8(c.caption));
-                EXPECT_EQ(w.Panel1->text(), QString::fromUtf8(c.caption) + QStringLiteral("  "));
-                EXPECT_EQ(gridTitles(*w.DBGrid1), QString::fromUtf8(c.grid));
-                EXPECT_EQ(w.StatusPanels[0]->text(), QString::fromUtf8(c.counter));
-                EXPECT_EQ(w.Edit1 != nullptr, c.search);
+                EXPECT_EQ(w.header->text(), QString::fromUtf8(c.caption) + QStringLiteral("  "));
+                EXPECT_EQ(gridTitles(*w.grid), QString::fromUtf8(c.grid));
+                EXPECT_EQ(w.statusPanels[0]->text(), QString::fromUtf8(c.counter));
+                EXPECT_EQ(w.searchBox != nullptr, c.search);
                 EXPECT_EQ(w.aKeres != nullptr, c.search);
-                EXPECT_EQ(actionTexts(*w.ToolBar1), QString::fromUtf8(c.toolBar));
-                EXPECT_EQ(actionTexts(*w.PopupMenu1), QString::fromUtf8(c.menu));
+                EXPECT_EQ(actionTexts(*w.toolBar), QString::fromUtf8(c.toolBar));
+                EXPECT_EQ(actionTexts(*w.gridMenu), QString::fromUtf8(c.menu));
                 if (w.aNyomtat) {
                     EXPECT_FALSE(w.aNyomtat->isEnabled());
                 }
-                EXPECT_EQ(w.DBGrid1->highlightedColumn(), c.name == std::string("frm_TorzsMe") ? -1 : 0);
+                EXPECT_EQ(w.grid->highlightedColumn(), c.name == std::string("frm_TorzsMe") ? -1 : 0);
                 if (accept) {
                     inEditDialog([&](MasterDataEdit& d) {
                         EXPECT_EQ(d.objectName(), QString::fromUtf8(c.name) + QStringLiteral("_Szerkeszt"));
                         EXPECT_EQ(d.windowTitle(), QString::fromUtf8(c.editCaption));
                         EXPECT_EQ(d.size(), c.editSize);
-                        d.Button2->click();
+                        d.cancelButton->click();
                     });
                     w.aSzerkeszt->trigger();
                     w.aElfogad->trigger();
@@ -213,38 +213,38 @@ TEST_F(MasterDataTest, BrowseModeHasNoAcceptAndEnterInSearchBoxKeepsWindowOpen)
     inWindow([&](MasterDataWindow& w) {
         EXPECT_FALSE(w.aElfogad->isVisible());
         EXPECT_FALSE(w.aElfogad->isEnabled());
-        EXPECT_FALSE(actionTexts(*w.ToolBar1).contains(QStringLiteral("Elfogad")));
-        EXPECT_FALSE(actionTexts(*w.PopupMenu1).contains(QStringLiteral("Elfogad")));
-        EXPECT_EQ(QApplication::focusWidget(), w.Edit1);
-        EXPECT_EQ(w.Edit1->font().pointSize(), app().Beall.Betumeret);
+        EXPECT_FALSE(actionTexts(*w.toolBar).contains(QStringLiteral("Elfogad")));
+        EXPECT_FALSE(actionTexts(*w.gridMenu).contains(QStringLiteral("Elfogad")));
+        EXPECT_EQ(QApplication::focusWidget(), w.searchBox);
+        EXPECT_EQ(w.searchBox->font().pointSize(), app().Beall.Betumeret);
 
-        retype(w.Edit1, QStringLiteral("KÉZ"));
+        retype(w.searchBox, QStringLiteral("KÉZ"));
         EXPECT_EQ(w.table().fieldByName(QStringLiteral("Szakosztaly_nev")).asString(), QStringLiteral("kézilabda"));
-        QTest::keyClick(w.Edit1, Qt::Key_Return);
+        QTest::keyClick(w.searchBox, Qt::Key_Return);
         EXPECT_TRUE(w.isVisible());
 
         // Down goes to the grid; a letter typed there starts a new search
-        QTest::keyClick(w.Edit1, Qt::Key_Down);
-        EXPECT_EQ(QApplication::focusWidget(), w.DBGrid1);
-        QTest::keyClick(w.DBGrid1, Qt::Key_F, Qt::ShiftModifier);
-        EXPECT_EQ(QApplication::focusWidget(), w.Edit1);
-        EXPECT_EQ(w.Edit1->text(), QStringLiteral("f"));
-        EXPECT_EQ(w.Edit1->cursorPosition(), 1);
-        EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("4 / 2"));
+        QTest::keyClick(w.searchBox, Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), w.grid);
+        QTest::keyClick(w.grid, Qt::Key_F, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), w.searchBox);
+        EXPECT_EQ(w.searchBox->text(), QStringLiteral("f"));
+        EXPECT_EQ(w.searchBox->cursorPosition(), 1);
+        EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("4 / 2"));
         // "Kereső" goes back to the box with its text selected
-        w.DBGrid1->setFocus();
-        QTest::keyClick(w.DBGrid1, Qt::Key_F, Qt::ControlModifier);
-        EXPECT_EQ(QApplication::focusWidget(), w.Edit1);
-        EXPECT_EQ(w.Edit1->selectedText(), QStringLiteral("f"));
+        w.grid->setFocus();
+        QTest::keyClick(w.grid, Qt::Key_F, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), w.searchBox);
+        EXPECT_EQ(w.searchBox->selectedText(), QStringLiteral("f"));
 
         // a double-click edits the row
         inEditDialog([](MasterDataEdit& d) {
             EXPECT_EQ(lineBox(d, 0)->text(), QStringLiteral("Foci"));
             d.reject();
         });
-        const QRect cell = w.DBGrid1->visualRect(w.DBGrid1->model()->index(1, 0));
-        QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseDClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+        const QRect cell = w.grid->visualRect(w.grid->model()->index(1, 0));
+        QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(w.grid->viewport(), Qt::LeftButton, {}, cell.center());
         EXPECT_TRUE(w.isVisible());
         QTest::keyClick(&w, Qt::Key_Escape);
     });
@@ -258,15 +258,15 @@ TEST_F(MasterDataTest, PickModeOpensOnTheGivenKeyAndEnterAccepts)
 {
     inWindow([](MasterDataWindow& w) {
         EXPECT_TRUE(w.aElfogad->isVisible());
-        EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("4 / 2"));  // Foci, second by name
-        QTest::keyClick(w.DBGrid1, Qt::Key_Return);
+        EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("4 / 2"));  // Foci, second by name
+        QTest::keyClick(w.grid, Qt::Key_Return);
     });
     EXPECT_EQ(ShowSections(db, 3, true), 3);
 
     // a key that does not exist opens on the first row
     inWindow([](MasterDataWindow& w) {
-        EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("4 / 1"));
-        QTest::keyClick(w.Edit1, Qt::Key_Enter);
+        EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("4 / 1"));
+        QTest::keyClick(w.searchBox, Qt::Key_Enter);
     });
     EXPECT_EQ(ShowSections(db, 99, true), 2);  // Atlétika
 }
@@ -274,8 +274,8 @@ TEST_F(MasterDataTest, PickModeOpensOnTheGivenKeyAndEnterAccepts)
 TEST_F(MasterDataTest, TypingInSearchBoxAndEnterAcceptsFirstMatchInAnyCase)
 {
     inWindow([](MasterDataWindow& w) {
-        QTest::keyClicks(w.Edit1, QStringLiteral("fo"));
-        QTest::keyClick(w.Edit1, Qt::Key_Return);
+        QTest::keyClicks(w.searchBox, QStringLiteral("fo"));
+        QTest::keyClick(w.searchBox, Qt::Key_Return);
     });
     QString name;
     EXPECT_EQ(ShowTypesNamed(db, -1, true, name), 2);
@@ -293,12 +293,12 @@ TEST_F(MasterDataTest, NewFeeKindProposes365AndCancelLeavesNoRow)
             QTest::keyClick(&d, Qt::Key_Escape);
         });
         w.aUj->trigger();
-        EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("2 / 1"));
+        EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("2 / 1"));
 
         // cancelling an edit keeps the stored row
         inEditDialog([](MasterDataEdit& d) {
             retype(lineBox(d, 0), QStringLiteral("Tagdíj 2"));
-            d.Button2->click();
+            d.cancelButton->click();
         });
         w.aSzerkeszt->trigger();
         EXPECT_EQ(w.table().fieldByName(QStringLiteral("fiztip_nev")).asString(), QStringLiteral("Tagdíj"));
@@ -320,9 +320,9 @@ TEST_F(MasterDataTest, DuplicateLabelLayoutIsRefusedAndDialogKeepsWhatWasTyped)
             // the focus goes from the top margin straight to "OK"
             lineBox(d, 1)->setFocus();
             QTest::keyClick(lineBox(d, 1), Qt::Key_Return);
-            EXPECT_EQ(QApplication::focusWidget(), d.Button1);
+            EXPECT_EQ(QApplication::focusWidget(), d.okButton);
 
-            d.Button1->click();
+            d.okButton->click();
             EXPECT_TRUE(d.isVisible());
             const QStringList errors = shownErrors();
             ASSERT_EQ(errors.size(), 1);
@@ -332,11 +332,11 @@ TEST_F(MasterDataTest, DuplicateLabelLayoutIsRefusedAndDialogKeepsWhatWasTyped)
             EXPECT_EQ(lineBox(d, 1)->text(), QStringLiteral("12,5"));
 
             retype(lineBox(d, 0), QStringLiteral("Avery L7163"));
-            d.Button1->click();
+            d.okButton->click();
             EXPECT_FALSE(d.isVisible());
         });
         w.aUj->trigger();
-        EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("3 / 2"));
+        EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("3 / 2"));
         w.aBezar->trigger();
     });
     QString name;
@@ -371,14 +371,14 @@ TEST_F(MasterDataTest, RowChangedByAnotherCopyIsRefusedWithTheStoresMessage)
             inEditDialog([&](MasterDataEdit& d) {
                 other.exec(QString::fromUtf8(c.update));
                 retype(lineBox(d, 0), QStringLiteral("Futball"));
-                d.Button1->click();
+                d.okButton->click();
                 EXPECT_TRUE(d.isVisible());
                 EXPECT_EQ(lineBox(d, 0)->text(), QStringLiteral("Futball"));
                 const QStringList errors = shownErrors();
                 ASSERT_EQ(errors.size(), 1);
                 EXPECT_EQ(errors[0].startsWith(QStringLiteral("Hiányos, vagy hibás adatmegadás\r\n")), c.prefixed)
                     << errors[0].toStdString();
-                d.Button2->click();
+                d.cancelButton->click();
             });
             w.aSzerkeszt->trigger();
             w.aBezar->trigger();
@@ -394,13 +394,13 @@ TEST_F(MasterDataTest, NewAndEditedTypesReachAnotherCopyAtOnce)
     inWindow([](MasterDataWindow& w) {
         inEditDialog([](MasterDataEdit& d) {
             retype(lineBox(d, 0), QStringLiteral("Pártoló"));
-            d.Button1->click();
+            d.okButton->click();
         });
         w.aUj->trigger();
         w.table().locate(QStringLiteral("Tipus"), 1);
         inEditDialog([](MasterDataEdit& d) {
             retype(lineBox(d, 0), QStringLiteral("Rendes"));
-            d.Button1->click();
+            d.okButton->click();
         });
         w.aSzerkeszt->trigger();
         w.aBezar->trigger();
@@ -431,11 +431,11 @@ TEST_F(MasterDataTest, DeletedTypeLeavesItsMembersWithAnEmptyName)
 
     inWindow([](MasterDataWindow& w) {
         MessageBoxSeam::queueAnswer(true);
-        QTest::keyClick(w.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+        QTest::keyClick(w.grid, Qt::Key_Delete, Qt::ControlModifier);
         ASSERT_FALSE(MessageBoxSeam::shown().isEmpty());
         EXPECT_EQ(MessageBoxSeam::shown().last().text, QStringLiteral("Valóban töröljem a sort?"));
         EXPECT_EQ(MessageBoxSeam::shown().last().caption, QStringLiteral("Megerősítés"));
-        EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("2 / 2"));
+        EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("2 / 2"));
         w.aBezar->trigger();
     });
     ShowTypes(db, 2, false);
@@ -450,7 +450,7 @@ TEST_F(MasterDataTest, DeleteOnEmptyTableAsksThenReportsNoRow)
 {
     db.exec(QStringLiteral("DELETE FROM cimke"));
     inWindow([](MasterDataWindow& w) {
-        EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("0 / 0"));
+        EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("0 / 0"));
         MessageBoxSeam::queueAnswer(true);
         w.aTorol->trigger();
         w.aBezar->trigger();

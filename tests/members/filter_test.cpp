@@ -91,17 +91,17 @@ TEST_F(FilterTest, ActiveOnlyHidesEveryoneElseUntilCtrlSSwitchesItOff)
     ASSERT_EQ(listed(), everyone);
     inDialog([](Tfrm_Szur& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Szűrés"));
-        EXPECT_FALSE(d.CheckBox1->isChecked());
-        EXPECT_FALSE(d.CheckBox2->isChecked());
-        EXPECT_TRUE(d.CheckBox3->isChecked());
-        EXPECT_EQ(d.CheckBox3->text(), QStringLiteral("Csak aktív tagok"));
-        d.Button1->click();
+        EXPECT_FALSE(d.bySectionCheck->isChecked());
+        EXPECT_FALSE(d.byTypeCheck->isChecked());
+        EXPECT_TRUE(d.activeOnlyCheck->isChecked());
+        EXPECT_EQ(d.activeOnlyCheck->text(), QStringLiteral("Csak aktív tagok"));
+        d.filterButton->click();
     });
     filter->trigger();
 
     // the empty and the "N" members are gone from everything that reads the list
     EXPECT_EQ(listed(), QStringLiteral("Ács Anna|Bende Béla|Erdős Emese"));
-    EXPECT_EQ(window->DBGrid1().model()->rowCount(), 3);
+    EXPECT_EQ(window->grid().model()->rowCount(), 3);
     EXPECT_TRUE(window->statusText(0).startsWith(QStringLiteral("3 / ")));
     EXPECT_TRUE(filter->isChecked());
     ASSERT_TRUE(toolButton());
@@ -123,25 +123,25 @@ TEST_F(FilterTest, PickedSectionAndTypeFilterTogether)
 {
     inDialog([](Tfrm_Szur& d) {
         pickInMasterData(QStringLiteral("Szakosztaly"), 2);
-        d.BitBtn1->click();
-        EXPECT_EQ(d.Edit1->text(), QStringLiteral("Atlétika"));
-        EXPECT_TRUE(d.CheckBox1->isChecked());
-        EXPECT_EQ(d.focusWidget(), d.CheckBox2);
+        d.sectionPicker->click();
+        EXPECT_EQ(d.sectionName->text(), QStringLiteral("Atlétika"));
+        EXPECT_TRUE(d.bySectionCheck->isChecked());
+        EXPECT_EQ(d.focusWidget(), d.byTypeCheck);
 
         pickInMasterData(QStringLiteral("Tipus"), 1);
-        d.BitBtn2->click();
-        EXPECT_EQ(d.Edit2->text(), QStringLiteral("Felnőtt"));
-        EXPECT_TRUE(d.CheckBox2->isChecked());
-        EXPECT_EQ(d.focusWidget(), d.CheckBox3);
+        d.typePicker->click();
+        EXPECT_EQ(d.typeName->text(), QStringLiteral("Felnőtt"));
+        EXPECT_TRUE(d.byTypeCheck->isChecked());
+        EXPECT_EQ(d.focusWidget(), d.activeOnlyCheck);
 
         // a picker closed without choosing changes nothing
         test::onNextModal<MasterDataWindow>([](MasterDataWindow& w) { w.aBezar->trigger(); });
-        d.BitBtn1->click();
+        d.sectionPicker->click();
         EXPECT_EQ(d.sectionKey(), 2);
 
-        d.CheckBox3->setChecked(false);
+        d.activeOnlyCheck->setChecked(false);
         EXPECT_EQ(d.filterText(), QStringLiteral("(szakosztaly=2) and (tipus=1)"));
-        d.Button1->click();
+        d.filterButton->click();
     });
     filter->trigger();
     EXPECT_EQ(listed(), QStringLiteral("Ács Anna|Cseh Cecília"));
@@ -162,8 +162,8 @@ TEST_F(FilterTest, CancelLeavesTheListUnfilteredAndUnmarked)
 TEST_F(FilterTest, NothingTickedSwitchesOnAFilterThatShowsEveryone)
 {
     inDialog([](Tfrm_Szur& d) {
-        d.CheckBox3->setChecked(false);
-        d.Button1->click();
+        d.activeOnlyCheck->setChecked(false);
+        d.filterButton->click();
     });
     filter->trigger();
     EXPECT_TRUE(filter->isChecked());

@@ -100,7 +100,7 @@ protected:
 
     void clickTitle(int column)
     {
-        QHeaderView* header = window->DBGrid1().horizontalHeader();
+        QHeaderView* header = window->grid().horizontalHeader();
         const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                         header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, TitleClickOrdersAndNamesTheOrdering)
     add(kClub);
     Tfrm_Main& w = open();
     EXPECT_EQ(w.statusText(1), QStringLiteral("Sorrend: név"));
-    EXPECT_EQ(w.DBGrid1().highlightedColumn(), 1);
+    EXPECT_EQ(w.grid().highlightedColumn(), 1);
     EXPECT_EQ(w.statusText(0), QStringLiteral("4 / 1"));
 
     struct Case {
@@ -154,7 +154,7 @@ TEST_F(MainWindowTest, TitleClickOrdersAndNamesTheOrdering)
         clickTitle(c.column);
         EXPECT_EQ(w.statusText(1), c.status);
         EXPECT_EQ(app().Beall.SortField, c.sortField);
-        EXPECT_EQ(w.DBGrid1().highlightedColumn(), c.column);
+        EXPECT_EQ(w.grid().highlightedColumn(), c.column);
         EXPECT_TRUE(w.searchBox().hasFocus());
         EXPECT_EQ(w.searchBox().text(), QStringLiteral("x"));
         if (!c.values.isEmpty()) {
@@ -179,7 +179,7 @@ TEST_F(MainWindowTest, TitleClickOrdersAndNamesTheOrdering)
     QTest::keyClicks(&w.searchBox(), QStringLiteral("KOV"));
     EXPECT_EQ(currentName(), QStringLiteral("kovács Béla"));
     QTest::keyClick(&w.searchBox(), Qt::Key_Down);
-    EXPECT_TRUE(w.DBGrid1().hasFocus());
+    EXPECT_TRUE(w.grid().hasFocus());
 }
 
 TEST_F(MainWindowTest, LetterTabsTryThreeLettersByName)
@@ -198,7 +198,7 @@ TEST_F(MainWindowTest, LetterTabsTryThreeLettersByName)
     EXPECT_EQ(currentName(), QStringLiteral("Nemes Kata"));
     EXPECT_EQ(w.statusText(1), QStringLiteral("Sorrend: név"));
     EXPECT_EQ(app().Beall.SortField, QStringLiteral("ugyfel_nev"));
-    EXPECT_EQ(w.DBGrid1().highlightedColumn(), 0); // the highlight is not repainted
+    EXPECT_EQ(w.grid().highlightedColumn(), 0); // the highlight is not repainted
     EXPECT_EQ(columnValues(QStringLiteral("Ugyfel")), (QVariantList{1, 6, 3, 2, 4, 5}));
 
     w.letterTabs().setCurrentIndex(1); // "D-F": only D, E and F are tried; G does not count
@@ -212,7 +212,7 @@ TEST_F(MainWindowTest, TypingIntoTheGridStartsAQuickSearchForPlainLettersOnly)
 {
     add(kClub);
     Tfrm_Main& w = open();
-    DataGrid& grid = w.DBGrid1();
+    DataGrid& grid = w.grid();
     grid.setFocus();
     tbl().last();
     const int before = currentKey();
@@ -257,7 +257,7 @@ TEST_F(MainWindowTest, InactiveMembersAreGreyExceptInTheOrderingColumnAndWhenSel
          {2, QStringLiteral("Kilépett Kati"), 2, 1, QStringLiteral("N")},
          {3, QStringLiteral("Üres Ügyes"), 3, 1, QVariant()}});
     Tfrm_Main& w = open();
-    DataGrid& grid = w.DBGrid1();
+    DataGrid& grid = w.grid();
     const QColor window = grid.palette().color(QPalette::Base);
     const QColor inactive(255, 239, 232);
     ASSERT_EQ(grid.highlightedColumn(), 1);
@@ -314,7 +314,7 @@ TEST_F(MainWindowTest, FontSizeStaysWithinEightToTenPoints)
             s.action->trigger();
         EXPECT_EQ(app().Beall.Betumeret, s.size);
         EXPECT_EQ(w.font().pointSize(), s.size);
-        EXPECT_EQ(w.DBGrid1().font().pointSize(), s.size);
+        EXPECT_EQ(w.grid().font().pointSize(), s.size);
     }
     // the search box and the card's name keep their own fonts
     EXPECT_EQ(w.searchBox().font().pixelSize(), 15);
@@ -420,7 +420,7 @@ TEST_F(MainWindowTest, WheelMovesOneRowPerNotch)
 {
     add(kClub);
     Tfrm_Main& w = open();
-    DataGrid& grid = w.DBGrid1();
+    DataGrid& grid = w.grid();
     auto wheel = [&](int delta) {
         const QPointF at(10, 10);
         QWheelEvent e(at, grid.viewport()->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton,
@@ -464,10 +464,10 @@ TEST_F(MainWindowTest, ShowPlacesTheWindowAndClosingStoresItsPlace)
 
     // the columns share the grid's width
     w.resize(1000, 700);
-    const int rest = w.DBGrid1().width() - 33;
+    const int rest = w.grid().width() - 33;
     const double shares[] = {0.12, 0.44, 0.25, 0.18};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(w.DBGrid1().columnWidth(i), qRound(rest * shares[i])) << i;
+        EXPECT_EQ(w.grid().columnWidth(i), qRound(rest * shares[i])) << i;
 
     w.move(40, 50);
     w.close();
@@ -500,7 +500,7 @@ TEST_F(MainWindowTest, LaterCommandsAreDisabledUntilConnected)
     EXPECT_TRUE(edit->isEnabled());
     QTest::keyClick(&w, Qt::Key_F2);
     EXPECT_EQ(edits, 1);
-    DataGrid& grid = w.DBGrid1();
+    DataGrid& grid = w.grid();
     const QPoint cell = grid.visualRect(grid.model()->index(0, 1)).center();
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell); // a double click starts with a press
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell);

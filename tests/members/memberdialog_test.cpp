@@ -66,13 +66,13 @@ TEST_F(MemberDialogTest, FirstMemberStartsWithKeyOneTodayTheDefaultTownAndMayHav
     inDialog([](Tfrm_Szerkeszt& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Szerkesztés"));
         EXPECT_EQ(d.objectName(), QStringLiteral("frm_Szerkeszt"));
-        EXPECT_EQ(d.Sorszam->text(), QStringLiteral("1"));
-        EXPECT_EQ(d.Cim_varos->text(), QStringLiteral("Szeged"));
-        EXPECT_TRUE(d.Aktiv->isChecked());
-        for (QDateEdit* picker : {d.dtpDat_szul, d.dtpDat_tag, d.dtpDat_belep})
+        EXPECT_EQ(d.numberBox->text(), QStringLiteral("1"));
+        EXPECT_EQ(d.townBox->text(), QStringLiteral("Szeged"));
+        EXPECT_TRUE(d.activeCheck->isChecked());
+        for (QDateEdit* picker : {d.birthDate, d.membershipDate, d.entryDate})
             EXPECT_EQ(picker->date(), QDate(2025, 3, 14)) << picker->objectName().toStdString();
-        EXPECT_TRUE(d.Ugyfel_nev->text().isEmpty());
-        d.Button1->click();
+        EXPECT_TRUE(d.nameBox->text().isEmpty());
+        d.okButton->click();
     });
     trigger("aUj");
 
@@ -92,8 +92,8 @@ TEST_F(MemberDialogTest, NewKeyIsTheLargestPlusOneSoADeletedKeyReturnsOnlyWhenIt
     openMain();
     auto addNamed = [this](const QString& name) {
         inDialog([name](Tfrm_Szerkeszt& d) {
-            retype(d.Ugyfel_nev, name);
-            d.Button1->click();
+            retype(d.nameBox, name);
+            d.okButton->click();
         });
         trigger("aUj");
         return stored(QStringLiteral("SELECT ugyfel FROM ugyfel WHERE ugyfel_nev = '%1'").arg(name)).toInt();
@@ -160,16 +160,16 @@ TEST_F(MemberDialogTest, EditOnAnEmptyListAddsAMemberWithAKey)
 {
     openMain();
     inDialog([](Tfrm_Szerkeszt& d) {
-        EXPECT_EQ(d.Sorszam->text(), QStringLiteral("1"));
-        d.Button2->click();
+        EXPECT_EQ(d.numberBox->text(), QStringLiteral("1"));
+        d.cancelButton->click();
     });
     trigger("aSzerkeszt");
     EXPECT_EQ(memberCount(), 0);
     EXPECT_EQ(Tbl().state(), DataSet::State::Browse);
 
     inDialog([](Tfrm_Szerkeszt& d) {
-        retype(d.Ugyfel_nev, QStringLiteral("Új Tag"));
-        d.Button1->click();
+        retype(d.nameBox, QStringLiteral("Új Tag"));
+        d.okButton->click();
     });
     trigger("aSzerkeszt");
     EXPECT_EQ(stored(QStringLiteral("SELECT ugyfel || ' ' || ugyfel_nev FROM ugyfel")), QStringLiteral("1 Új Tag"));
@@ -181,7 +181,7 @@ TEST_F(MemberDialogTest, FocusOrderEnterAsTabFocusColourAndTheRemarkBoxTakingEnt
     openMain();
     inDialog([](Tfrm_Szerkeszt& d) {
         QStringList order{QApplication::focusWidget()->objectName()};
-        while (QApplication::focusWidget() != d.Button1 && order.size() < 30) {
+        while (QApplication::focusWidget() != d.okButton && order.size() < 30) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QWidget* w = QApplication::focusWidget();
             // a date picker's inner line edit stands for the picker
@@ -192,21 +192,21 @@ TEST_F(MemberDialogTest, FocusOrderEnterAsTabFocusColourAndTheRemarkBoxTakingEnt
                 EXPECT_EQ(w->palette().color(QPalette::Base), kFocusColor) << w->objectName().toStdString();
             }
         }
-        EXPECT_NE(d.Ugyfel_nev->palette().color(QPalette::Base), kFocusColor) << "left boxes lose the colour";
+        EXPECT_NE(d.nameBox->palette().color(QPalette::Base), kFocusColor) << "left boxes lose the colour";
         EXPECT_EQ(order.join(u' '),
                   QStringLiteral("Ugyfel_nev BitBtn1 Aktiv Sorszam Szigszam leanynev btnUgyfelValaszt "
                                  "Szulhely dtpDat_szul anya Cim_irsz Cim_varos Cim_cim Telefon Mobil fax "
                                  "emil dtpDat_tag dtpDat_belep Dat_kilep Button1"));
-        EXPECT_EQ(d.szakosztaly_nev->focusPolicy(), Qt::NoFocus);
-        EXPECT_EQ(d.tipus_nev->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(d.sectionName->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(d.typeName->focusPolicy(), Qt::NoFocus);
 
-        d.PageControl1->setCurrentIndex(1);
-        d.Megjegyzes->setFocus();
-        QTest::keyClicks(d.Megjegyzes, QStringLiteral("egy"));
-        QTest::keyClick(d.Megjegyzes, Qt::Key_Return);
-        QTest::keyClicks(d.Megjegyzes, QStringLiteral("ketto"));
-        EXPECT_EQ(QApplication::focusWidget(), d.Megjegyzes);
-        d.Button1->click();
+        d.pages->setCurrentIndex(1);
+        d.remarksBox->setFocus();
+        QTest::keyClicks(d.remarksBox, QStringLiteral("egy"));
+        QTest::keyClick(d.remarksBox, Qt::Key_Return);
+        QTest::keyClicks(d.remarksBox, QStringLiteral("ketto"));
+        EXPECT_EQ(QApplication::focusWidget(), d.remarksBox);
+        d.okButton->click();
     });
     trigger("aSzerkeszt");
     EXPECT_EQ(stored(QStringLiteral("SELECT megjegyzes FROM ugyfel WHERE ugyfel = 1")),
@@ -219,30 +219,30 @@ TEST_F(MemberDialogTest, TypedValuesPickersAndMaskedLeavingDateAreStoredOnOk)
     openMain();
     ASSERT_TRUE(Tbl().locate(QStringLiteral("Ugyfel"), 1));
     inDialog([](Tfrm_Szerkeszt& d) {
-        EXPECT_EQ(d.Ugyfel_nev->text(), QStringLiteral("Kiss Anna"));
-        EXPECT_EQ(d.dtpDat_szul->date(), QDate(1980, 5, 6));
-        retype(d.Szigszam, QStringLiteral("ab123c"));
-        EXPECT_EQ(d.Szigszam->text(), QStringLiteral("AB123C"));
-        d.Dat_kilep->setFocus();
-        d.Dat_kilep->home(false);
-        QTest::keyClicks(d.Dat_kilep, QStringLiteral("20240315"));
-        d.dtpDat_tag->setDate(QDate(2002, 3, 4));
+        EXPECT_EQ(d.nameBox->text(), QStringLiteral("Kiss Anna"));
+        EXPECT_EQ(d.birthDate->date(), QDate(1980, 5, 6));
+        retype(d.idCardBox, QStringLiteral("ab123c"));
+        EXPECT_EQ(d.idCardBox->text(), QStringLiteral("AB123C"));
+        d.leavingDateBox->setFocus();
+        d.leavingDateBox->home(false);
+        QTest::keyClicks(d.leavingDateBox, QStringLiteral("20240315"));
+        d.membershipDate->setDate(QDate(2002, 3, 4));
 
         pickInMasterData(QStringLiteral("Tipus"), 2);
-        d.btnUgyfelValaszt->click();
-        EXPECT_EQ(d.tipus_nev->text(), QStringLiteral("Ifjúsági"));
-        EXPECT_EQ(d.focusWidget(), d.Szulhely);
+        d.typePicker->click();
+        EXPECT_EQ(d.typeName->text(), QStringLiteral("Ifjúsági"));
+        EXPECT_EQ(d.focusWidget(), d.birthPlaceBox);
 
         pickInMasterData(QStringLiteral("Szakosztaly"), 3);
-        d.BitBtn1->click();
-        EXPECT_EQ(d.szakosztaly_nev->text(), QStringLiteral("Kertbarát"));
-        EXPECT_EQ(d.focusWidget(), d.Aktiv);
+        d.sectionPicker->click();
+        EXPECT_EQ(d.sectionName->text(), QStringLiteral("Kertbarát"));
+        EXPECT_EQ(d.focusWidget(), d.activeCheck);
 
         // a picker closed without choosing keeps the value
         test::onNextModal<MasterDataWindow>([](MasterDataWindow& w) { w.aBezar->trigger(); });
-        d.btnUgyfelValaszt->click();
-        EXPECT_EQ(d.tipus_nev->text(), QStringLiteral("Ifjúsági"));
-        d.Button1->click();
+        d.typePicker->click();
+        EXPECT_EQ(d.typeName->text(), QStringLiteral("Ifjúsági"));
+        d.okButton->click();
     });
     trigger("aSzerkeszt");
     EXPECT_TRUE(shownErrors().isEmpty());
@@ -257,8 +257,8 @@ TEST_F(MemberDialogTest, CancelReturnsTheRowToItsStoredValues)
     openMain();
     ASSERT_TRUE(Tbl().locate(QStringLiteral("Ugyfel"), 3));
     inDialog([](Tfrm_Szerkeszt& d) {
-        retype(d.Ugyfel_nev, QStringLiteral("Más Név"));
-        d.dtpDat_szul->setDate(QDate(2000, 1, 1));
+        retype(d.nameBox, QStringLiteral("Más Név"));
+        d.birthDate->setDate(QDate(2000, 1, 1));
         QTest::keyClick(&d, Qt::Key_Escape);
     });
     trigger("aSzerkeszt");
@@ -274,15 +274,15 @@ TEST_F(MemberDialogTest, AnEmptyStoredDateStaysEmptyUnlessTheUserSetsOne)
     openMain();
     ASSERT_TRUE(Tbl().locate(QStringLiteral("Ugyfel"), 2));
     inDialog([](Tfrm_Szerkeszt& d) {
-        EXPECT_EQ(d.dtpDat_szul->text().trimmed(), QString());
+        EXPECT_EQ(d.birthDate->text().trimmed(), QString());
         // the first step from empty goes to today; typing starts with the year
-        d.dtpDat_tag->setFocus();
-        QTest::keyClick(d.dtpDat_tag, Qt::Key_Up);
-        EXPECT_EQ(d.dtpDat_tag->date(), QDate(2025, 3, 14));
-        d.dtpDat_belep->setFocus();
-        QTest::keyClicks(d.dtpDat_belep, QStringLiteral("20240506"));
-        EXPECT_EQ(d.dtpDat_belep->date(), QDate(2024, 5, 6));
-        d.Button1->click();
+        d.membershipDate->setFocus();
+        QTest::keyClick(d.membershipDate, Qt::Key_Up);
+        EXPECT_EQ(d.membershipDate->date(), QDate(2025, 3, 14));
+        d.entryDate->setFocus();
+        QTest::keyClicks(d.entryDate, QStringLiteral("20240506"));
+        EXPECT_EQ(d.entryDate->date(), QDate(2024, 5, 6));
+        d.okButton->click();
     });
     trigger("aSzerkeszt");
     EXPECT_EQ(stored(QStringLiteral("SELECT coalesce(dat_szul, '-') || ' ' || dat_tag || ' ' ||"
@@ -308,14 +308,14 @@ TEST_P(TownLookupTest, FillsOnlyADefaultOrEmptyTown)
     openMain();
     inDialog([&c](Tfrm_Szerkeszt& d) {
         if (c.typedTown)
-            retype(d.Cim_varos, QString::fromUtf8(c.typedTown));
+            retype(d.townBox, QString::fromUtf8(c.typedTown));
         for (const char* code : c.codes) {
-            retype(d.Cim_irsz, QString::fromLatin1(code));
-            QTest::keyClick(d.Cim_irsz, Qt::Key_Tab);
-            EXPECT_NE(QApplication::focusWidget(), d.Cim_irsz);
+            retype(d.postalCodeBox, QString::fromLatin1(code));
+            QTest::keyClick(d.postalCodeBox, Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), d.postalCodeBox);
         }
-        EXPECT_EQ(d.Cim_varos->text(), QString::fromUtf8(c.town));
-        d.Button1->click();
+        EXPECT_EQ(d.townBox->text(), QString::fromUtf8(c.town));
+        d.okButton->click();
     });
     trigger("aUj");
     EXPECT_EQ(stored(QStringLiteral("SELECT coalesce(cim_varos, '') FROM ugyfel")).toString(),
@@ -347,14 +347,14 @@ TEST_F(MemberDialogTest, RefusedStoreShowsTheDialogAgainAndCancelLeavesTheListAs
     // a new member whose key another copy takes while the dialog is open
     inDialog([&other](Tfrm_Szerkeszt& d) {
         other.exec(QStringLiteral("INSERT INTO ugyfel (ugyfel, ugyfel_nev, sorszam) VALUES (4, 'Máshol', 4)"));
-        retype(d.Ugyfel_nev, QStringLiteral("Itt Írt"));
-        retype(d.Telefon, QStringLiteral("123"));
-        d.Button1->click();
+        retype(d.nameBox, QStringLiteral("Itt Írt"));
+        retype(d.phoneBox, QStringLiteral("123"));
+        d.okButton->click();
     });
     inDialog([](Tfrm_Szerkeszt& d) {
-        EXPECT_EQ(d.Ugyfel_nev->text(), QStringLiteral("Itt Írt"));
-        EXPECT_EQ(d.Telefon->text(), QStringLiteral("123"));
-        d.Button2->click();
+        EXPECT_EQ(d.nameBox->text(), QStringLiteral("Itt Írt"));
+        EXPECT_EQ(d.phoneBox->text(), QStringLiteral("123"));
+        d.cancelButton->click();
     });
     trigger("aUj");
     ASSERT_EQ(shownErrors().size(), 1);
@@ -365,12 +365,12 @@ TEST_F(MemberDialogTest, RefusedStoreShowsTheDialogAgainAndCancelLeavesTheListAs
     ASSERT_TRUE(Tbl().locate(QStringLiteral("Ugyfel"), 1));
     inDialog([&other](Tfrm_Szerkeszt& d) {
         other.exec(QStringLiteral("UPDATE ugyfel SET telefon = '555' WHERE ugyfel = 1"));
-        retype(d.Ugyfel_nev, QStringLiteral("Kiss Annamária"));
-        d.Button1->click();
+        retype(d.nameBox, QStringLiteral("Kiss Annamária"));
+        d.okButton->click();
     });
     inDialog([](Tfrm_Szerkeszt& d) {
-        EXPECT_EQ(d.Ugyfel_nev->text(), QStringLiteral("Kiss Annamária"));
-        d.Button2->click();
+        EXPECT_EQ(d.nameBox->text(), QStringLiteral("Kiss Annamária"));
+        d.cancelButton->click();
     });
     trigger("aSzerkeszt");
     EXPECT_EQ(shownErrors().size(), 1);
@@ -392,13 +392,13 @@ TEST_F(MemberDialogTest, TwoCopiesAddingAtOnceKeepTheSecondUsersTypedMember)
         // the other copy proposed the same key and number, and stores first
         EXPECT_EQ(other.NextId(QStringLiteral("ugyfel"), QStringLiteral("ugyfel")), 4);
         other.exec(QStringLiteral("INSERT INTO ugyfel (ugyfel, ugyfel_nev, sorszam) VALUES (4, 'Első Gépről', 4)"));
-        retype(d.Ugyfel_nev, QStringLiteral("Második Gépről"));
-        retype(d.Cim_cim, QStringLiteral("Fő utca 2."));
-        d.Button1->click();
+        retype(d.nameBox, QStringLiteral("Második Gépről"));
+        retype(d.streetBox, QStringLiteral("Fő utca 2."));
+        d.okButton->click();
     });
     inDialog([](Tfrm_Szerkeszt& d) {
-        EXPECT_EQ(d.Sorszam->text(), QStringLiteral("5"));
-        d.Button1->click();
+        EXPECT_EQ(d.numberBox->text(), QStringLiteral("5"));
+        d.okButton->click();
     });
     trigger("aUj");
     ASSERT_EQ(shownErrors().size(), 1);
@@ -418,16 +418,16 @@ TEST_F(MemberDialogTest, TakesTheFontSizeAndItsStoredPlace)
     inDialog([&firstPlace](Tfrm_Szerkeszt& d) {
         EXPECT_EQ(d.font().pointSize(), 10);
         EXPECT_EQ(d.font().family(), QStringLiteral("Tahoma"));
-        EXPECT_EQ(d.Ugyfel_nev->font().pixelSize(), 15);
-        EXPECT_EQ(d.Megjegyzes->font().pixelSize(), 12);
+        EXPECT_EQ(d.nameBox->font().pixelSize(), 15);
+        EXPECT_EQ(d.remarksBox->font().pixelSize(), 12);
         d.move(123, 77);
         firstPlace = d.pos();
-        d.Button2->click();
+        d.cancelButton->click();
     });
     trigger("aSzerkeszt");
     inDialog([&firstPlace](Tfrm_Szerkeszt& d) {
         EXPECT_EQ(d.pos(), firstPlace);
-        d.Button2->click();
+        d.cancelButton->click();
     });
     trigger("aSzerkeszt");
 }
@@ -448,14 +448,14 @@ TEST_F(MemberDialogTest, ALeavingDateTheBoxCannotTakeKeepsTheDialogOpen)
         MessageBoxSeam::clear();
         bool stayedOpen = false;
         inDialog([&](Tfrm_Szerkeszt& d) {
-            d.Dat_kilep->setFocus();
-            d.Dat_kilep->selectAll();
-            QTest::keyClick(d.Dat_kilep, Qt::Key_Delete);
-            d.Dat_kilep->home(false);
-            QTest::keyClicks(d.Dat_kilep, QLatin1String(typed));
-            d.Button1->click();
+            d.leavingDateBox->setFocus();
+            d.leavingDateBox->selectAll();
+            QTest::keyClick(d.leavingDateBox, Qt::Key_Delete);
+            d.leavingDateBox->home(false);
+            QTest::keyClicks(d.leavingDateBox, QLatin1String(typed));
+            d.okButton->click();
             stayedOpen = d.isVisible();
-            EXPECT_EQ(QApplication::focusWidget(), d.Dat_kilep) << typed;
+            EXPECT_EQ(QApplication::focusWidget(), d.leavingDateBox) << typed;
             QTest::keyClick(&d, Qt::Key_Escape);
         });
         trigger("aSzerkeszt");

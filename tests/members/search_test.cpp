@@ -45,8 +45,8 @@ protected:
 
     static void searchFor(Tfrm_Keres& f, const QString& text)
     {
-        f.Edit1->setText(text);
-        f.Button1->click();
+        f.searchBox->setText(text);
+        f.searchButton->click();
     }
 
     QString currentName() const { return Tbl().fieldByName(QStringLiteral("Ugyfel_nev")).asString(); }
@@ -71,7 +71,7 @@ TEST_F(SearchTest, FindsTheTextInAnyOfTheTenFieldsInAnyLetterCase)
         SCOPED_TRACE(c.text);
         searchFor(f, QString::fromUtf8(c.text));
         EXPECT_EQ(hits(f), QString::fromUtf8(c.hits));
-        EXPECT_EQ(f.PageControl1->currentIndex(), 1);
+        EXPECT_EQ(f.pages->currentIndex(), 1);
     }
     EXPECT_TRUE(shownErrors().isEmpty());
 }
@@ -79,20 +79,20 @@ TEST_F(SearchTest, FindsTheTextInAnyOfTheTenFieldsInAnyLetterCase)
 TEST_F(SearchTest, NoHitsSaysSoAndStaysOnTheFirstPage)
 {
     Tfrm_Keres f(db);
-    EXPECT_FALSE(f.Button3->isEnabled());
+    EXPECT_FALSE(f.foundButton->isEnabled());
     searchFor(f, QStringLiteral("nincs ilyen"));
     EXPECT_EQ(shownErrors(), QStringList{QStringLiteral("Nincs ilyen sor, keresés sikertelen")});
-    EXPECT_EQ(f.PageControl1->currentIndex(), 0);
-    EXPECT_FALSE(f.Button3->isEnabled());
+    EXPECT_EQ(f.pages->currentIndex(), 0);
+    EXPECT_FALSE(f.foundButton->isEnabled());
 
     searchFor(f, QStringLiteral("varga"));
-    EXPECT_TRUE(f.Button3->isEnabled());
+    EXPECT_TRUE(f.foundButton->isEnabled());
     searchFor(f, QStringLiteral("nincs ilyen"));
     EXPECT_EQ(shownErrors().size(), 2);
-    EXPECT_EQ(f.PageControl1->currentIndex(), 0);
-    EXPECT_TRUE(f.Button3->isEnabled());
+    EXPECT_EQ(f.pages->currentIndex(), 0);
+    EXPECT_TRUE(f.foundButton->isEnabled());
     // nothing to choose: "Megvan" leaves the dialog open
-    f.Button3->click();
+    f.foundButton->click();
     EXPECT_EQ(f.result(), QDialog::Rejected);
     EXPECT_TRUE(f.chosenKey().isNull());
 }
@@ -105,12 +105,12 @@ TEST_F(SearchTest, ChosenHitBecomesTheCurrentMember)
     // Enter runs the search; "Megvan" takes the hit under the cursor
     test::onNextModal<Tfrm_Keres>([](Tfrm_Keres& f) {
         activate(f);
-        EXPECT_EQ(QApplication::focusWidget(), f.Edit1);
-        QTest::keyClicks(f.Edit1, QStringLiteral("kert"));
-        QTest::keyClick(f.Edit1, Qt::Key_Return);
-        ASSERT_EQ(f.PageControl1->currentIndex(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), f.searchBox);
+        QTest::keyClicks(f.searchBox, QStringLiteral("kert"));
+        QTest::keyClick(f.searchBox, Qt::Key_Return);
+        ASSERT_EQ(f.pages->currentIndex(), 1);
         f.Qry().moveTo(2);
-        f.Button3->click();
+        f.foundButton->click();
     });
     main.action(QStringLiteral("aKeres2"))->trigger();
     EXPECT_EQ(currentName(), QStringLiteral("O'Brien Péter"));
@@ -118,9 +118,9 @@ TEST_F(SearchTest, ChosenHitBecomesTheCurrentMember)
     // a double-click on a hit does the same
     test::onNextModal<Tfrm_Keres>([](Tfrm_Keres& f) {
         searchFor(f, QStringLiteral("győr"));
-        const QRect row = f.DBGrid1->visualRect(f.DBGrid1->model()->index(0, 0));
-        QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, row.center()); // a double click starts with a press
-        QTest::mouseDClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, row.center());
+        const QRect row = f.grid->visualRect(f.grid->model()->index(0, 0));
+        QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, {}, row.center()); // a double click starts with a press
+        QTest::mouseDClick(f.grid->viewport(), Qt::LeftButton, {}, row.center());
     });
     main.action(QStringLiteral("aKeres2"))->trigger();
     EXPECT_EQ(currentName(), QStringLiteral("Varga Éva"));
@@ -128,7 +128,7 @@ TEST_F(SearchTest, ChosenHitBecomesTheCurrentMember)
     // "Bezár" leaves the list where it was
     test::onNextModal<Tfrm_Keres>([](Tfrm_Keres& f) {
         searchFor(f, QStringLiteral("nagy"));
-        f.Button4->click();
+        f.closeResultButton->click();
     });
     main.action(QStringLiteral("aKeres2"))->trigger();
     EXPECT_EQ(currentName(), QStringLiteral("Varga Éva"));
@@ -143,7 +143,7 @@ TEST_F(SearchTest, HitOutsideTheFilterLeavesTheListInPlace)
     ASSERT_TRUE(Tbl().locate(QStringLiteral("Ugyfel"), 7));
     test::onNextModal<Tfrm_Keres>([](Tfrm_Keres& f) {
         searchFor(f, QStringLiteral("árpád józsef"));
-        f.Button3->click();
+        f.foundButton->click();
     });
     EXPECT_FALSE(SearchMember(Tbl()));
     EXPECT_EQ(currentName(), QStringLiteral("Varga Éva"));
@@ -160,11 +160,11 @@ TEST_F(SearchTest, LayoutAndPlaceAtTheMainWindowsLowerRight)
     EXPECT_EQ(f.size(), QSize(456, 242));
     const QRect area = main.frameGeometry();
     EXPECT_EQ(f.pos(), QPoint(area.left() + area.width() - 456 - 25, area.top() + area.height() - 242 - 25));
-    EXPECT_EQ(f.PageControl1->tabText(0), QStringLiteral("Keresés"));
-    EXPECT_EQ(f.PageControl1->tabText(1), QStringLiteral("Eredmény"));
-    EXPECT_EQ(f.DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("tag neve"));
-    EXPECT_EQ(f.DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("szül.dat"));
-    EXPECT_FALSE(f.Button5->isEnabled()) << "no grid printing yet";
+    EXPECT_EQ(f.pages->tabText(0), QStringLiteral("Keresés"));
+    EXPECT_EQ(f.pages->tabText(1), QStringLiteral("Eredmény"));
+    EXPECT_EQ(f.grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("tag neve"));
+    EXPECT_EQ(f.grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("szül.dat"));
+    EXPECT_FALSE(f.printButton->isEnabled()) << "no grid printing yet";
     f.reject();
 }
 

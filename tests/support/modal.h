@@ -6,7 +6,7 @@
 // answers, or that its action leaves open, is closed after a few seconds and the test fails.
 //
 //   zv::test::onNextModal<zv::Tfrm_Datumbe>([](zv::Tfrm_Datumbe& f) {
-//       f.eAlso->setDate(QDate(2024, 3, 15));
+//       f.datePicker->setDate(QDate(2024, 3, 15));
 //       f.accept();
 //   });
 //   zv::AskDate(date, {});

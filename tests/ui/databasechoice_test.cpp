@@ -52,12 +52,12 @@ TEST_F(DatabaseChoiceTest, ListsNamesWithFirstPreselectedAndOkReturnsExistingFol
         EXPECT_EQ(f.objectName(), QStringLiteral("frm_AdatbazisNyitBDE"));
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Zelvanor program adatbázis választás"));
         EXPECT_EQ(f.size(), QSize(427, 246));
-        ASSERT_EQ(f.ListBox1->count(), 2);
-        EXPECT_EQ(f.ListBox1->item(1)->text(), QStringLiteral("2. Éles adatbázis"));
+        ASSERT_EQ(f.databaseList->count(), 2);
+        EXPECT_EQ(f.databaseList->item(1)->text(), QStringLiteral("2. Éles adatbázis"));
         EXPECT_EQ(f.selectedIndex(), 0);
-        EXPECT_TRUE(f.Button1->isDefault());
-        f.ListBox1->setCurrentRow(1);
-        f.Button1->click();
+        EXPECT_TRUE(f.okButton->isDefault());
+        f.databaseList->setCurrentRow(1);
+        f.okButton->click();
     });
     EXPECT_EQ(choose(), 1);
     EXPECT_TRUE(MessageBoxSeam::shown().isEmpty());
@@ -67,9 +67,9 @@ TEST_F(DatabaseChoiceTest, OkOnMissingFolderShowsErrorAndStaysOpen)
 {
     bool stayedOpen = false;
     test::onNextModal<Tfrm_AdatbazisNyitBDE>([&](Tfrm_AdatbazisNyitBDE& f) {
-        f.Button1->click(); // line 0: its folder is missing
+        f.okButton->click(); // line 0: its folder is missing
         stayedOpen = f.isVisible();
-        f.Button2->click();
+        f.cancelButton->click();
     });
     EXPECT_EQ(choose(), -1) << "Mégsem gives -1";
     EXPECT_TRUE(stayedOpen);
@@ -81,10 +81,10 @@ TEST_F(DatabaseChoiceTest, OkOnMissingFolderShowsErrorAndStaysOpen)
 TEST_F(DatabaseChoiceTest, DoubleClickTakesLineWithoutFolderTest)
 {
     test::onNextModal<Tfrm_AdatbazisNyitBDE>([](Tfrm_AdatbazisNyitBDE& f) {
-        const QRect line = f.ListBox1->visualItemRect(f.ListBox1->item(0));
+        const QRect line = f.databaseList->visualItemRect(f.databaseList->item(0));
         // What the system delivers for a double-click: a click, then the double-click.
-        QTest::mouseClick(f.ListBox1->viewport(), Qt::LeftButton, {}, line.center());
-        QTest::mouseDClick(f.ListBox1->viewport(), Qt::LeftButton, {}, line.center());
+        QTest::mouseClick(f.databaseList->viewport(), Qt::LeftButton, {}, line.center());
+        QTest::mouseDClick(f.databaseList->viewport(), Qt::LeftButton, {}, line.center());
     });
     EXPECT_EQ(choose(), 0);
     EXPECT_TRUE(MessageBoxSeam::shown().isEmpty());
@@ -94,12 +94,27 @@ TEST_F(DatabaseChoiceTest, OkWithNoLineSelectedDoesNothing)
 {
     bool stayedOpen = false;
     test::onNextModal<Tfrm_AdatbazisNyitBDE>([&](Tfrm_AdatbazisNyitBDE& f) {
-        f.ListBox1->clearSelection();
-        f.Button1->click();
+        f.databaseList->clearSelection();
+        f.okButton->click();
         stayedOpen = f.isVisible();
         f.reject();
     });
     EXPECT_EQ(choose(), -1);
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(MessageBoxSeam::shown().isEmpty());
+}
+
+// An entry whose name is empty stays in the list, also as the last one.
+TEST_F(DatabaseChoiceTest, AnEntryWithAnEmptyNameInTheLastPlaceIsListed)
+{
+    m_entries.append(u';' + dir.filePath(QStringLiteral("Data_eles")) + u';');
+    test::onNextModal<Tfrm_AdatbazisNyitBDE>([](Tfrm_AdatbazisNyitBDE& f) {
+        ASSERT_EQ(f.databaseList->count(), 3);
+        EXPECT_EQ(f.databaseList->item(2)->text(), QString());
+        f.databaseList->setCurrentRow(2);
+        f.okButton->click();
+    });
+    EXPECT_EQ(ChooseDatabase(QStringLiteral("1. Teszt adatbázis\n2. Éles adatbázis\n"), m_entries,
+                             QStringLiteral("Zelvanor program adatbázis választás")),
+              2);
 }

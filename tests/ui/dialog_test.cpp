@@ -155,11 +155,11 @@ TEST_F(DialogTest, EnterInPeriodDialogMovesFocusAndDoesNotAccept)
     QDate from(2024, 1, 1), to(2024, 12, 31);
     test::onNextModal<Tfrm_Idoszak>([](Tfrm_Idoszak& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Időszak megadása"));
-        f.eAlso->setFocus();
+        f.fromDate->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_TRUE(f.isVisible());
-        EXPECT_TRUE(f.eFelso->hasFocus());
-        f.eFelso->setDate(QDate(2025, 6, 30));
+        EXPECT_TRUE(f.toDate->hasFocus());
+        f.toDate->setDate(QDate(2025, 6, 30));
         button(f, QStringLiteral("Mégsem"))->click();
     });
     EXPECT_FALSE(AskPeriod(from, to));
@@ -171,12 +171,12 @@ TEST_F(DialogTest, PeriodOkWritesBothDatesWithoutOrderCheck)
 {
     QDate from(2024, 1, 1), to(2024, 12, 31);
     test::onNextModal<Tfrm_Idoszak>([](Tfrm_Idoszak& f) {
-        EXPECT_EQ(f.eAlso->date(), QDate(2024, 1, 1));
-        EXPECT_EQ(f.eFelso->date(), QDate(2024, 12, 31));
-        EXPECT_EQ(f.eAlso->displayFormat(), QStringLiteral("yyyy.MM.dd."));
-        EXPECT_FALSE(f.eAlso->calendarPopup());
-        f.eAlso->setDate(QDate(2025, 3, 1));
-        f.eFelso->setDate(QDate(2025, 2, 1));
+        EXPECT_EQ(f.fromDate->date(), QDate(2024, 1, 1));
+        EXPECT_EQ(f.toDate->date(), QDate(2024, 12, 31));
+        EXPECT_EQ(f.fromDate->displayFormat(), QStringLiteral("yyyy.MM.dd."));
+        EXPECT_FALSE(f.fromDate->calendarPopup());
+        f.fromDate->setDate(QDate(2025, 3, 1));
+        f.toDate->setDate(QDate(2025, 2, 1));
         button(f, QStringLiteral("OK"))->click();
     });
     EXPECT_TRUE(AskPeriod(from, to));
@@ -188,9 +188,9 @@ TEST_F(DialogTest, EnterInDateDialogAccepts)
 {
     QDate date(2024, 3, 15);
     test::onNextModal<Tfrm_Datumbe>([](Tfrm_Datumbe& f) {
-        EXPECT_EQ(f.eAlso->date(), QDate(2024, 3, 15));
-        f.eAlso->setDate(QDate(2024, 4, 20));
-        QTest::keyClick(f.eAlso, Qt::Key_Return);
+        EXPECT_EQ(f.datePicker->date(), QDate(2024, 3, 15));
+        f.datePicker->setDate(QDate(2024, 4, 20));
+        QTest::keyClick(f.datePicker, Qt::Key_Return);
     });
     EXPECT_TRUE(AskDate(date, QString()));
     EXPECT_EQ(date, QDate(2024, 4, 20));
@@ -209,7 +209,7 @@ TEST_F(DialogTest, DateDialogCaption)
         QString shown;
         test::onNextModal<Tfrm_Datumbe>([&](Tfrm_Datumbe& f) {
             shown = f.windowTitle();
-            f.eAlso->setDate(QDate(2000, 1, 1));
+            f.datePicker->setDate(QDate(2000, 1, 1));
             f.reject(); // Esc, the close button and "Mégsem" all end here
         });
         EXPECT_FALSE(AskDate(date, c.given));
@@ -223,15 +223,15 @@ TEST_F(DialogTest, AskTextFoldsToPlainCapitalsAsTyped)
     QString value = QStringLiteral("ab");
     test::onNextModal<Tfrm_InpStr>([](Tfrm_InpStr& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Tagdíjak generálása"));
-        EXPECT_EQ(f.Label1->text(), QStringLiteral("Időszak (ééééhh)"));
-        EXPECT_EQ(f.Edit1->text(), QStringLiteral("AB")) << "the preset text is folded too";
-        f.Edit1->setCursorPosition(1);
-        typeText(f.Edit1, QStringLiteral("é"));
-        EXPECT_EQ(f.Edit1->text(), QStringLiteral("AEB"));
-        EXPECT_EQ(f.Edit1->cursorPosition(), 3) << "the caret goes to the end";
-        f.Edit1->clear();
-        typeText(f.Edit1, QStringLiteral("árpád"));
-        QTest::keyClick(f.Edit1, Qt::Key_Return); // Enter confirms
+        EXPECT_EQ(f.promptLabel->text(), QStringLiteral("Időszak (ééééhh)"));
+        EXPECT_EQ(f.textBox->text(), QStringLiteral("AB")) << "the preset text is folded too";
+        f.textBox->setCursorPosition(1);
+        typeText(f.textBox, QStringLiteral("é"));
+        EXPECT_EQ(f.textBox->text(), QStringLiteral("AEB"));
+        EXPECT_EQ(f.textBox->cursorPosition(), 3) << "the caret goes to the end";
+        f.textBox->clear();
+        typeText(f.textBox, QStringLiteral("árpád"));
+        QTest::keyClick(f.textBox, Qt::Key_Return); // Enter confirms
     });
     EXPECT_TRUE(AskText(QStringLiteral("Tagdíjak generálása"), QStringLiteral("Időszak (ééééhh)"), value, QChar(), false));
     EXPECT_EQ(value, QStringLiteral("ARPAD"));
@@ -241,17 +241,17 @@ TEST_F(DialogTest, AskTextNormalCaseKeepsTextAndCancelLeavesValue)
 {
     QString value = QStringLiteral("B-12");
     test::onNextModal<Tfrm_InpStr>([](Tfrm_InpStr& f) {
-        EXPECT_EQ(f.Edit1->echoMode(), QLineEdit::Normal);
-        f.Edit1->clear();
-        typeText(f.Edit1, QStringLiteral("árpád"));
-        EXPECT_EQ(f.Edit1->text(), QStringLiteral("árpád"));
+        EXPECT_EQ(f.textBox->echoMode(), QLineEdit::Normal);
+        f.textBox->clear();
+        typeText(f.textBox, QStringLiteral("árpád"));
+        EXPECT_EQ(f.textBox->text(), QStringLiteral("árpád"));
         button(f, QStringLiteral("OK"))->click();
     });
     EXPECT_TRUE(AskText(QStringLiteral("Nyugta"), QStringLiteral("Nyugta száma"), value));
     EXPECT_EQ(value, QStringLiteral("árpád"));
 
     test::onNextModal<Tfrm_InpStr>([](Tfrm_InpStr& f) {
-        QTest::keyClicks(f.Edit1, QStringLiteral("xyz"));
+        QTest::keyClicks(f.textBox, QStringLiteral("xyz"));
         button(f, QStringLiteral("Mégsem"))->click();
     });
     EXPECT_FALSE(AskText(QStringLiteral("Nyugta"), QStringLiteral("Nyugta száma"), value));
@@ -262,11 +262,11 @@ TEST_F(DialogTest, AskTextPasswordHidesTextAndStillShowsFocus)
 {
     QString value;
     test::onNextModal<Tfrm_InpStr>([](Tfrm_InpStr& f) {
-        EXPECT_EQ(f.Edit1->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(f.textBox->echoMode(), QLineEdit::Password);
         activate(f);
-        f.Edit1->setFocus();
-        EXPECT_EQ(paintedBase(*f.Edit1), kFocusColor);
-        QTest::keyClicks(f.Edit1, QStringLiteral("titok"));
+        f.textBox->setFocus();
+        EXPECT_EQ(paintedBase(*f.textBox), kFocusColor);
+        QTest::keyClicks(f.textBox, QStringLiteral("titok"));
         f.accept();
     });
     EXPECT_TRUE(AskText(QStringLiteral("Belépés"), QStringLiteral("Jelszó"), value, u'*'));
@@ -367,11 +367,11 @@ TEST_F(DialogTest, ModalHelperAnswersWindowOpenedFromInsideAnother)
     bool innerAccepted = false;
     test::onNextModal<Tfrm_InpStr>([&](Tfrm_InpStr& f) {
         innerAccepted = AskDate(inner, QStringLiteral("Belső"));
-        f.Edit1->setText(inner.toString(Qt::ISODate));
+        f.textBox->setText(inner.toString(Qt::ISODate));
         f.accept();
     });
     test::onNextModal<Tfrm_Datumbe>([](Tfrm_Datumbe& f) {
-        f.eAlso->setDate(QDate(2025, 5, 5));
+        f.datePicker->setDate(QDate(2025, 5, 5));
         f.accept();
     });
     EXPECT_TRUE(AskText(QStringLiteral("Külső"), QString(), text));

@@ -60,8 +60,8 @@ TEST_F(FeeCommandsTest, TheWindowsOpenForTheCurrentMember)
     addItem(first, kind, QStringLiteral("202404"), 1000, QStringLiteral("N"));
     test::onNextModal<Tfrm_Befizet>([this](Tfrm_Befizet& w) {
         EXPECT_EQ(w.memberKey(), second);
-        EXPECT_EQ(w.lNev->text(), QStringLiteral("Bodnár Éva"));
-        EXPECT_EQ(w.lSorszam->text(), QStringLiteral("01234"));
+        EXPECT_EQ(w.nameLabel->text(), QStringLiteral("Bodnár Éva"));
+        EXPECT_EQ(w.numberLabel->text(), QStringLiteral("01234"));
         EXPECT_EQ(w.table().recordCount(), 1);
         w.aBezar->trigger();
     });
@@ -74,11 +74,11 @@ TEST_F(FeeCommandsTest, GenerationAsksForTheMonthInCapitalsAndGeneratesIt)
     const int a = addAssignment(second, kind, 1, 1000, QStringLiteral("202405"));
     test::onNextModal<Tfrm_InpStr>([](Tfrm_InpStr& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Tagdíj generálás"));
-        EXPECT_EQ(f.Label1->text(), QStringLiteral("Add meg az időszakot \"ééééhh\" formában"));
-        EXPECT_EQ(f.Edit1->text(), QStringLiteral("202405"));
-        f.Edit1->setText(QStringLiteral("2024ab"));
-        EXPECT_EQ(f.Edit1->text(), QStringLiteral("2024AB"));
-        f.Edit1->setText(QStringLiteral("202405"));
+        EXPECT_EQ(f.promptLabel->text(), QStringLiteral("Add meg az időszakot \"ééééhh\" formában"));
+        EXPECT_EQ(f.textBox->text(), QStringLiteral("202405"));
+        f.textBox->setText(QStringLiteral("2024ab"));
+        EXPECT_EQ(f.textBox->text(), QStringLiteral("2024AB"));
+        f.textBox->setText(QStringLiteral("202405"));
         f.accept();
     });
     main->action(QStringLiteral("aGeneral"))->trigger();

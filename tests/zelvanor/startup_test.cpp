@@ -119,11 +119,11 @@ TEST_F(StartupTest, FirstStartCreatesTheDemoAndTheLiveDatabase)
     app().fixedToday = QDate(2025, 3, 14);
     test::onNextModal<Tfrm_AdatbazisNyitBDE>([](Tfrm_AdatbazisNyitBDE& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Zelvanor program adatbázis választás"));
-        ASSERT_EQ(f.ListBox1->count(), 2);
-        EXPECT_EQ(f.ListBox1->item(0)->text(), QStringLiteral("1. Teszt adatbázis"));
-        EXPECT_EQ(f.ListBox1->item(1)->text(), QStringLiteral("2. Éles adatbázis"));
+        ASSERT_EQ(f.databaseList->count(), 2);
+        EXPECT_EQ(f.databaseList->item(0)->text(), QStringLiteral("1. Teszt adatbázis"));
+        EXPECT_EQ(f.databaseList->item(1)->text(), QStringLiteral("2. Éles adatbázis"));
         EXPECT_EQ(f.selectedIndex(), 0);
-        f.Button1->click(); // the folder exists by now
+        f.okButton->click(); // the folder exists by now
     });
     const std::unique_ptr<Session> s = StartUp();
     ASSERT_TRUE(s);
@@ -175,11 +175,11 @@ TEST_F(StartupTest, AdministratorLogsInWithThePasswordFromTheSettingsFile)
 
     for (const char* password : {"admin", "Tisza2025"}) {
         test::onNextModal<Tfrm_Login>([=](Tfrm_Login& f) {
-            f.edtFelhasznalo->setText(QStringLiteral("rendszergazda"));
-            f.edtJelszo->setText(QString::fromUtf8(password));
-            f.btnOK->click();
+            f.userBox->setText(QStringLiteral("rendszergazda"));
+            f.passwordBox->setText(QString::fromUtf8(password));
+            f.okButton->click();
             if (!f.loggedIn())
-                f.btnMegsem->click();
+                f.cancelButton->click();
         });
         const std::unique_ptr<Session> s = start(1);
         EXPECT_EQ(bool(s), QByteArray(password) == "Tisza2025") << password;
@@ -215,7 +215,7 @@ TEST_F(StartupTest, DoubleClickOnAMissingFolderEndsWithoutMainWindow)
     const QByteArray settings = QStringLiteral("[Adatbazis]\r\nConStr1=1. Régi;%1;\r\n").arg(missing).toUtf8();
     writeSettings(settings);
     test::onNextModal<Tfrm_AdatbazisNyitBDE>([](Tfrm_AdatbazisNyitBDE& f) {
-        emit f.ListBox1->itemDoubleClicked(f.ListBox1->item(0));
+        emit f.databaseList->itemDoubleClicked(f.databaseList->item(0));
     });
     EXPECT_FALSE(StartUp());
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Nem létező adatbázis mappa.")});
@@ -253,7 +253,7 @@ TEST_F(StartupTest, LoginSettingDecidesWhetherTheLoginDialogShows)
         if (c.asksLogin)
             test::onNextModal<Tfrm_Login>([&](Tfrm_Login& f) {
                 dialogShown = true;
-                f.btnMegsem->click();
+                f.cancelButton->click();
             });
         const std::unique_ptr<Session> s = start(0);
         EXPECT_EQ(dialogShown, c.asksLogin);
