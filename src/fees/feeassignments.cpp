@@ -97,13 +97,14 @@ void Tfrm_Tagdijak::deleteAssignment()
             // Another copy may have changed the row meanwhile (a fee generation moves its due
             // month): read it as it is now and ask again on what is stored, as long as it is there.
             try {
+                m_tbl->cancel();
                 m_tbl->refresh();
             } catch (const Error&) {
-                ShowError(e.message(), this);
+                ShowError(e.message(), this); // the row is gone; the list shows it at the next move
                 return;
             }
             if (key.isNull() || !m_tbl->locate(QStringLiteral("ugyfel_fiztip"), key)) {
-                ShowError(key.isNull() ? e.message() : QStringLiteral("Ezt a díjat időközben egy másik felhasználó törölte."),
+                ShowError(key.isNull() ? e.message() : QStringLiteral("Ezt a sort időközben egy másik felhasználó törölte."),
                           this);
                 return;
             }

@@ -192,7 +192,7 @@ TEST_F(AssignmentsTest, DeletingARowAnotherCopyChangedAsksAgainOnTheFreshRow)
     MessageBoxSeam::clear();
     MessageBoxSeam::queueAnswer(true);
     w->aTorol->trigger();
-    EXPECT_EQ(test::shownErrors(), QStringList{QStringLiteral("Ezt a díjat időközben egy másik felhasználó törölte.")});
+    EXPECT_EQ(test::shownErrors(), QStringList{QStringLiteral("Ezt a sort időközben egy másik felhasználó törölte.")});
 }
 
 TEST_F(AssignmentsTest, ColumnsFollowTheWidthAndThePlaceIsStored)
