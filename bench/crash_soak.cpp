@@ -4,18 +4,22 @@
 //
 //   crash_soak [rounds] [folder]      (default 300 rounds in a new temporary folder)
 //
-// Each round starts a child in one of three kinds of work, in turn, and kills it after 20 to
+// Each round starts a child in one of four kinds of work, in turn, and kills it after 20 to
 // 400 ms:
 //  - posts: new members appended and one counter row edited through a table, each post
 //    reported once it returned;
 //  - fees: fee generation month after month over 2,000 assignments, each finished month reported;
-//  - settings: the settings file rewritten with a growing counter, each write reported.
+//  - settings: the settings file rewritten with a growing counter, each write reported;
+//  - new databases: demo databases made one after the other, as a first start makes them.
 // After each kill: PRAGMA integrity_check, every reported member there, the counter row at
 // least the last reported value, every assignment with exactly one item per month it moved on,
 // every reported month generated, the settings file readable with its catalogue and a counter
-// at least the last reported one. Prints the figures; exits 1 when anything was lost or damaged.
+// at least the last reported one, and every database folder that holds a store complete (settings
+// row, administrator, postal codes, demo members). Prints the figures; exits 1 when anything was
+// lost or damaged.
 #include "base/appcontext.h"
 #include "base/error.h"
+#include "admin/newdatabase.h"
 #include "base/inifile.h"
 #include "fees/feegeneration.h"
 #include "store/database.h"
@@ -140,6 +144,16 @@ public:
     }
 }
 
+[[noreturn]] void createForever(const QString& folder, const QString& reportPath)
+{
+    Report report(reportPath);
+    for (int i = int(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());; ++i) {
+        const QString database = QDir(folder).filePath(QStringLiteral("Data%1").arg(i));
+        CreateDatabase(database, QStringLiteral("admin"), NewDatabaseContent::Demo);
+        report.line("database " + QFile::encodeName(database));
+    }
+}
+
 // --- the checks after a kill --------------------------------------------------------------------
 
 struct Figures {
@@ -149,6 +163,7 @@ struct Figures {
     int lostUpdates = 0;
     int halfGenerated = 0;  // an assignment whose items and due month disagree
     int damagedSettings = 0;
+    int halfMadeDatabases = 0;
     int checkedCommits = 0;
 };
 
@@ -237,6 +252,27 @@ void checkSettings(const QString& path, const QString& reportPath, Figures& f)
     }
 }
 
+void checkNewDatabases(const QString& folder, const QString& reportPath, Figures& f)
+{
+    f.checkedCommits += int(reportLines(reportPath).size());
+    for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString database = QDir(folder).filePath(name);
+        if (!QFileInfo::exists(QDir(database).filePath(QString::fromLatin1(Database::kStoreFileName))))
+            continue; // an empty folder: a start makes the database in it
+        Database db(QStringLiteral("ellenor"));
+        db.open(Database::connectionParams(database));
+        if (!storeIsWhole(db, f))
+            continue;
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM beallit")).toInt() != 1
+            || db.scalar(QStringLiteral("SELECT count(*) FROM felhasznalo")).toInt() != 1
+            || db.scalar(QStringLiteral("SELECT count(*) FROM irsz")).toInt() < 3000
+            || db.scalar(QStringLiteral("SELECT count(*) FROM ugyfel")).toInt() == 0) {
+            ++f.halfMadeDatabases;
+            std::printf("  half-made database: %s\n", qPrintable(database));
+        }
+    }
+}
+
 // --- the soak -----------------------------------------------------------------------------------
 
 void prepare(const QDir& root)
@@ -267,14 +303,15 @@ int soak(int rounds, const QString& folder)
     if (!QFileInfo::exists(root.filePath(QStringLiteral("posts"))))
         prepare(root);
     const QString self = QCoreApplication::applicationFilePath();
-    const char* const kinds[] = {"posts", "fees", "settings"};
+    const char* const kinds[] = {"posts", "fees", "settings", "databases"};
     Figures f;
     QRandomGenerator random(20261213);
     for (int round = 0; round < rounds; ++round) {
-        const char* kind = kinds[round % 3];
+        const char* kind = kinds[round % 4];
         const QString report = root.filePath(QStringLiteral("%1.report").arg(QLatin1String(kind)));
         const QString target = QByteArray(kind) == "settings" ? root.filePath(QStringLiteral("Zelvanor.ini"))
                                                               : root.filePath(QLatin1String(kind));
+        QDir().mkpath(QByteArray(kind) == "databases" ? target : root.path());
         const pid_t child = ::fork();
         if (child == 0) {
             ::execl(QFile::encodeName(self).constData(), "crash_soak", "--child", kind,
@@ -294,8 +331,10 @@ int soak(int rounds, const QString& folder)
                 checkPosts(target, report, f);
             else if (QByteArray(kind) == "fees")
                 checkFees(target, report, f);
-            else
+            else if (QByteArray(kind) == "settings")
                 checkSettings(target, report, f);
+            else
+                checkNewDatabases(target, report, f);
         } catch (const Error& e) {
             ++f.corruptStores;
             std::printf("round %d (%s): %s\n", round, kind, qPrintable(e.message()));
@@ -304,11 +343,14 @@ int soak(int rounds, const QString& folder)
             std::printf("%d rounds, %d kills so far\n", round + 1, f.kills);
         std::fflush(stdout);
     }
-    std::printf("\nkills: %d\ncorrupt stores: %d\nlost commits: %d (of %d reported writes checked)\n"
-                "lost updates: %d\nassignments half generated: %d\ndamaged settings files: %d\n",
+    std::printf("\nkills: %d\ncorrupt stores: %d\nlost commits: %d (reported writes checked, summed over "
+                "the rounds: %d)\nlost updates: %d\nassignments half generated: %d\ndamaged settings files: %d\n"
+                "half-made new databases: %d\n",
                 f.kills, f.corruptStores, f.lostCommits, f.checkedCommits, f.lostUpdates, f.halfGenerated,
-                f.damagedSettings);
-    return f.corruptStores + f.lostCommits + f.lostUpdates + f.halfGenerated + f.damagedSettings == 0 ? 0 : 1;
+                f.damagedSettings, f.halfMadeDatabases);
+    return f.corruptStores + f.lostCommits + f.lostUpdates + f.halfGenerated + f.damagedSettings + f.halfMadeDatabases == 0
+               ? 0
+               : 1;
 }
 
 } // namespace
@@ -323,6 +365,8 @@ int main(int argc, char** argv)
                 postForever(args[2], args[3]);
             if (args[1] == u"fees")
                 generateForever(args[2], args[3]);
+            if (args[1] == u"databases")
+                createForever(args[2], args[3]);
             writeSettingsForever(args[2], args[3]);
         }
         const int rounds = args.value(0, QStringLiteral("300")).toInt();

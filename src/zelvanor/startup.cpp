@@ -25,7 +25,7 @@ namespace {
 
 // The part of the start-up the check of the store may take; a larger store is checked by its
 // first damaged read instead.
-constexpr int kQuickCheckMs = 300;
+constexpr int kQuickCheckMs = 150;
 
 int ChooseWithDialog(const QStringList& names, const QStringList& entries)
 {
