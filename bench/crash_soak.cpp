@@ -4,8 +4,8 @@
 //
 //   crash_soak [rounds] [folder]      (default 300 rounds in a new temporary folder)
 //
-// Each round starts a child in one of four kinds of work, in turn, and kills it after 20 to
-// 400 ms:
+// Each round starts a child in one of four kinds of work, in turn, and kills it 0 to 400 ms
+// after it is ready to write:
 //  - posts: new members appended and one counter row edited through a table, each post
 //    reported once it returned;
 //  - fees: fee generation month after month over 2,000 assignments, each finished month reported;
@@ -50,9 +50,13 @@ const QString kFirstMonth = QStringLiteral("202401");
 // what write() has handed to the system.
 class Report {
 public:
+    // Also tells the parent that the child is ready to write, so the kill falls among writes
+    // and not in the start of the process.
     explicit Report(const QString& path)
         : m_fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644))
     {
+        QFile ready(path + QStringLiteral(".ready"));
+        ready.open(QIODevice::WriteOnly);
     }
     ~Report() { ::close(m_fd); }
     void line(const QByteArray& text)
@@ -244,7 +248,7 @@ void checkSettings(const QString& path, const QString& reportPath, Figures& f)
     const int reported = lines.isEmpty() ? 0 : lines.last().split(' ')[1].toInt();
     f.checkedCommits += int(lines.size());
     const IniDocument doc = IniFile(path).read();
-    const int stored = doc.integer(QStringLiteral("Soak"), QStringLiteral("Szamlalo"), -1);
+    const int stored = doc.integer(QStringLiteral("Soak"), QStringLiteral("Szamlalo"), 0);
     if (doc.text(QStringLiteral("Adatbazis"), QStringLiteral("ConStr1")).isEmpty() || stored < reported) {
         ++f.damagedSettings;
         std::printf("  settings file: counter %d (reported %d), catalogue \"%s\"\n", stored, reported,
@@ -312,13 +316,17 @@ int soak(int rounds, const QString& folder)
         const QString target = QByteArray(kind) == "settings" ? root.filePath(QStringLiteral("Zelvanor.ini"))
                                                               : root.filePath(QLatin1String(kind));
         QDir().mkpath(QByteArray(kind) == "databases" ? target : root.path());
+        const QString ready = report + QStringLiteral(".ready");
+        QFile::remove(ready);
         const pid_t child = ::fork();
         if (child == 0) {
             ::execl(QFile::encodeName(self).constData(), "crash_soak", "--child", kind,
                     QFile::encodeName(target).constData(), QFile::encodeName(report).constData(), nullptr);
             ::_exit(127);
         }
-        QThread::msleep(20 + random.bounded(380));
+        for (int waited = 0; !QFileInfo::exists(ready) && waited < 30000; waited += 5)
+            QThread::msleep(5);
+        QThread::msleep(random.bounded(400));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);

@@ -40,6 +40,24 @@ protected:
 
 using Reason = UnadvancedAssignment::Reason;
 
+// Another copy in the middle of reading the assignments: it holds the shared lock a commit must
+// wait for, until its statement is finished.
+struct Reader {
+    explicit Reader(const QString& folder)
+    {
+        sqlite3_open(QFile::encodeName(QDir(folder).filePath(QStringLiteral("zelvanor.sqlite"))).constData(), &db);
+        sqlite3_prepare_v2(db, "SELECT ugyfel FROM ugyfel_fiztip", -1, &reading, nullptr);
+        EXPECT_EQ(sqlite3_step(reading), SQLITE_ROW) << "the reader holds no lock";
+    }
+    ~Reader()
+    {
+        sqlite3_finalize(reading);
+        sqlite3_close(db);
+    }
+    sqlite3* db = nullptr;
+    sqlite3_stmt* reading = nullptr;
+};
+
 // Finishes a reader's statement (and so gives its lock back) once the run goes over rows it has
 // visited before, that is when it writes a refused batch again. Without a statement it only
 // watches.
@@ -343,19 +361,10 @@ TEST_F(FeeGenerationTest, ARefusedBatchCommitIsWrittenAgainInSmallerParts)
             .arg(kRows)
             .arg(kind));
     db.setBusyTimeout(50);
-    sqlite3* reader = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(QDir(folder).filePath(QStringLiteral("zelvanor.sqlite"))).constData(), &reader),
-              SQLITE_OK);
-    // a reader in the middle of its read holds the shared lock the commit must wait for
-    sqlite3_stmt* reading = nullptr;
-    sqlite3_prepare_v2(reader, "SELECT ugyfel FROM ugyfel_fiztip", -1, &reading, nullptr);
-    ASSERT_EQ(sqlite3_step(reading), SQLITE_ROW);
-
+    Reader reader(folder);
     // the reader finishes once the run goes over its rows again
-    ReleasingProgress progress(reading);
+    ReleasingProgress progress(reader.reading);
     const FeeGenerationResult r = GenerateFees(db, QStringLiteral("202405"), progress);
-    sqlite3_finalize(reading);
-    sqlite3_close(reader);
 
     EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     EXPECT_EQ(r.created, kRows);
@@ -369,17 +378,10 @@ TEST_F(FeeGenerationTest, ACommitThatKeepsFailingReportsOnlyWhatIsStored)
     for (int i = 0; i < 3; ++i)
         addAssignment(i + 1, kind, 1, 1000, QStringLiteral("202405"));
     db.setBusyTimeout(20);
-    sqlite3* reader = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(QDir(folder).filePath(QStringLiteral("zelvanor.sqlite"))).constData(), &reader),
-              SQLITE_OK);
-    sqlite3_stmt* reading = nullptr;
-    sqlite3_prepare_v2(reader, "SELECT ugyfel FROM ugyfel_fiztip", -1, &reading, nullptr);
-    ASSERT_EQ(sqlite3_step(reading), SQLITE_ROW);
+    Reader reader(folder);
     sqlite3_stmt* kept = nullptr; // the reader keeps reading through every retry
     ReleasingProgress watching(kept);
     const FeeGenerationResult r = GenerateFees(db, QStringLiteral("202405"), watching);
-    sqlite3_finalize(reading);
-    sqlite3_close(reader);
 
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_EQ(r.created, count(QStringLiteral("SELECT count(*) FROM dijfizet")));
