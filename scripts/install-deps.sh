@@ -13,6 +13,7 @@ packages=(
   libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-wine adwaita-icon-theme
+  qt6-translations-l10n
   xvfb xauth poppler-utils python3-xlrd unzip
   clang libclang-rt-dev
 )

@@ -11,6 +11,12 @@ namespace zv {
 
 namespace {
 
+std::function<QString()>& editCheck()
+{
+    static std::function<QString()> check;
+    return check;
+}
+
 using Box = MasterDataBox;
 
 MasterDataConfig typesConfig()
@@ -140,6 +146,16 @@ int intOf(const DataSet& ds, const QString& field)
 }
 
 } // namespace
+
+void SetMasterDataEditCheck(std::function<QString()> check)
+{
+    editCheck() = std::move(check);
+}
+
+QString MasterDataEditRefusal()
+{
+    return editCheck() ? editCheck()() : QString();
+}
 
 int ShowTypes(Database& db, int currentKey, bool pickMode)
 {

@@ -7,9 +7,16 @@
 // A store error while opening the table is thrown as zv::Error.
 #include <QString>
 
+#include <functional>
+
 namespace zv {
 
 class Database;
+
+// Who may add, edit and delete master data: the check gives the reason for refusing the current
+// user, empty when allowed. Browsing and picking stay open to all. Without a check, all may.
+void SetMasterDataEditCheck(std::function<QString()> check);
+QString MasterDataEditRefusal();
 
 // The accepted row's tipus, or -1.
 int ShowTypes(Database& db, int currentKey, bool pickMode);

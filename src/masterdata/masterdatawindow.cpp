@@ -1,5 +1,7 @@
 #include "masterdatawindow.h"
 
+#include "masterdata.h"
+
 #include "base/error.h"
 #include "ui/messageboxes.h"
 #include "ui/windowparts.h"
@@ -11,6 +13,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -58,6 +61,13 @@ MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db,
     aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {Qt::Key_Escape},
                              "window-close", QStyle::SP_DialogCloseButton);
     setPickMode(false);
+    if (const QString refusal = MasterDataEditRefusal(); !refusal.isEmpty()) {
+        for (QAction* a : {aUj, aSzerkeszt, aTorol}) {
+            a->setEnabled(false);
+            a->setStatusTip(refusal);
+            a->setToolTip(refusal);
+        }
+    }
 
     ConnectCommand(*aUj, *this, [this] { newRow(); });
     ConnectCommand(*aSzerkeszt, *this, [this] { editRow(); });
@@ -117,7 +127,7 @@ void MasterDataWindow::buildToolBar()
     AddActionGroups(*toolBar, {{aUj, aSzerkeszt, aTorol}, {aNyomtat}, {aElfogad, aBezar}});
     for (QAction* a : toolBar->actions())
         if (QWidget* button = toolBar->widgetForAction(a); button && !a->isSeparator())
-            button->setFixedSize(m_config.buttonWidth, 36);
+            button->setMinimumSize(m_config.buttonWidth, 36);  // wider when its caption needs it
 }
 
 void MasterDataWindow::buildMenu()
@@ -172,8 +182,16 @@ void MasterDataWindow::gridDoubleClicked()
     (m_pickMode ? aElfogad : aSzerkeszt)->trigger();
 }
 
+// A refused change stays refused when its action is reached another way.
+static void checkEditAllowed()
+{
+    if (const QString refusal = MasterDataEditRefusal(); !refusal.isEmpty())
+        throw Error(refusal);
+}
+
 void MasterDataWindow::newRow()
 {
+    checkEditAllowed();
     try {
         const int key = m_config.newKeyFromNextId.isEmpty()
                             ? 0
@@ -193,6 +211,7 @@ void MasterDataWindow::newRow()
 
 void MasterDataWindow::editRow()
 {
+    checkEditAllowed();
     try {
         m_tbl->edit();
     } catch (const Error& e) {
@@ -211,6 +230,7 @@ void MasterDataWindow::runEditDialog()
 
 void MasterDataWindow::deleteRow()
 {
+    checkEditAllowed();
     if (!AskYesNo(QStringLiteral("Valóban töröljem a sort?"), QStringLiteral("Megerősítés"), this))
         return;
     try {
@@ -240,9 +260,7 @@ MasterDataEdit::MasterDataEdit(const MasterDataConfig& config, Table& table, QWi
             label->setObjectName(QStringLiteral("Label%1").arg(++labelNo));
             if (box.boldLabel)
                 label->setFont(HeaderFont());
-            // as wide as its box, so a larger font size still fits
-            const int height = label->sizeHint().height();
-            label->setGeometry(box.place.left(), box.place.top() - height - 2, box.place.width(), height);
+            m_labels.append({label, box.place});
             auto* edit = new QLineEdit(this);
             bindLineEdit(*edit, table, box.field);
             w = edit;
@@ -267,10 +285,29 @@ MasterDataEdit::MasterDataEdit(const MasterDataConfig& config, Table& table, QWi
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     order.first()->setFocus();
+    placeLabels();
+}
+
+void MasterDataEdit::changeEvent(QEvent* event)
+{
+    Dialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        placeLabels();
+}
+
+// Above its box, at least as wide as the box and as wide as its text at the window's font.
+void MasterDataEdit::placeLabels()
+{
+    for (const auto& [label, box] : m_labels) {
+        const QSize text = label->sizeHint();
+        label->setGeometry(box.left(), box.top() - text.height() - 2, std::max(box.width(), text.width()), text.height());
+    }
 }
 
 void MasterDataEdit::store()
 {
+    if (!BoundBoxesHold(*this))
+        return;
     try {
         m_tbl.post();
         accept();

@@ -92,11 +92,16 @@ public:
     QPushButton* okButton;       // Button1 "OK"
     QPushButton* cancelButton;   // Button2 "Mégsem"
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void store();
+    void placeLabels();
 
     const MasterDataConfig& m_config;
     Table& m_tbl;
+    QList<std::pair<QLabel*, QRect>> m_labels;  // each label with the place of its box
 };
 
 } // namespace zv

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -194,7 +195,8 @@ void Tfrm_Main::buildLayout()
 
     auto* rightPanel = new QWidget(central);
     rightPanel->setObjectName(QStringLiteral("Panel2"));
-    rightPanel->setFixedWidth(393);
+    m_rightPanel = rightPanel;
+    fitRightPanel();
     auto* right = new QVBoxLayout(rightPanel);
     right->setContentsMargins(0, 0, 0, 0);
     m_card = new MemberCard(rightPanel);
@@ -270,7 +272,22 @@ void Tfrm_Main::enableAction(const QString& name, std::function<void()> handler)
         throw Error(QStringLiteral("Nincs ilyen parancs: %1").arg(name));
     disconnect(a, &QAction::triggered, nullptr, nullptr);
     ConnectCommand(*a, *this, std::move(handler));
-    a->setEnabled(true);
+    a->setProperty("connected", true);
+    a->setEnabled(!a->property("refused").toBool());
+}
+
+void Tfrm_Main::refuseAction(const QString& name, const QString& reason)
+{
+    QAction* a = action(name);
+    if (!a)
+        throw Error(QStringLiteral("Nincs ilyen parancs: %1").arg(name));
+    if (!a->property("hint").isValid())
+        a->setProperty("hint", a->statusTip());
+    const QString hint = reason.isEmpty() ? a->property("hint").toString() : reason;
+    a->setStatusTip(hint);
+    a->setToolTip(hint);
+    a->setProperty("refused", !reason.isEmpty());
+    a->setEnabled(reason.isEmpty() && a->property("connected").toBool());
 }
 
 void Tfrm_Main::refreshMemberList()
@@ -418,11 +435,11 @@ void Tfrm_Main::placeWindow()
 {
     const TBeall& b = app().Beall;
     if (b.TeljesKep) {
-        // the work area as it is now, not as it was at start-up
+        // The work area as it is now. Before the first show the frame is not known yet, so the
+        // window is maximized: the window system fits it, frame included, into the work area.
         const QRect area = screen() ? screen()->availableGeometry() : app().WorkArea;
-        const QSize frame = frameGeometry().size() - geometry().size();
-        move(0, 0);
-        resize(area.x() + area.width() - frame.width(), area.y() + area.height() - frame.height());
+        setGeometry(area);
+        setWindowState(windowState() | Qt::WindowMaximized);
         return;
     }
     move(b.Bal, b.Felul);
@@ -452,8 +469,18 @@ void Tfrm_Main::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
+// 393 pixels at the design size 8; a larger font size widens the card with its texts.
+void Tfrm_Main::fitRightPanel()
+{
+    constexpr int kDesignWidth = 393;
+    constexpr int kDesignPointSize = 8;
+    m_rightPanel->setFixedWidth(std::max(kDesignWidth, kDesignWidth * QFontInfo(font()).pointSize() / kDesignPointSize));
+}
+
 bool Tfrm_Main::event(QEvent* event)
 {
+    if (event->type() == QEvent::FontChange && m_rightPanel)
+        fitRightPanel();
     // the hint line: panel 2 instead of the status bar's own message
     if (event->type() == QEvent::StatusTip) {
         setStatusText(2, static_cast<QStatusTipEvent*>(event)->tip());

@@ -52,6 +52,7 @@ public:
     QAction* action(const QString& name) const override;
     // Connects a command to an action and enables it; the one way later windows come in.
     void enableAction(const QString& name, std::function<void()> handler) override;
+    void refuseAction(const QString& name, const QString& reason) override;
 
     // Shown only while a long run reports its progress.
     QProgressBar& progressBar() const override { return *m_progress; }
@@ -92,6 +93,7 @@ private:
     void afterScroll();
     void showPhoto();
     void fontSizeStep(int (*step)(int));
+    void fitRightPanel();
 
     Database& m_db;
     std::unique_ptr<Table> m_tblTip;
@@ -104,6 +106,7 @@ private:
     QTabBar* m_tabs = nullptr;
     MemberCard* m_card = nullptr;
     QLabel* m_photo = nullptr;
+    QWidget* m_rightPanel = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_panels[4] = {};
 };

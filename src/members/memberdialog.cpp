@@ -322,6 +322,8 @@ bool Tfrm_Szerkeszt::leavingDateTaken() const
 
 void Tfrm_Szerkeszt::confirm()
 {
+    if (!BoundBoxesHold(*this))
+        return;
     if (!leavingDateTaken()) {
         ShowError(QStringLiteral("A kilépés dátuma hiányos, vagy nincs ilyen nap. "
                                  "Írja be teljesen (év/hó/nap), vagy törölje!"),

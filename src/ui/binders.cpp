@@ -1,19 +1,21 @@
 #include "ui/binders.h"
 
+#include "ui/messageboxes.h"
+
 #include "base/error.h"
 #include "store/dataset.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QTabWidget>
 
 namespace zv {
 
 FieldBinder::FieldBinder(QWidget& control, DataSet& dataSet, const QString& fieldName)
-    : QObject(&control), m_dataSet(&dataSet), m_fieldName(fieldName)
+    : QObject(&control), m_control(control), m_dataSet(&dataSet), m_fieldName(fieldName)
 {
     dataSet.fieldByName(fieldName);  // a wrong name shows at once
     const auto update = [this] {
@@ -36,8 +38,14 @@ bool FieldBinder::editable() const
            && (m_dataSet->state() == DataSet::State::Edit || m_dataSet->state() == DataSet::State::Insert);
 }
 
+bool FieldBinder::inserting() const
+{
+    return m_dataSet && m_dataSet->state() == DataSet::State::Insert;
+}
+
 void FieldBinder::refresh()
 {
+    m_refusal.clear();
     setEditable(editable());
     show();
 }
@@ -51,11 +59,31 @@ bool FieldBinder::store(const QVariant& value)
     bool ok = true;
     try {
         f->setValue(value);
-    } catch (const Error&) {
+        m_refusal.clear();
+    } catch (const Error& e) {
+        m_refusal = e.message();
         ok = false;
     }
     m_storing = false;
     return ok;
+}
+
+bool BoundBoxesHold(QWidget& window)
+{
+    for (FieldBinder* binder : window.findChildren<FieldBinder*>()) {
+        if (binder->refusal().isEmpty())
+            continue;
+        ShowError(binder->refusal(), &window);
+        // a box on a page not shown: that page comes forward first
+        for (QWidget* w = &binder->control(); w && w != &window; w = w->parentWidget()) {
+            QWidget* stack = w->parentWidget();
+            if (auto* pages = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr)
+                pages->setCurrentWidget(w);
+        }
+        binder->control().setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -75,7 +103,9 @@ public:
             if (f->type() == FieldType::Alpha && f->size() > 0)
                 edit.setMaxLength(f->size());
             else if (f->type() == FieldType::Integer)
-                edit.setValidator(new QIntValidator(&edit));
+                // every digit typed stays in the box: a number too large is refused, not cut
+                edit.setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("-?[0-9 ]*")), &edit));
             else if (f->type() == FieldType::Number)
                 edit.setValidator(new QRegularExpressionValidator(
                     QRegularExpression(QStringLiteral("-?[0-9 ]*([.,][0-9]*)?")), &edit));
@@ -131,27 +161,34 @@ class CheckBoxBinder : public FieldBinder {
 public:
     CheckBoxBinder(QCheckBox& box, DataSet& ds, const QString& name) : FieldBinder(box, ds, name), m_box(box)
     {
-        QObject::connect(&box, &QCheckBox::clicked, this, [this](bool checked) {
-            const Field* f = field();
-            if (!f)
-                return;
-            if (f->type() == FieldType::Logical)
-                store(checked);
-            else
-                store(checked ? QStringLiteral("I") : QStringLiteral("N"));
-        });
+        QObject::connect(&box, &QCheckBox::clicked, this, [this](bool checked) { storeTick(checked); });
         refresh();
     }
 
 protected:
     void show() override
     {
-        if (const Field* f = field())
-            m_box.setChecked(f->asBoolean());
+        const Field* f = field();
+        if (!f)
+            return;
+        m_box.setChecked(f->asBoolean());
+        if (f->isNull() && inserting())
+            storeTick(false);
     }
     void setEditable(bool on) override { m_box.setEnabled(on); }
 
 private:
+    void storeTick(bool checked)
+    {
+        const Field* f = field();
+        if (!f)
+            return;
+        if (f->type() == FieldType::Logical)
+            store(checked);
+        else
+            store(checked ? QStringLiteral("I") : QStringLiteral("N"));
+    }
+
     QCheckBox& m_box;
 };
 

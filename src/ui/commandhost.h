@@ -36,6 +36,9 @@ public:
     virtual QProgressBar& progressBar() const = 0;
     // Reads the member list and the names its lookups show (types, sections) again.
     virtual void refreshMemberList() = 0;
+    // Refuses an action to the current user: disabled, its hint saying why. An empty reason
+    // gives it back (enabled once a command is connected to it).
+    virtual void refuseAction(const QString& name, const QString& reason) = 0;
 };
 
 } // namespace zv

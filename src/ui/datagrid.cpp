@@ -126,15 +126,20 @@ void DataGrid::setDataSet(DataSet* dataSet, const QList<GridColumn>& columns)
                 m_model->setColumnTitleAlignment(i, columns[i].titleAlignment);
         }
         connect(dataSet, &DataSet::afterScroll, this, &DataGrid::followDataSet);
-        connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::followDataSet);
     }
     setModel(m_model);
+    // After the view's and its selection model's own handlers, which forget the current cell:
+    // taking the data set's row again at once keeps a later focus-in from moving it to row 1.
+    if (m_model) {
+        connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::followDataSet);
+        connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::fitColumns);
+    }
     delete old;
     m_columnColors.clear();
-    for (int i = 0; i < columns.size(); ++i) {
-        if (columns[i].width >= 0)
-            setColumnWidth(i, columns[i].width);
-    }
+    m_designWidths.clear();
+    for (const GridColumn& c : columns)
+        m_designWidths.append(c.width);
+    fitColumns();
     followDataSet();
 }
 
@@ -296,8 +301,10 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 void DataGrid::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         adjustRowHeight();
+        fitColumns();
+    }
 }
 
 void DataGrid::setColumnShares(QList<double> shares, int chrome)
@@ -309,9 +316,55 @@ void DataGrid::setColumnShares(QList<double> shares, int chrome)
 void DataGrid::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
+    fitColumns();
+}
+
+int DataGrid::neededWidth(int column) const
+{
+    // the text, the style's margins on both sides and room for the order marker
+    constexpr int kTitleMargin = 12;
+    constexpr int kCellMargin = 8;
+    constexpr int kRowsLookedAt = 50;
+    const QAbstractItemModel& m = *model();
+    int needed = horizontalHeader()->fontMetrics().horizontalAdvance(m.headerData(column, Qt::Horizontal).toString())
+                 + kTitleMargin;
+    const int rows = std::min(m.rowCount(), kRowsLookedAt);
+    for (int row = 0; row < rows; ++row)
+        needed = std::max(needed, fontMetrics().horizontalAdvance(m.index(row, column).data().toString()) + kCellMargin);
+    return needed;
+}
+
+void DataGrid::fitColumns()
+{
+    if (!model())
+        return;
+    if (m_columnShares.isEmpty()) {
+        for (int i = 0; i < m_designWidths.size() && i < model()->columnCount(); ++i) {
+            if (m_designWidths[i] >= 0)
+                setColumnWidth(i, std::max(m_designWidths[i], neededWidth(i)));
+        }
+        return;
+    }
+    const int columns = std::min(int(m_columnShares.size()), model()->columnCount());
     const int rest = width() - m_shareChrome;
-    for (int i = 0; i < m_columnShares.size(); ++i)
-        setColumnWidth(i, int(std::lround(rest * m_columnShares[i])));
+    QList<int> widths, needed;
+    int missing = 0, spare = 0;
+    for (int i = 0; i < columns; ++i) {
+        widths.append(int(std::lround(rest * m_columnShares[i])));
+        needed.append(neededWidth(i));
+        missing += std::max(0, needed[i] - widths[i]);
+        spare += std::max(0, widths[i] - needed[i]);
+    }
+    for (int i = 0; i < columns; ++i) {
+        if (widths[i] < needed[i]) {
+            widths[i] = needed[i];
+        } else if (missing > 0 && spare > 0) {
+            // each wide column gives up room in proportion to what it can spare
+            const int slack = widths[i] - needed[i];
+            widths[i] -= std::min(slack, int(std::ceil(double(missing) * slack / spare)));
+        }
+        setColumnWidth(i, widths[i]);
+    }
 }
 
 void DataGrid::adjustRowHeight()

@@ -64,7 +64,10 @@ public:
     void setSearchBox(QLineEdit* box);
 
     // Column widths as shares (fractions) of the width that the row indicator, frame and scroll
-    // bar leave (`chrome` pixels), set again whenever the grid is resized.
+    // bar leave (`chrome` pixels), set again whenever the grid is resized. Either way (shares or
+    // the columns' design widths), a column is never narrower than its title and the values of
+    // its first rows at the grid's font: the room comes from the columns that have more than
+    // they need.
     void setColumnShares(QList<double> shares, int chrome);
 
 signals:
@@ -83,12 +86,15 @@ private:
     void followDataSet();
     void moveRefused(const Error& e);
     void adjustRowHeight();
+    void fitColumns();
+    int neededWidth(int column) const;
 
     DataSetModel* m_model = nullptr;
     QList<QColor> m_columnColors;
     RowColorHook m_rowColors;
     QPointer<QLineEdit> m_searchBox;
     QList<double> m_columnShares;
+    QList<int> m_designWidths;
     int m_shareChrome = 0;
     int m_wheelRest = 0;
     bool m_syncing = false;

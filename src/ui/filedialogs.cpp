@@ -28,6 +28,10 @@ QString ask(ShownFileDialog::Kind kind, const FileDialogRequest& request, QWidge
     const bool save = kind == ShownFileDialog::Kind::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (kind == ShownFileDialog::Kind::Folder) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    }
     if (!request.filters.isEmpty())
         dialog.setNameFilters(request.filters);
     dialog.setDefaultSuffix(request.defaultSuffix);
@@ -48,6 +52,11 @@ QString AskOpenFile(const FileDialogRequest& request, QWidget* owner)
 QString AskSaveFile(const FileDialogRequest& request, QWidget* owner)
 {
     return ask(ShownFileDialog::Kind::Save, request, owner);
+}
+
+QString AskFolder(const FileDialogRequest& request, QWidget* owner)
+{
+    return ask(ShownFileDialog::Kind::Folder, request, owner);
 }
 
 void FileDialogSeam::install()

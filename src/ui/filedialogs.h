@@ -22,8 +22,11 @@ QString AskOpenFile(const FileDialogRequest& request, QWidget* owner = nullptr);
 // The same for a file to write; an existing file is confirmed by the dialog.
 QString AskSaveFile(const FileDialogRequest& request, QWidget* owner = nullptr);
 
+// A folder (the platform's folder selection): the chosen folder, or the empty text.
+QString AskFolder(const FileDialogRequest& request, QWidget* owner = nullptr);
+
 struct ShownFileDialog {
-    enum class Kind { Open, Save };
+    enum class Kind { Open, Save, Folder };
     Kind kind;
     FileDialogRequest request;
 };

@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "admin/admincommands.h"
 #include "fees/feecommands.h"
 #include "masterdata/masterdatacommands.h"
 #include "members/mainwindow.h"
@@ -13,6 +14,7 @@ void InstallCommands(Tfrm_Main& main)
     InstallMemberCommands(main);
     InstallMasterDataCommands(main);
     InstallFeeCommands(main);
+    InstallAdminCommands(main);
 }
 
 } // namespace zv

@@ -2,6 +2,7 @@
 #include "base/appcontext.h"
 #include "base/error.h"
 #include "ui/messageboxes.h"
+#include "ui/toolkittranslation.h"
 #include "members/mainwindow.h"
 #include "zelvanor/startup.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     Application application(argc, argv);
     // without a desktop the platform names no icon theme; the installed one fills in
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    zv::InstallToolkitTranslation(application);
     zv::AppContext::reset(); // the program folders, before any window
     const std::unique_ptr<zv::Session> session = zv::StartUp();
     if (!session)

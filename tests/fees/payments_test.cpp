@@ -1,6 +1,7 @@
 // The payments window: paying, taking a payment back, the drawn rows, the unpaid-only view,
 // deleting, the print period, and two copies paying the same item.
 #include "feetest.h"
+#include "support/testutil.h"
 
 #include "base/formplacement.h"
 #include "ui/inputdialogs.h"
@@ -129,7 +130,7 @@ TEST_F(PaymentsTest, ShowsTheMembersItemsWithTheStripAndTheCounter)
     EXPECT_EQ(w->grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("azonosító"));
     EXPECT_EQ(w->grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("jogcím"));
     EXPECT_EQ(w->grid->model()->index(0, 2).data().toString(), QStringLiteral("Tagdíj"));
-    EXPECT_EQ(w->grid->columnWidth(kFizetve), 44);
+    EXPECT_GE(w->grid->columnWidth(kFizetve), 44) << "the design width, wider when the title needs it";
 }
 
 TEST_F(PaymentsTest, PayingStoresDateAndReceiptAndTheRowTurnsPaid)
@@ -156,6 +157,25 @@ TEST_F(PaymentsTest, PayingStoresDateAndReceiptAndTheRowTurnsPaid)
     EXPECT_GT(after.green, 10);
     EXPECT_EQ(after.red, 0);
     EXPECT_EQ(cell(*w, rowOf(*w, unpaid), kBizonylat).background, w->grid->palette().color(QPalette::Base));
+}
+
+// After a payment is stored the grid stays on that item, also when it gets the focus again.
+TEST_F(PaymentsTest, ThePaidItemStaysCurrent)
+{
+    const int oldest = addItem(member, kind, QStringLiteral("202401"), 1000, QStringLiteral("N"));
+    auto w = openWindow(db);
+    test::activate(*w);
+    goTo(*w, oldest);
+    const int row = rowOf(*w, oldest);
+    ASSERT_GT(row, 0);
+    answerDate(QDate(2024, 5, 10));
+    answerReceipt(QStringLiteral("9/2024"));
+    w->aKifizet->trigger();
+    test::activate(*w);
+    w->grid->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(w->grid->currentIndex().row(), row);
+    EXPECT_EQ(w->table().fieldByName(QStringLiteral("dijfizet")).asInteger(), oldest);
+    EXPECT_EQ(w->statusPanels[0]->text(), QStringLiteral("4 / %1").arg(row + 1));
 }
 
 TEST_F(PaymentsTest, AnEmptyReceiptStillPays)

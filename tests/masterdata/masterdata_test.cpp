@@ -466,3 +466,50 @@ TEST_F(MasterDataTest, DeleteOnEmptyTableAsksThenReportsNoRow)
 }
 
 } // namespace
+
+// After an edit the window stays on the edited row, so pick mode hands back that row.
+TEST_F(MasterDataTest, PickModeAfterAnEditHandsBackTheEditedRow)
+{
+    inWindow([](MasterDataWindow& w) {
+        EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("4 / 3"));  // kézilabda, third by name
+        inEditDialog([](MasterDataEdit& d) {
+            retype(lineBox(d, 0), QStringLiteral("Kézilabda"));
+            d.okButton->click();
+        });
+        w.aSzerkeszt->trigger();
+        EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("4 / 3"));
+        activate(w);  // back from the edit dialog; the grid gets the focus again
+        w.grid->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("4 / 3"));
+        QTest::keyClick(w.grid, Qt::Key_Return);
+    });
+    QString name;
+    EXPECT_EQ(ShowSectionsNamed(db, 4, true, name), 4);
+    EXPECT_EQ(name, QStringLiteral("Kézilabda"));
+}
+
+// A number the field cannot hold is refused with the dialog open; a new fee kind whose
+// occasional box was never touched is stored with "N".
+TEST_F(MasterDataTest, AmountTooLargeIsRefusedAndUntouchedOccasionalIsNo)
+{
+    inWindow([](MasterDataWindow& w) {
+        inEditDialog([](MasterDataEdit& d) {
+            retype(lineBox(d, 0), QStringLiteral("Edzőtábor"));
+            retype(lineBox(d, 2), QStringLiteral("3000000000"));
+            d.okButton->click();
+            EXPECT_TRUE(d.isVisible());
+            ASSERT_EQ(shownErrors().size(), 1);
+            EXPECT_TRUE(shownErrors()[0].contains(QStringLiteral("3000000000")));
+            EXPECT_EQ(QApplication::focusWidget(), lineBox(d, 2));
+            retype(lineBox(d, 2), QStringLiteral("30000"));
+            d.okButton->click();
+        });
+        w.aUj->trigger();
+        w.aBezar->trigger();
+    });
+    int months = 0, amount = 0;
+    bool occasional = false;
+    ShowFeeKinds(db, -1, false, months, amount, occasional);
+    EXPECT_EQ(stored(QStringLiteral("SELECT osszeg || '|' || eseti FROM fiztip WHERE fiztip_nev = 'Edzőtábor'")).toString(),
+              QStringLiteral("30000|N"));
+}

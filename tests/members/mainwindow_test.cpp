@@ -482,8 +482,9 @@ TEST_F(MainWindowTest, FullScreenSettingFillsTheWorkArea)
     app().Beall.TeljesKep = true;
     Tfrm_Main& w = open();
     const QRect area = w.screen()->availableGeometry();
-    EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(0, 0));
-    EXPECT_EQ(w.frameGeometry().size(), QSize(area.x() + area.width(), area.y() + area.height()));
+    EXPECT_TRUE(w.isMaximized()) << "the window system fits the frame into the work area";
+    EXPECT_TRUE(area.contains(w.frameGeometry())) << "the status bar is never below the screen's edge";
+    EXPECT_EQ(w.frameGeometry().size(), area.size());
 }
 
 TEST_F(MainWindowTest, LaterCommandsAreDisabledUntilConnected)

@@ -1,5 +1,6 @@
 // The member dialog and the new, edit and delete commands, driven offscreen.
 #include "members/memberdialog.h"
+#include "ui/datagrid.h"
 
 #include "memberfixture.h"
 
@@ -465,6 +466,33 @@ TEST_F(MemberDialogTest, ALeavingDateTheBoxCannotTakeKeepsTheDialogOpen)
                   QStringLiteral("2020-01-01"))
             << typed;
     }
+}
+
+// After F2 and OK the list stays on the edited member, so the next command acts on it; a
+// number the field cannot hold keeps the dialog open on its page.
+TEST_F(MemberDialogTest, EditKeepsTheListOnTheMemberAndRefusesANumberTooLarge)
+{
+    addThreeMembers();
+    Tfrm_Main& main = showMain();
+    ASSERT_TRUE(Tbl().locate(QStringLiteral("Ugyfel"), 3));
+    EXPECT_EQ(main.statusText(0), QStringLiteral("3 / 3"));
+    inDialog([](Tfrm_Szerkeszt& d) {
+        retype(d.numberBox, QStringLiteral("99999999999"));
+        d.pages->setCurrentIndex(1);
+        d.okButton->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.pages->currentIndex(), 0) << "the page of the refused box comes forward";
+        EXPECT_EQ(QApplication::focusWidget(), d.numberBox);
+        retype(d.numberBox, QStringLiteral("33"));
+        d.okButton->click();
+    });
+    trigger("aSzerkeszt");
+    EXPECT_EQ(shownErrors().size(), 1);
+    activate(main);
+    main.grid().setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(main.statusText(0), QStringLiteral("3 / 3"));
+    EXPECT_EQ(Tbl().fieldByName(QStringLiteral("Ugyfel")).asInteger(), 3);
+    EXPECT_EQ(stored(QStringLiteral("SELECT Sorszam FROM ugyfel WHERE Ugyfel = 3")).toInt(), 33);
 }
 
 } // namespace

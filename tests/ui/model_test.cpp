@@ -204,3 +204,68 @@ TEST_F(StoreTest, ModelAsksToRetryWhileAnotherCopyHoldsTheStore)
     EXPECT_EQ(cell(model, 2, 0), "Harmadik");
     MessageBoxSeam::uninstall();
 }
+
+TEST_F(StoreTest, GridKeepsItsRowAfterAPostAndAFocusIn)
+{
+    sql("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (1, 'Alap'), (2, 'Pártoló'), (3, 'Tiszteletbeli')");
+    Table types(db, "tipus");
+    types.setOrderFields("Tipus");
+    types.open();
+    DataGrid grid;
+    grid.setDataSet(&types);
+    test::activate(grid);
+    types.moveTo(2);
+    types.edit();
+    types.fieldByName("Tipus_nev").setValue("Örökös tag");
+    types.post();
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    grid.clearFocus();
+    grid.setFocus(Qt::OtherFocusReason);  // as when an edit dialog closes
+    QCoreApplication::processEvents();
+    EXPECT_EQ(types.currentRow(), 2);
+    EXPECT_EQ(types.fieldByName("Tipus_nev").asString(), "Örökös tag");
+}
+
+// What a number box cannot put into its field stays in the box and is refused on OK, with the
+// field's earlier value kept; a value the field holds is taken.
+TEST_F(StoreTest, NumberBoxRefusesWhatItsFieldCannotHold)
+{
+    sql("INSERT INTO fiztip (Fiztip, Fiztip_nev, Osszeg) VALUES (1, 'Tagdíj', 500)");
+    Table kinds(db, "fiztip");
+    kinds.open();
+    QWidget dialog;
+    auto* amount = new QLineEdit(&dialog);
+    bindLineEdit(*amount, kinds, "Osszeg");
+    test::activate(dialog);
+    MessageBoxSeam::install();
+    kinds.edit();
+    struct Case {
+        const char* typed;
+        bool holds;
+    };
+    for (const Case& c : {Case{"3000000000", false}, Case{"99999999999", false}, Case{"-", false},
+                          Case{"2147483647", true}, Case{"12 500", true}}) {
+        MessageBoxSeam::clear();
+        amount->clear();
+        QTest::keyClicks(amount, c.typed);
+        EXPECT_EQ(amount->text(), c.typed) << "every character typed stays in the box";
+        EXPECT_EQ(BoundBoxesHold(dialog), c.holds) << c.typed;
+        EXPECT_EQ(test::shownErrors().size(), c.holds ? 0 : 1) << c.typed;
+        if (!c.holds)
+            EXPECT_TRUE(test::shownErrors().value(0).contains("osszeg", Qt::CaseInsensitive)) << test::shownErrors().value(0).toStdString();
+    }
+    EXPECT_EQ(kinds.fieldByName("Osszeg").asInteger(), 12500);
+    MessageBoxSeam::uninstall();
+}
+
+TEST_F(StoreTest, UntouchedCheckBoxOfANewRowStoresNo)
+{
+    Table kinds(db, "fiztip");
+    kinds.open();
+    QCheckBox occasional;
+    bindCheckBox(occasional, kinds, "eseti");
+    kinds.append();
+    kinds.fieldByName("fiztip_nev").setValue("Belépési díj");
+    kinds.post();
+    EXPECT_EQ(db.scalar("SELECT eseti FROM fiztip").toString(), "N");
+}

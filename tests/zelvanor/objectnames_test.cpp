@@ -2,19 +2,7 @@
 // each label, button, check box and group box that shows a text, and each tab page, must carry a
 // name that no other widget of the window shares.
 #include "fees/feetest.h"
-
-#include "ui/databasechoice.h"
-#include "ui/inputdialogs.h"
-#include "store/table.h"
-#include "masterdata/masterdata.h"
-#include "masterdata/masterdatawindow.h"
-#include "members/filter.h"
-#include "members/mainwindow.h"
-#include "members/memberdialog.h"
-#include "members/search.h"
-#include "fees/feeassignments.h"
-#include "fees/payments.h"
-#include "admin/login.h"
+#include "zelvanor/everywindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -84,104 +72,13 @@ protected:
         FeeTest::TearDown();
     }
 
-    // The next modal window of type W is checked and closed.
-    template <class W>
-    static void checkNext()
-    {
-        test::onNextModal<W>([](W& w) {
-            EXPECT_GT(expectNamedTexts(w), 0);
-            w.reject();
-        });
-    }
-    // A master-data window, then its edit dialog opened with "Új sor".
-    static void checkNextMasterData()
-    {
-        test::onNextModal<MasterDataWindow>([](MasterDataWindow& w) {
-            EXPECT_GT(expectNamedTexts(w), 0);
-            checkNext<MasterDataEdit>();
-            w.aUj->trigger();
-            w.reject();
-        });
-    }
-    template <class W, class... Args>
-    static void checkBuilt(Args&&... args)
-    {
-        W w(std::forward<Args>(args)...);
-        EXPECT_GT(expectNamedTexts(w), 0);
-    }
-
     std::unique_ptr<Tfrm_Main> main;
     int member = 0;
 };
 
 TEST_F(ObjectNamesTest, EveryTextOfEveryWindowHasAStableUniqueName)
 {
-    struct Case {
-        const char* window;
-        std::function<void()> check;
-    };
-    const Case cases[] = {
-        {"frm_InpStr", [] {
-             checkNext<Tfrm_InpStr>();
-             QString text;
-             AskText(QStringLiteral("Cím"), QStringLiteral("Kérdés"), text);
-         }},
-        {"masked input", [] {
-             checkNext<Dialog>();
-             QString text;
-             InputMasked(QStringLiteral("Cím"), QStringLiteral("Kérdés"), QString(), text);
-         }},
-        {"frm_Datumbe", [] {
-             checkNext<Tfrm_Datumbe>();
-             QDate date;
-             AskDate(date);
-         }},
-        {"frm_Idoszak", [] {
-             checkNext<Tfrm_Idoszak>();
-             QDate from, to;
-             AskPeriod(from, to);
-         }},
-        {"frm_AdatbazisNyitBDE", [] {
-             checkNext<Tfrm_AdatbazisNyitBDE>();
-             ChooseDatabase(QStringLiteral("Teszt"), {QStringLiteral("Teszt;;/")}, QStringLiteral("Adatbázis"));
-         }},
-        {"frm_Main", [this] { EXPECT_GT(expectNamedTexts(*main), 0); }},
-        {"frm_Szerkeszt", [this] { checkBuilt<Tfrm_Szerkeszt>(main->Tbl()); }},
-        {"frm_Keres", [this] { checkBuilt<Tfrm_Keres>(db); }},
-        {"frm_Szur", [this] { checkBuilt<Tfrm_Szur>(db); }},
-        {"frm_TorzsMe", [this] {
-             checkNextMasterData();
-             ShowTypes(db, 0, false);
-         }},
-        {"frm_TorzsSzakosztaly", [this] {
-             checkNextMasterData();
-             ShowSections(db, 0, false);
-         }},
-        {"frm_TorzsFiztip", [this] {
-             checkNextMasterData();
-             int months = 0, amount = 0;
-             bool occasional = false;
-             ShowFeeKinds(db, 0, false, months, amount, occasional);
-         }},
-        {"frm_TorzsCimke", [this] {
-             checkNextMasterData();
-             QString name;
-             double top = 0, side = 0, height = 0;
-             int columns = 0;
-             ShowLabelLayouts(db, QString(), false, name, top, side, height, columns);
-         }},
-        {"frm_Tagdijak", [this] { checkBuilt<Tfrm_Tagdijak>(db, member); }},
-        {"frm_Befizet", [this] {
-             Tfrm_Befizet w(db, member);
-             w.setMember(QStringLiteral("Ács Béla"), 7);
-             EXPECT_GT(expectNamedTexts(w), 0);
-         }},
-        {"frm_Login", [this] { checkBuilt<Tfrm_Login>(db); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.window);
-        c.check();
-    }
+    test::ForEveryWindow(db, *main, member, [](QWidget& w) { EXPECT_GT(expectNamedTexts(w), 0); });
 }
 
 } // namespace

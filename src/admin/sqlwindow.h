@@ -1,0 +1,66 @@
+#pragma once
+// The free SQL window: type, open, save and run SQL against the open database, see a query's
+// rows and export them.
+#include "ui/dialog.h"
+
+#include <memory>
+
+class QAction;
+class QMenuBar;
+class QProgressBar;
+class QTabWidget;
+class QToolBar;
+class QsciScintilla;
+
+namespace zv {
+
+class Database;
+class DataGrid;
+class CursorQuery;
+
+class Tfrm_SQL : public Dialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_SQL(Database& db, QWidget* parent = nullptr);
+    ~Tfrm_SQL() override;
+
+    CursorQuery& query() const { return *m_query; }
+    // The file last opened or saved here; empty at first.
+    const QString& fileName() const { return m_fileName; }
+
+    QMenuBar* mainMenu;          // MainMenu1
+    QToolBar* toolBar;           // ToolBar1
+    QTabWidget* pages;           // PageControl1: "SQL" and "Eredmény"
+    QsciScintilla* editor;       // SynEdit1
+    DataGrid* grid;              // DBGrid1, the result
+    QProgressBar* progressBar;   // ProgressBar1
+    QAction* aUj;
+    QAction* aMegnyit;
+    QAction* aMent;
+    QAction* aExport;
+    QAction* aFuttat;
+    QAction* aBezar;
+
+    // "Futtat": the selection when there is one, otherwise the whole text.
+    void run();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void runQuery(const QString& sql);
+    void runBatch(const QStringList& statements);
+    void closeQuery();
+    void openFile();
+    void saveFile();
+    QString sqlFolder() const;
+
+    Database& m_db;
+    std::unique_ptr<CursorQuery> m_query;
+    QString m_fileName;
+};
+
+void ShowSqlWindow(Database& db);
+
+} // namespace zv

@@ -1,0 +1,194 @@
+// The database catalogue window and the archives: rewrite order, the refusals that keep the
+// catalogue whole, consistent archives with relative names, and a restore round trip.
+#include "admin/archive.h"
+#include "admin/catalogue.h"
+#include "adminfixture.h"
+#include "support/testutil.h"
+
+#include "base/appcontext.h"
+#include "base/error.h"
+#include "base/settings.h"
+#include "store/backup.h"
+#include "store/memorytable.h"
+#include "store/table.h"
+#include "ui/datagrid.h"
+#include "ui/filedialogs.h"
+#include "ui/messageboxes.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <QAction>
+#include <gtest/gtest.h>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+using namespace zv;
+using zv::test::shownErrors;
+
+namespace {
+
+class CatalogueTest : public test::DatabaseFixture {
+protected:
+    void SetUp() override
+    {
+        DatabaseFixture::SetUp();
+        MessageBoxSeam::install();
+        FileDialogSeam::install();
+        app().fixedToday = QDate(2025, 1, 31);
+        app().Beall.DatabaseFolder = folder;
+    }
+    void TearDown() override
+    {
+        FileDialogSeam::uninstall();
+        MessageBoxSeam::uninstall();
+        DatabaseFixture::TearDown();
+    }
+    QString settingsText() { return QString::fromLatin1(readSettings()); }
+
+    static QStringList entryNames(const QString& zip)
+    {
+        QStringList names;
+        unzFile z = unzOpen64(QFile::encodeName(zip).constData());
+        if (!z)
+            return names;
+        for (int rc = unzGoToFirstFile(z); rc == UNZ_OK; rc = unzGoToNextFile(z)) {
+            unz_file_info64 info{};
+            char name[1024];
+            unzGetCurrentFileInfo64(z, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+            EXPECT_TRUE(info.flag & (1 << 11)) << name << ": names are flagged UTF-8";
+            names << QString::fromUtf8(name);
+        }
+        unzClose(z);
+        return names;
+    }
+    static int unzipTest(const QString& zip)
+    {
+        QProcess p;
+        p.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), zip});
+        p.waitForFinished(30000);
+        return p.exitCode();
+    }
+};
+
+TEST_F(CatalogueTest, ClosingRewritesTheCatalogueInTheOrderShown)
+{
+    writeSettings("[Adatbazis]\r\nConStr1=Cecil;/c;\r\nConStr3=Aladar;/b;\r\nConStr7=Bela;/a;\r\n");
+    {
+        Tfrm_AdatbazisokBDE window(*db, {});
+        EXPECT_EQ(window.table().recordCount(), 3);
+        EXPECT_EQ(window.grid->highlightedColumn(), 0);
+        window.reject();
+    }
+    EXPECT_EQ(ReadCatalogue(settingsPath()),
+              (QStringList{QStringLiteral("Aladar;/b;"), QStringLiteral("Bela;/a;"), QStringLiteral("Cecil;/c;")}));
+    EXPECT_FALSE(settingsText().contains(QStringLiteral("ConStr7")));
+    {
+        Tfrm_AdatbazisokBDE window(*db, {});
+        emit window.grid->titleClicked(1);
+        EXPECT_EQ(window.grid->highlightedColumn(), 1);
+        window.reject();
+    }
+    EXPECT_EQ(ReadCatalogue(settingsPath()),
+              (QStringList{QStringLiteral("Bela;/a;"), QStringLiteral("Aladar;/b;"), QStringLiteral("Cecil;/c;")}));
+    {
+        Tfrm_AdatbazisokBDE window(*db, {});
+        while (!window.table().isEmpty()) {
+            MessageBoxSeam::queueAnswer(true);
+            window.aTorol->trigger();
+        }
+        window.reject();
+    }
+    EXPECT_FALSE(settingsText().contains(QStringLiteral("ConStr")));
+}
+
+TEST_F(CatalogueTest, SemicolonAndTwentySixthEntryAreRefused)
+{
+    QStringList full;
+    for (int i = 1; i <= 25; ++i)
+        full << QStringLiteral("db%1;/x%1;").arg(i);
+    WriteCatalogue(settingsPath(), full);
+    Tfrm_AdatbazisokBDE window(*db, {});
+    window.aUj->trigger();
+    EXPECT_EQ(shownErrors(), QStringList{QStringLiteral("A listában legfeljebb 25 adatbázis lehet.")});
+
+    window.table().first();
+    window.table().edit();
+    Tfrm_AdatbazisokBDE_Szerkeszt edit(window.table());
+    test::retype(edit.nameBox, QStringLiteral("a;b"));
+    edit.okButton->click();
+    EXPECT_EQ(shownErrors().last(), QStringLiteral("A név és az elérési útvonal nem tartalmazhat pontosvesszőt (;)."));
+    EXPECT_NE(edit.result(), QDialog::Accepted);
+    window.table().cancel();
+}
+
+TEST_F(CatalogueTest, FirstBackupOfARunResetsTheFolderAndProposesTheDaysName)
+{
+    const QString archives = QDir(app().UserFolder).filePath(QStringLiteral("Archiv"));
+    FileDialogSeam::queueAnswer(QDir(archives).filePath(QStringLiteral("a.zip")));
+    EXPECT_TRUE(ArchiveCatalogueEntry(*db, folder, nullptr));
+    EXPECT_EQ(shownErrors(), QStringList{QStringLiteral("Nem létező mentési útvonal, alapértelmezés visszaállítva.")});
+    ASSERT_EQ(FileDialogSeam::shown().size(), 1);
+    EXPECT_EQ(FileDialogSeam::shown()[0].request.fileName, QDir(archives).filePath(QStringLiteral("20250131.zip")));
+    EXPECT_TRUE(settingsText().contains(QStringLiteral("LastArchive")));
+
+    MessageBoxSeam::clear();
+    EXPECT_FALSE(ArchiveCatalogueEntry(*db, folder, nullptr));  // cancelled
+    EXPECT_TRUE(shownErrors().isEmpty()) << "the message comes once a run";
+}
+
+TEST_F(CatalogueTest, ArchiveWhileAnotherCopyWritesIsConsistentAndRestores)
+{
+    db->exec(QStringLiteral("INSERT INTO tipus (tipus, tipus_nev) VALUES (1, 'Rendes')"));
+    QDir(folder).mkpath(QStringLiteral("Dokumentumok"));
+    writeFile(QDir(folder).filePath(QStringLiteral("Dokumentumok/levél.txt")), "szia");
+
+    // another copy holds an unfinished write
+    Database other(QStringLiteral("masik"));
+    other.open(Database::connectionParams(folder));
+    Database::WriteTransaction pending(other);
+    other.exec(QStringLiteral("INSERT INTO tipus (tipus, tipus_nev) VALUES (2, 'Függő')"));
+
+    const QString zip = QDir(dir.path()).filePath(QStringLiteral("mentes.zip"));
+    ASSERT_NO_THROW(WriteArchive(folder, zip, kFastestLevel, db.get()));
+    EXPECT_EQ(unzipTest(zip), 0);
+    QStringList names = entryNames(zip);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Dokumentumok/levél.txt"), QStringLiteral("zelvanor.sqlite")}));
+
+    const QString restored = QDir(dir.path()).filePath(QStringLiteral("vissza"));
+    ASSERT_NO_THROW(RestoreArchive(zip, restored));
+    EXPECT_EQ(CheckStoreIntegrity(QDir(restored).filePath(QStringLiteral("zelvanor.sqlite"))), QStringLiteral("ok"));
+    Database back(QStringLiteral("vissza"));
+    back.open(Database::connectionParams(restored));
+    EXPECT_EQ(back.scalar(QStringLiteral("SELECT group_concat(tipus_nev) FROM tipus")).toString(), QStringLiteral("Rendes"));
+
+    // never over an existing database
+    EXPECT_THROW(RestoreArchive(zip, restored), Error);
+}
+
+TEST_F(CatalogueTest, FailedArchiveKeepsTheEarlierOne)
+{
+    const QString zip = QDir(dir.path()).filePath(QStringLiteral("20250131.zip"));
+    writeFile(zip, "earlier");
+    EXPECT_THROW(WriteArchive(QDir(dir.path()).filePath(QStringLiteral("nincs")), zip, kMaximumLevel), Error);
+    EXPECT_EQ(readFile(zip), QByteArray("earlier"));
+    EXPECT_FALSE(QFileInfo::exists(zip + QStringLiteral(".part")));
+}
+
+TEST_F(CatalogueTest, RestoreRefusesNamesLeadingOutside)
+{
+    const QString zip = QDir(dir.path()).filePath(QStringLiteral("rossz.zip"));
+    zipFile z = zipOpen64(QFile::encodeName(zip).constData(), APPEND_STATUS_CREATE);
+    ASSERT_TRUE(z);
+    zip_fileinfo info{};
+    zipOpenNewFileInZip64(z, "../kivul.txt", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1, 0);
+    zipWriteInFileInZip(z, "x", 1);
+    zipCloseFileInZip(z);
+    zipClose(z, nullptr);
+    EXPECT_THROW(RestoreArchive(zip, QDir(dir.path()).filePath(QStringLiteral("cel"))), Error);
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("kivul.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("cel"))));
+}
+
+} // namespace
