@@ -17,6 +17,7 @@ packages=(
   qt6-translations-l10n
   xvfb xauth poppler-utils python3-xlrd python3-openpyxl tidy unzip
   xdg-utils
+  clang libclang-rt-dev
 )
 
 missing=()

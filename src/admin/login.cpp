@@ -96,8 +96,10 @@ bool Tfrm_Login::CheckCredentials()
 {
     // another copy may have changed the users since the dialog opened
     m_users->refresh();
-    if (m_users->locate(QStringLiteral("felhasznalo"), userBox->text())
-        && PasswordMatches(m_users->fieldByName(QStringLiteral("jelszo")).asString(), passwordBox->text()))
+    const bool known = m_users->locate(QStringLiteral("felhasznalo"), userBox->text());
+    // an unknown code costs the same check as a wrong password
+    const QString stored = known ? m_users->fieldByName(QStringLiteral("jelszo")).asString() : QString();
+    if (PasswordMatches(stored, passwordBox->text()) && known)
         return true;
     ShowError(kInvalid, this);
     return false;
@@ -137,6 +139,11 @@ void Tfrm_Login::changePassword()
             return;
         if (first != second) {
             ShowError(QStringLiteral("A megadott jelszavak nem egyezőek"), this);
+            return;
+        }
+        // an empty password would let anyone in who leaves the box empty
+        if (first.isEmpty()) {
+            ShowError(QStringLiteral("Az új jelszó nem lehet üres."), this);
             return;
         }
         StorePassword(m_db, m_users->fieldByName(QStringLiteral("felhasznalo")).asString(),

@@ -11,9 +11,15 @@
 #include "store/database.h"
 #include "store/statement.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 // The resources of an object library linked into a static one are pulled in by this call.
 static void initAdminResources()
@@ -27,23 +33,34 @@ namespace {
 
 const QString kAdministrator = QStringLiteral("rendszergazda");
 
-void removeStoreFiles(const QString& folder)
-{
-    const QDir dir(folder);
-    const QString store = QString::fromLatin1(Database::kStoreFileName);
-    for (const QString& name : {store, store + QStringLiteral("-journal"), QString::fromLatin1(Database::kLockFileName)})
-        QFile::remove(dir.filePath(name));
-}
-
 void createDefault(const QString& folder, NewDatabaseContent content, const QString& password)
 {
-    if (QFileInfo::exists(folder))
+    // An empty folder (a first start broken off, or made by hand) becomes the database too.
+    if (QFileInfo::exists(folder) && !QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         return;
     try {
         CreateDatabase(folder, password, content);
     } catch (const Error& e) {
         ShowError(QStringLiteral("A(z) %1 adatbázis nem hozható létre: %2").arg(folder, e.message()));
     }
+}
+
+// Fills a new store completely: postal codes, settings row, administrator, the demo.
+void fillNewDatabase(const QString& folder, const QString& password, NewDatabaseContent content)
+{
+    Database db(QStringLiteral("uj"));
+    db.open(Database::connectionParams(folder));
+    Database::WriteTransaction transaction(db);
+    FillPostalCodes(db);
+    db.exec(QStringLiteral("INSERT INTO beallit (vanbelep) VALUES ('N')"));
+    db.exec(QStringLiteral("INSERT INTO felhasznalo (felhasznalo, felhasznalo_nev, jelszo, rendszergazda, "
+                           "torzsszerkeszt) VALUES (:kod, :nev, :jelszo, 'I', 'I')"),
+            {{QStringLiteral("kod"), kAdministrator},
+             {QStringLiteral("nev"), QStringLiteral("Rendszergazda")},
+             {QStringLiteral("jelszo"), HashPassword(password)}});
+    if (content == NewDatabaseContent::Demo)
+        FillDemoData(db);
+    transaction.commit();
 }
 
 } // namespace
@@ -74,29 +91,32 @@ void FillPostalCodes(Database& db)
 
 void CreateDatabase(const QString& folder, const QString& password, NewDatabaseContent content)
 {
-    const bool folderExisted = QFileInfo(folder).isDir();
-    Database::createStore(folder);
-    try {
-        Database db(QStringLiteral("uj"));
-        db.open(Database::connectionParams(folder));
-        Database::WriteTransaction transaction(db);
-        FillPostalCodes(db);
-        db.exec(QStringLiteral("INSERT INTO beallit (vanbelep) VALUES ('N')"));
-        db.exec(QStringLiteral("INSERT INTO felhasznalo (felhasznalo, felhasznalo_nev, jelszo, rendszergazda, "
-                               "torzsszerkeszt) VALUES (:kod, :nev, :jelszo, 'I', 'I')"),
-                {{QStringLiteral("kod"), kAdministrator},
-                 {QStringLiteral("nev"), QStringLiteral("Rendszergazda")},
-                 {QStringLiteral("jelszo"), HashPassword(password)}});
-        if (content == NewDatabaseContent::Demo)
-            FillDemoData(db);
-        transaction.commit();
-    } catch (...) {
-        if (folderExisted)
-            removeStoreFiles(folder);
-        else
-            QDir(folder).removeRecursively();
-        throw;
-    }
+    const QFileInfo target(folder);
+    const QString store = QString::fromLatin1(Database::kStoreFileName);
+    if (QFileInfo::exists(QDir(folder).filePath(store)))
+        throw Error(QStringLiteral("A mappában már van adatbázis: %1").arg(folder));
+    // The database is built whole in a work folder and only then moved into place, so a crash
+    // or a power cut never leaves a half-made database behind: a missing folder appears as a
+    // whole (the work folder beside it is renamed), an existing one gets the finished store
+    // file (the work folder is inside it, on the same disk).
+    const bool folderExists = target.isDir();
+    const QString parent = folderExists ? folder : target.absolutePath();
+    if (!QDir().mkpath(parent))
+        throw Error(QStringLiteral("Az adatbázis mappája nem hozható létre: %1").arg(folder));
+    QTemporaryDir work(QDir(parent).filePath(QStringLiteral(".zelvanor-uj-XXXXXX")));
+    if (!work.isValid())
+        throw Error(QStringLiteral("Az adatbázis mappája nem hozható létre: %1\n%2").arg(folder, work.errorString()));
+    Database::createStore(work.path());
+    fillNewDatabase(work.path(), password, content);
+
+    const QByteArray from = QFile::encodeName(folderExists ? QDir(work.path()).filePath(store) : work.path());
+    const QByteArray to = QFile::encodeName(folderExists ? QDir(folder).filePath(store) : target.absoluteFilePath());
+    // rename() also replaces an empty folder that appeared meanwhile
+    if (::rename(from.constData(), to.constData()) != 0)
+        throw Error(QStringLiteral("Az adatbázis nem hozható létre: %1\n%2")
+                        .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+    if (!folderExists)
+        work.setAutoRemove(false); // it is the database now
 }
 
 void CreateDefaultDatabases()
@@ -109,6 +129,12 @@ void CreateDefaultDatabases()
     if (!OldDatabaseFolder(ctx.SettingsPath).isEmpty() || !CatalogueEntry(ctx.SettingsPath, 1).isEmpty())
         return;
     const QDir user(ctx.UserFolder);
+    // work folders of a creation that a crash broke off; an hour is far longer than any creation
+    for (const QFileInfo& stale : user.entryInfoList({QStringLiteral(".zelvanor-uj-*")}, QDir::Dirs | QDir::Hidden))
+        if (stale.lastModified().secsTo(QDateTime::currentDateTime()) > 3600)
+            QDir(stale.absoluteFilePath()).removeRecursively();
+    // a folder the catalogue cannot name is refused before anything is made in it
+    MakeCatalogueEntry(QString(), user.filePath(QStringLiteral("Data")));
     const QString password = InitialPassword();
     createDefault(user.filePath(QStringLiteral("Data")), NewDatabaseContent::Demo, password);
     if (CatalogueEntry(ctx.SettingsPath, 2).isEmpty())

@@ -16,7 +16,8 @@ QString InitialPassword();
 // Creates a database in `folder` (made when missing; it must not hold a database yet): the
 // whole schema, the postal-code table, the settings row with the login switched off and the
 // administrator "rendszergazda" with `password` (stored as a hash); with Demo the demo club as
-// well. Raises zv::Error; a failed creation leaves nothing behind.
+// well. The database is complete before it appears under its folder. Raises zv::Error; a failed
+// creation leaves nothing behind.
 void CreateDatabase(const QString& folder, const QString& password,
                     NewDatabaseContent content = NewDatabaseContent::Empty);
 
@@ -25,7 +26,7 @@ void FillPostalCodes(Database& db);
 
 // The first start on this computer: makes UserFolder when it is missing, and while the
 // catalogue of the settings file is still empty, creates the default databases whose folders
-// are missing (the test database with the demo, the live one empty), so the catalogue that
+// are missing or empty (the test database with the demo, the live one empty), so the catalogue that
 // ReadSettings then writes points at working databases. A database that cannot be created is
 // reported with ShowError and skipped. Raises zv::Error when UserFolder cannot be made.
 void CreateDefaultDatabases();

@@ -4,7 +4,16 @@
 #include "error.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zv {
 
@@ -24,11 +33,120 @@ QString unquoted(const QString& value)
     return value;
 }
 
+const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// Why a write failed, in words the user can act on.
+QString failureReason(int err)
+{
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("Nincs elég hely a lemezen.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Nincs írási jog a mappához.");
+    case EROFS:
+        return QStringLiteral("A lemez csak olvasható.");
+    case ENOENT:
+        return QStringLiteral("A mappa nem létezik.");
+    default:
+        return QStringLiteral("Rendszerhiba: %1").arg(QString::fromLocal8Bit(std::strerror(err)));
+    }
+}
+
+[[noreturn]] void saveFailed(const QString& path, const QString& reason)
+{
+    throw Error(QStringLiteral("A beállítások mentése nem sikerült:\n%1\n%2").arg(path, reason));
+}
+
+// Serialises the read-modify-write of every copy of the program on one settings file. The lock
+// lives on a file of its own because the settings file itself is replaced by each write; the
+// system drops it when its holder ends, even by a crash.
+class WriteLock {
+public:
+    explicit WriteLock(const QString& settingsPath)
+    {
+        const QByteArray path = QFile::encodeName(settingsPath + QStringLiteral(".lock"));
+        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_fd < 0)
+            return; // a folder we cannot write to: the write itself fails with the reason
+        for (int waited = 0; ::flock(m_fd, LOCK_EX | LOCK_NB) != 0; waited += kPollMs) {
+            if (waited >= kWaitMs) {
+                ::close(m_fd);
+                throw Error(QStringLiteral("A beállítások mentése nem sikerült:\n%1\n"
+                                           "A fájlt egy másik program nem engedi el.")
+                                .arg(settingsPath));
+            }
+            QThread::msleep(kPollMs);
+        }
+    }
+    ~WriteLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    static constexpr int kPollMs = 10;
+    static constexpr int kWaitMs = 10000;
+    int m_fd = -1;
+};
+
+// Writes the bytes to a file beside `path` and puts it in place only once every byte is
+// checked to be on the disk; on any failure the old file stays.
+void replaceFile(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray target = QFile::encodeName(path);
+    static std::atomic<int> serial{0};
+    const QByteArray temp = target + '.' + QByteArray::number(qint64(::getpid())) + '-'
+                            + QByteArray::number(++serial) + ".tmp";
+    struct stat old {};
+    const mode_t mode = ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0)
+        saveFailed(path, failureReason(errno));
+    const auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        saveFailed(path, failureReason(err));
+    };
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail(n < 0 ? errno : ENOSPC);
+        done += n;
+    }
+    if (::fsync(fd) != 0)
+        fail(errno);
+    struct stat written {};
+    if (::fstat(fd, &written) != 0)
+        fail(errno);
+    if (written.st_size != bytes.size())
+        fail(ENOSPC);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.constData());
+        saveFailed(path, failureReason(err));
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int err = errno;
+        ::unlink(temp.constData());
+        saveFailed(path, failureReason(err));
+    }
+}
+
 } // namespace
 
 IniDocument::IniDocument(const QByteArray& bytes)
 {
-    QList<QByteArray> raws = bytes.split('\n');
+    m_utf8 = bytes.startsWith(kUtf8Bom);
+    QList<QByteArray> raws = (m_utf8 ? bytes.mid(kUtf8Bom.size()) : bytes).split('\n');
     if (!raws.isEmpty() && raws.back().isEmpty())
         raws.removeLast(); // the line end of the last line
     m_lines.reserve(raws.size());
@@ -41,7 +159,7 @@ IniDocument::IniDocument(const QByteArray& bytes)
 
 QByteArray IniDocument::toBytes() const
 {
-    QByteArray out;
+    QByteArray out = m_utf8 ? kUtf8Bom : QByteArray();
     for (const Line& line : m_lines) {
         out += line.raw;
         out += "\r\n";
@@ -49,7 +167,29 @@ QByteArray IniDocument::toBytes() const
     return out;
 }
 
-IniDocument::Line IniDocument::parse(const QByteArray& raw)
+QString IniDocument::decode(const QByteArray& bytes) const
+{
+    return m_utf8 ? QString::fromUtf8(bytes) : FromCp1250(bytes);
+}
+
+QByteArray IniDocument::encode(const QString& text)
+{
+    if (!m_utf8) {
+        uchar byte;
+        bool fits = true;
+        for (const QChar c : text)
+            fits = fits && Cp1250Byte(c, byte);
+        if (fits)
+            return ToCp1250(text);
+        // The value would be written as "?" and lost: the whole file becomes UTF-8 instead.
+        for (Line& line : m_lines)
+            line.raw = FromCp1250(line.raw).toUtf8();
+        m_utf8 = true;
+    }
+    return text.toUtf8();
+}
+
+IniDocument::Line IniDocument::parse(const QByteArray& raw) const
 {
     Line line;
     line.raw = raw;
@@ -60,7 +200,7 @@ IniDocument::Line IniDocument::parse(const QByteArray& raw)
         const qsizetype close = t.lastIndexOf(']');
         if (close > 0) {
             line.kind = Line::Kind::Section;
-            line.name = FromCp1250(t.mid(1, close - 1).trimmed());
+            line.name = decode(t.mid(1, close - 1).trimmed());
         }
         return line;
     }
@@ -71,8 +211,8 @@ IniDocument::Line IniDocument::parse(const QByteArray& raw)
     if (key.isEmpty())
         return line;
     line.kind = Line::Kind::Key;
-    line.name = FromCp1250(key);
-    line.value = unquoted(FromCp1250(t.mid(eq + 1).trimmed()));
+    line.name = decode(key);
+    line.value = unquoted(decode(t.mid(eq + 1).trimmed()));
     return line;
 }
 
@@ -128,15 +268,18 @@ void IniDocument::setText(const QString& section, const QString& key, const QStr
     value.replace(u'\r', u' ').replace(u'\n', u' ');
     qsizetype s = findSection(section);
     if (s < 0) {
+        const QByteArray heading = encode(u'[' + section + u']');
+        const QByteArray line = encode(key + u'=' + value);
         if (!m_lines.isEmpty() && !m_lines.back().raw.trimmed().isEmpty())
             m_lines.append(parse(QByteArray()));
-        m_lines.append(parse(ToCp1250(u'[' + section + u']')));
-        m_lines.append(parse(ToCp1250(key + u'=' + value)));
+        m_lines.append(parse(heading));
+        m_lines.append(parse(line));
         return;
     }
     const qsizetype k = findKey(s, key);
     if (k >= 0) {
-        m_lines[k] = parse(ToCp1250(m_lines[k].name + u'=' + value));
+        const QByteArray line = encode(m_lines[k].name + u'=' + value);
+        m_lines[k] = parse(line);
         return;
     }
     // after the section's last key, so comments and blank lines before the next section stay there
@@ -144,7 +287,8 @@ void IniDocument::setText(const QString& section, const QString& key, const QStr
     for (qsizetype i = s + 1; i < sectionEnd(s); ++i)
         if (m_lines[i].kind == Line::Kind::Key)
             at = i + 1;
-    m_lines.insert(at, parse(ToCp1250(key + u'=' + value)));
+    const QByteArray line = encode(key + u'=' + value);
+    m_lines.insert(at, parse(line));
 }
 
 void IniDocument::setInteger(const QString& section, const QString& key, int value)
@@ -170,6 +314,16 @@ IniDocument IniFile::read() const
     if (!file.open(QIODevice::ReadOnly))
         return IniDocument();
     return IniDocument(file.readAll());
+}
+
+void IniFile::checkReadable() const
+{
+    const QFileInfo info(m_path);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    QFile file(m_path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("A beállításfájl nem olvasható:\n%1").arg(m_path));
 }
 
 QString IniFile::readText(const QString& section, const QString& key, const QString& def) const
@@ -209,6 +363,7 @@ void IniFile::deleteKey(const QString& section, const QString& key)
 
 void IniFile::update(const std::function<void(IniDocument&)>& change)
 {
+    const WriteLock lock(m_path);
     IniDocument doc;
     QFile existing(m_path);
     if (existing.exists()) {
@@ -219,14 +374,7 @@ void IniFile::update(const std::function<void(IniDocument&)>& change)
         existing.close();
     }
     change(doc);
-
-    QSaveFile out(m_path);
-    const QByteArray bytes = doc.toBytes();
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw Error(QStringLiteral("A beállítások mentése nem sikerült:\n%1\n"
-                                   "Ellenőrizd, hogy a mappa létezik és írható, "
-                                   "és van-e elég hely a lemezen.")
-                        .arg(m_path));
+    replaceFile(m_path, doc.toBytes());
 }
 
 } // namespace zv

@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include "appcontext.h"
+#include "error.h"
 #include "inifile.h"
 #include "textutil.h"
 
@@ -57,6 +58,17 @@ void WriteCatalogue(const QString& settingsPath, const QStringList& entries)
     });
 }
 
+QString MakeCatalogueEntry(const QString& name, const QString& folder)
+{
+    if (folder.contains(u';'))
+        throw Error(QStringLiteral("A(z) „%1” mappa nem vehető fel az adatbázisok közé, mert a neve "
+                                   "pontosvesszőt (;) tartalmaz. Nevezze át vagy helyezze át a mappát!")
+                        .arg(folder));
+    if (name.contains(u';'))
+        throw Error(QStringLiteral("Az adatbázis neve nem tartalmazhat pontosvesszőt (;): „%1”").arg(name));
+    return name + u';' + folder + u';';
+}
+
 QStringList CatalogueNames(const QStringList& entries)
 {
     QStringList names;
@@ -74,18 +86,19 @@ bool ReadSettings(const ChooseDatabaseFn& choose)
 
     const QString oldFolder = OldDatabaseFolder(ctx.SettingsPath);
     if (!oldFolder.isEmpty()) {
+        const QString entry = MakeCatalogueEntry(QStringLiteral("1. Éles adatbázis"), oldFolder);
         ini.update([&](IniDocument& doc) {
-            doc.setText(kCatalogueSection, first, QStringLiteral("1. Éles adatbázis;%1;").arg(oldFolder));
+            doc.setText(kCatalogueSection, first, entry);
             doc.removeKey(kOldSection, kOldKey);
         });
     } else if (CatalogueEntry(ctx.SettingsPath, 1).isEmpty()) {
         const QDir user(ctx.UserFolder);
+        const QString test = MakeCatalogueEntry(QStringLiteral("1. Teszt adatbázis"), user.filePath(QStringLiteral("Data")));
+        const QString live = MakeCatalogueEntry(QStringLiteral("2. Éles adatbázis"), user.filePath(QStringLiteral("Data_eles")));
         ini.update([&](IniDocument& doc) {
-            doc.setText(kCatalogueSection, first,
-                        QStringLiteral("1. Teszt adatbázis;%1;").arg(user.filePath(QStringLiteral("Data"))));
+            doc.setText(kCatalogueSection, first, test);
             if (doc.text(kCatalogueSection, second).isEmpty())
-                doc.setText(kCatalogueSection, second,
-                            QStringLiteral("2. Éles adatbázis;%1;").arg(user.filePath(QStringLiteral("Data_eles"))));
+                doc.setText(kCatalogueSection, second, live);
         });
     }
 

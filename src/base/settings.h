@@ -15,6 +15,9 @@ QString CatalogueEntry(const QString& settingsPath, int number);
 QStringList ReadCatalogue(const QString& settingsPath);
 // Replaces the whole catalogue with these entries, numbered from 1.
 void WriteCatalogue(const QString& settingsPath, const QStringList& entries);
+// The entry "name;folder;". Raises zv::Error when the name or the folder holds ";", which would
+// cut the entry short.
+QString MakeCatalogueEntry(const QString& name, const QString& folder);
 // Field 1 of each entry.
 QStringList CatalogueNames(const QStringList& entries);
 

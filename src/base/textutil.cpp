@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace zv {
@@ -53,17 +54,25 @@ QString DateToText(const QDate& date)
 
 QDate TextToDateLoose(const QString& text)
 {
-    static const QString formats[] = {
+    // Blanks are dropped from text and format alike: the Hungarian short format is
+    // "yyyy. MM. dd.", typed as often without them.
+    const auto withoutBlanks = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const QString system = withoutBlanks(QLocale().dateFormat(QLocale::ShortFormat));
+    static const QString fixed[] = {
         QStringLiteral("yyyy.M.d."), QStringLiteral("yyyy.M.d"),
         QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"),
     };
-    const QString t = text.trimmed();
-    for (const QString& format : formats) {
-        const QDate d = QDate::fromString(t, format);
+    const QString t = withoutBlanks(text);
+    QDate d = QDate::fromString(t, system);
+    // a two-digit year means 1930 to 2029, as the system reads it
+    if (d.isValid() && !system.contains(QLatin1String("yyyy")) && d.year() < 1930)
+        d = d.addYears(100);
+    for (const QString& format : fixed) {
         if (d.isValid())
-            return d;
+            break;
+        d = QDate::fromString(t, format);
     }
-    return ZeroDate();
+    return d.isValid() ? d : ZeroDate();
 }
 
 QString SafeFileName(const QString& text)
@@ -84,8 +93,11 @@ QString SafeFileName(const QString& text)
 
 QString FoldForSearch(const QString& text)
 {
-    QString out = text.toUpper();
+    // Letter by letter, like the system's upper-casing of one code page character: a letter
+    // without a capital of its own ("ß") stays one letter and then becomes "#".
+    QString out = text;
     for (QChar& c : out) {
+        c = c.toUpper();
         switch (c.unicode()) {
         case u'"': case u'\'': c = u' '; break;
         case u'Á': c = u'A'; break;

@@ -19,8 +19,9 @@ QDate ZeroDate();
 // The short date format, "2024.03.15."
 inline const QString kShortDateFormat = QStringLiteral("yyyy.MM.dd.");
 QString DateToText(const QDate& date);
-// The trimmed text as a date in the short date format (also without the closing point, and with
-// "-" or "/" between the parts); ZeroDate() when it is empty or not a date.
+// The trimmed text as a date in the system's short date format (blanks ignored), else as
+// "yyyy.MM.dd." (also without the closing point, and with "-" or "/" between the parts);
+// ZeroDate() when it is empty or not a date.
 QDate TextToDateLoose(const QString& text);
 
 // A file name from a title: blanks and the characters !"#%&'*+/:?@\ become "-", letters outside

@@ -84,13 +84,47 @@ void Tfrm_Tagdijak::addAssignment()
 
 void Tfrm_Tagdijak::deleteAssignment()
 {
-    if (!AskYesNo(QStringLiteral("Valóban töröljem a díjat?"), QStringLiteral("Megerősítés"), this))
-        return;
-    try {
-        m_tbl->remove();
-    } catch (const Error& e) {
-        ShowError(e.message(), this);
+    QString question = QStringLiteral("Valóban töröljem a díjat?");
+    for (;;) {
+        if (!AskYesNo(question, QStringLiteral("Megerősítés"), this))
+            return;
+        const QVariant key = m_tbl->fieldByName(QStringLiteral("ugyfel_fiztip")).value();
+        const QVariantList asShown = shownValues();
+        try {
+            m_tbl->remove();
+            return;
+        } catch (const Error& e) {
+            // Another copy may have changed the row meanwhile (a fee generation moves its due
+            // month): read it as it is now and ask again on what is stored, as long as it is there.
+            try {
+                m_tbl->cancel();
+                m_tbl->refresh();
+            } catch (const Error&) {
+                ShowError(e.message(), this); // the row is gone; the list shows it at the next move
+                return;
+            }
+            if (key.isNull() || !m_tbl->locate(QStringLiteral("ugyfel_fiztip"), key)) {
+                ShowError(key.isNull() ? e.message() : QStringLiteral("Ezt a sort időközben egy másik felhasználó törölte."),
+                          this);
+                return;
+            }
+            if (shownValues() == asShown) {
+                ShowError(e.message(), this); // not a change by another copy: the store's own reason
+                return;
+            }
+            question = QStringLiteral("A díj adatai időközben megváltoztak (egy másik felhasználó módosította, "
+                                      "például tagdíjat generált). A friss adatok láthatók.\n\n"
+                                      "Valóban töröljem a díjat?");
+        }
     }
+}
+
+QVariantList Tfrm_Tagdijak::shownValues() const
+{
+    QVariantList values;
+    for (int i = 0; i < m_tbl->fieldCount(); ++i)
+        values << m_tbl->field(i).value();
+    return values;
 }
 
 void ShowMemberFees(Database& db, int memberKey)

@@ -3,6 +3,8 @@
 // them, and the one step that adds an assignment.
 #include "fees/feewindow.h"
 
+#include <QVariant>
+
 class QAction;
 
 namespace zv {
@@ -26,6 +28,8 @@ public:
 private:
     void addAssignment();
     void deleteAssignment();
+    // The current row and its calculated and lookup fields as shown.
+    QVariantList shownValues() const;
 
     Database& m_db;
 };

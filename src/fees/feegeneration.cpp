@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
@@ -19,6 +21,8 @@ namespace {
 // Rows read at a time; the due rows among them are written in one transaction. Large enough
 // that commits cost little, small enough that other copies wait only a moment for the lock.
 constexpr int kChunkRows = 4096;
+// A unit whose commit fails is written again in this many parts.
+constexpr size_t kShrink = 16;
 // The longest list of rows left without an item that one message shows.
 constexpr int kListedRows = 20;
 
@@ -56,7 +60,7 @@ public:
         std::vector<AssignmentRow> chunk;
         while (readChunk(last, chunk)) {
             last = chunk.back().key;
-            processChunk(chunk);
+            processUnit(chunk.data(), chunk.size());
         }
     }
 
@@ -72,63 +76,100 @@ private:
         return !rows.empty();
     }
 
-    void processChunk(const std::vector<AssignmentRow>& rows)
-    {
-        std::optional<Database::WriteTransaction> txn;
+    // What one unit of rows did; it counts in the result only once it is committed.
+    struct UnitResult {
+        int visited = 0;
         int created = 0;
-        bool keep = true;  // false once a row is half written and could not be undone
+        int movedMeanwhile = 0;
+        QList<UnadvancedAssignment> unadvanced;
+    };
+
+    void keep(const UnitResult& unit)
+    {
+        m_result.visited += unit.visited;
+        m_result.created += unit.created;
+        m_result.movedMeanwhile += unit.movedMeanwhile;
+        m_result.unadvanced += unit.unadvanced;
+    }
+
+    // Writes the due rows of a unit in one transaction. A commit the store refuses (another
+    // copy's read lock held past the wait, a disk too full for the unit's journal) undoes the
+    // whole unit; it is then written again in smaller units, down to single rows, so that the
+    // rows a smaller unit gets through are kept, and what the result counts is what is stored.
+    void processUnit(const AssignmentRow* rows, size_t count)
+    {
+        const int visitedBefore = m_result.visited;
+        UnitResult unit;
+        std::optional<Database::WriteTransaction> txn;
+        bool whole = true;  // false once a row is half written and could not be undone
         try {
-            for (const AssignmentRow& row : rows) {
-                m_progress.advance(m_result.visited + 1);
+            for (size_t i = 0; i < count; ++i) {
+                const AssignmentRow& row = rows[i];
+                m_progress.advance(visitedBefore + unit.visited + 1);
                 if (row.due.toString() == m_month) {
                     if (!txn)
                         txn.emplace(m_db);
-                    created += processDue(row, keep);
+                    processDue(row, unit, whole);
                 }
-                ++m_result.visited;
+                ++unit.visited;
             }
         } catch (...) {
             // Broken off: what is done before this row stays, as one commit.
-            if (txn && keep && !sqlite3_get_autocommit(m_h)) {
-                txn->commit();
-                m_result.created += created;
-            }
+            if (txn && whole && !sqlite3_get_autocommit(m_h) && tryCommit(*txn))
+                keep(unit);
             throw;
         }
-        if (txn)
-            txn->commit();
-        m_result.created += created;
+        if (!txn || tryCommit(*txn)) {
+            keep(unit);
+            return;
+        }
+        txn.reset();  // rolls the unit back
+        if (count == 1)
+            throw Error(m_commitError);
+        const size_t part = std::max<size_t>(1, count / kShrink);
+        for (size_t from = 0; from < count; from += part)
+            processUnit(rows + from, std::min(part, count - from));
     }
 
-    // Stores the item and the moved due month together; 1 when stored.
-    int processDue(const AssignmentRow& row, bool& keep)
+    bool tryCommit(Database::WriteTransaction& txn)
     {
-        const std::optional<QString> next = NextDueMonth(m_month, row.interval);
+        try {
+            txn.commit();
+            return true;
+        } catch (const Error& e) {
+            m_commitError = e.message();
+            return false;
+        }
+    }
+
+    // Stores the item and the moved due month together.
+    void processDue(const AssignmentRow& row, UnitResult& unit, bool& whole)
+    {
+        UnadvancedAssignment::Reason why {};
+        const std::optional<QString> next = NextDueMonth(m_month, row.interval, &why);
         if (!next) {
-            m_result.unadvanced.append({int(row.key), row.member, row.feeKind,
-                                        row.interval.isNull() ? UnadvancedAssignment::Reason::NoInterval
-                                                              : UnadvancedAssignment::Reason::NotAMonth});
-            return 0;
+            unit.unadvanced.append({int(row.key), row.member, row.feeKind, why, row.interval});
+            return;
         }
         m_mark.run();
         try {
             m_move.bindAll({*next, row.key, row.member, row.feeKind, row.interval, row.amount, row.due});
             m_move.run();
             if (sqlite3_changes(m_h) == 0) {
-                ++m_result.movedMeanwhile;
+                ++unit.movedMeanwhile;
                 m_release.run();
-                return 0;
+                return;
             }
             m_add.bindAll({row.member, row.feeKind, m_month, row.amount});
             m_add.run();
             m_release.run();
-            return 1;
+            ++unit.created;
         } catch (...) {
             try {
                 m_undo.run();
                 m_release.run();
             } catch (const Error&) {
-                keep = false;
+                whole = false;
             }
             throw;
         }
@@ -145,7 +186,23 @@ private:
     Statement m_mark;
     Statement m_release;
     Statement m_undo;
+    QString m_commitError;
 };
+
+QString reasonText(const UnadvancedAssignment& row, const QString& month)
+{
+    switch (row.reason) {
+    case UnadvancedAssignment::Reason::NoInterval:
+        return QStringLiteral("nincs megadva, hány havonta esedékes");
+    case UnadvancedAssignment::Reason::IntervalNotWhole:
+        return QStringLiteral("a havi gyakorisága (\u201e%1\u201d) nem egész szám").arg(row.interval.toString());
+    case UnadvancedAssignment::Reason::BeyondTheCalendar:
+        return QStringLiteral("a következő esedékes hónap a 9999. év utánra (vagy az 1. év elé) esne");
+    case UnadvancedAssignment::Reason::NotAMonth:
+        break;
+    }
+    return QStringLiteral("a(z) \u201e%1\u201d nem valódi hónap").arg(month);
+}
 
 QString nameOr(Database& db, const QString& sql, const QVariant& key, const QString& fallback)
 {
@@ -155,22 +212,31 @@ QString nameOr(Database& db, const QString& sql, const QVariant& key, const QStr
 
 } // namespace
 
-std::optional<QString> NextDueMonth(const QString& month, const QVariant& interval)
+std::optional<QString> NextDueMonth(const QString& month, const QVariant& interval,
+                                    UnadvancedAssignment::Reason* why)
 {
+    using Reason = UnadvancedAssignment::Reason;
+    const auto fail = [why](Reason reason) -> std::optional<QString> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
     constexpr qint64 kLongest = 9999 * 12;
     const int type = interval.typeId();
-    if (interval.isNull() || (type != QMetaType::LongLong && type != QMetaType::Int))
-        return std::nullopt;
-    const qint64 months = interval.toLongLong();
-    if (months > kLongest || months < -kLongest)
-        return std::nullopt;
+    if (interval.isNull())
+        return fail(Reason::NoInterval);
+    if (type != QMetaType::LongLong && type != QMetaType::Int)
+        return fail(Reason::IntervalNotWhole);
     const int year = TextToIntLoose(month.mid(0, 4));
     const int monthOfYear = TextToIntLoose(month.mid(4, 2));
     if (year < 1 || year > 9999 || monthOfYear < 1 || monthOfYear > 12)
-        return std::nullopt;
+        return fail(Reason::NotAMonth);
+    const qint64 months = interval.toLongLong();
+    if (months > kLongest || months < -kLongest)
+        return fail(Reason::BeyondTheCalendar);
     const QDate next = QDate(year, monthOfYear, 1).addMonths(int(months));
     if (!next.isValid() || next.year() < 1 || next.year() > 9999)
-        return std::nullopt;
+        return fail(Reason::BeyondTheCalendar);
     return next.toString(QStringLiteral("yyyyMM"));
 }
 
@@ -204,6 +270,13 @@ QString FeeGenerationMessage(Database& db, const QString& month, const FeeGenera
                      .arg(result.error)
                      .arg(result.created);
     }
+    if (result.movedMeanwhile > 0) {
+        parts << QStringLiteral("%1 díjhoz nem készült tétel, mert egy másik felhasználó a generálás közben "
+                                "módosította. Futtassa újra a(z) „%2” hónap generálását: az azóta is "
+                                "esedékes díjak akkor elkészülnek.")
+                     .arg(result.movedMeanwhile)
+                     .arg(month);
+    }
     if (!result.unadvanced.isEmpty()) {
         QStringList lines;
         lines << QStringLiteral("%1 díjhoz nem készült tétel, mert a következő esedékes hónapja nem "
@@ -214,9 +287,7 @@ QString FeeGenerationMessage(Database& db, const QString& month, const FeeGenera
                                           row.member, QStringLiteral("tag %1").arg(row.member.toString()));
             const QString kind = nameOr(db, QStringLiteral("SELECT fiztip_nev FROM fiztip WHERE fiztip = :k"),
                                         row.feeKind, QStringLiteral("jogcím %1").arg(row.feeKind.toString()));
-            const QString why = row.reason == UnadvancedAssignment::Reason::NoInterval
-                                    ? QStringLiteral("nincs megadva, hány havonta esedékes")
-                                    : QStringLiteral("a(z) \u201e%1\u201d nem valódi hónap").arg(month);
+            const QString why = reasonText(row, month);
             lines << QStringLiteral("  %1 \u2013 %2: %3").arg(member, kind, why);
         }
         if (result.unadvanced.size() > kListedRows)

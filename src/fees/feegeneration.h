@@ -8,8 +8,9 @@
 // visited before the break and nothing of the rows after it.
 //
 // Several copies may run at once: a due row is written only while it still holds exactly what
-// this run read; a row another copy has moved meanwhile is passed by, so no assignment gets two
-// items for one month (except rows with interval 0, which stay due and get an item every run).
+// this run read; a row another copy has changed meanwhile is passed by and counted, so no
+// assignment gets two items for one month (except rows with interval 0, which stay due and get
+// an item every run), and the user is told to run the month again for the rest.
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -34,11 +35,17 @@ public:
 
 // A due row whose next due month cannot be computed: it got no item and kept its due month.
 struct UnadvancedAssignment {
-    enum class Reason { NoInterval, NotAMonth };
+    enum class Reason {
+        NoInterval,        // honap is empty
+        IntervalNotWhole,  // honap holds text or a fraction
+        NotAMonth,         // the month entered is no real month
+        BeyondTheCalendar, // the next due month would fall outside the years 1 to 9999
+    };
     int assignment = 0;  // ugyfel_fiztip
     QVariant member;     // ugyfel
     QVariant feeKind;    // fiztip
     Reason reason = Reason::NotAMonth;
+    QVariant interval;   // honap as stored
 };
 
 struct FeeGenerationResult {
@@ -51,8 +58,10 @@ struct FeeGenerationResult {
 
 // The month after `month` ("yyyymm", characters 1-4 the year, 5-6 the month, each read loosely)
 // moved on by `interval` months, as "yyyymm". Nothing when the interval is empty or not a whole
-// number, or the month or the result is not a real month of the years 1 to 9999.
-std::optional<QString> NextDueMonth(const QString& month, const QVariant& interval);
+// number, or the month or the result is not a real month of the years 1 to 9999; `why` then
+// says which.
+std::optional<QString> NextDueMonth(const QString& month, const QVariant& interval,
+                                    UnadvancedAssignment::Reason* why = nullptr);
 
 // Runs the generation for `month`, compared as stored text with each row's esedekes exactly as
 // given. Errors of the store end the run and come back in `error`.

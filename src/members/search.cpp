@@ -24,6 +24,8 @@ namespace {
 // Gap between the dialog and the main window's lower right corner.
 constexpr int kCornerGap = 25;
 
+constexpr int kLongestSearchedField = 75;
+
 const char* const kSearchedFields[] = {"ugyfel_nev", "szulhely", "telefon", "mobil", "cim_irsz",
                                        "cim_varos",  "cim_cim",  "tipus_nev", "szakosztaly_nev", "anya"};
 
@@ -83,6 +85,8 @@ Tfrm_Keres::Tfrm_Keres(Database& db, QWidget* parent)
     searchBox = new QLineEdit(searchPage);
     searchBox->setObjectName(QStringLiteral("Edit1"));
     searchBox->setFixedWidth(321);
+    // a longer text can match none of the searched fields (the longest holds 75 characters)
+    searchBox->setMaxLength(kLongestSearchedField);
     caption->setBuddy(searchBox);
     searchLayout->addWidget(caption);
     searchLayout->addWidget(searchBox);

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <fcntl.h>
@@ -170,6 +171,14 @@ void Database::open(const QStringList& params)
         throw Error(QStringLiteral("A mappában nincs Zelvanor adatbázis: %1").arg(path));
     }
 
+    // Another copy's exclusive use is told at once, before the store is touched and waited on.
+    m_folder = path;
+    try {
+        lockShared();
+    } catch (...) {
+        m_folder.clear();
+        throw;
+    }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
                                    SQLITE_OPEN_READWRITE, nullptr);
@@ -195,24 +204,56 @@ void Database::open(const QStringList& params)
         }
         if (appId != kApplicationId)
             throw Error(notOurs);
+        // SQLite opens a file it may not write read-only without a word; every later write would
+        // fail. A folder that takes no new files fails the same way (the journal goes there).
+        if (sqlite3_db_readonly(db, "main") == 1 || ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+            throw Error(QStringLiteral("Az adatbázis csak olvasható: %1\nA programnak írnia kell az "
+                                       "adatbázis mappájába és fájljába. Ellenőrizze az írási jogokat!")
+                            .arg(path));
         // The default rollback journal: several PCs share the folder, so no WAL.
         runPlain(db, QStringLiteral("PRAGMA synchronous = FULL"));
         runPlain(db, QStringLiteral("PRAGMA cache_size = -16384"));
         registerSqlFunctions(db);
     } catch (...) {
         sqlite3_close_v2(db);
-        throw;
-    }
-    m_db = db;
-    m_folder = path;
-    try {
-        lockShared();
-    } catch (...) {
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
+        unlock();
         m_folder.clear();
         throw;
     }
+    m_db = db;
+}
+
+Database::CheckResult Database::quickCheck(int budgetMs)
+{
+    sqlite3* db = handle();
+    QElapsedTimer clock;
+    clock.start();
+    struct Budget {
+        QElapsedTimer* clock;
+        int ms;
+    } budget{&clock, budgetMs};
+    // A check that would hold up the start longer than its budget is given up, not waited for.
+    sqlite3_progress_handler(
+        db, 1000, [](void* b) { return static_cast<Budget*>(b)->clock->elapsed() > static_cast<Budget*>(b)->ms ? 1 : 0; },
+        &budget);
+    CheckResult result = CheckResult::Sound;
+    try {
+        Statement check(db, QStringLiteral("PRAGMA quick_check(1)"));
+        ResetGuard guard(check);
+        const int rc = check.tryStep();
+        if (rc == SQLITE_ROW)
+            result = check.column(0).toString() == u"ok" ? CheckResult::Sound : CheckResult::Damaged;
+        else if ((rc & 0xff) == SQLITE_INTERRUPT)
+            result = CheckResult::NotFinished;
+        else if (isCorruptCode(rc))
+            result = CheckResult::Damaged;
+        else
+            result = CheckResult::NotFinished; // another copy's lock: nothing learnt
+    } catch (const Error&) {
+        result = CheckResult::Damaged; // the check itself could not be read
+    }
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    return result;
 }
 
 void Database::close()

@@ -72,10 +72,16 @@ public:
 
     // Opens with the parameter list: "PATH=" (required), "DEFAULT DRIVER=PARADOX" and
     // "ENABLE BCD=FALSE" (the only values there are). A missing folder or store, a file that is
-    // not a store of this program and a damaged one are refused with a clear message and left
+    // not a store of this program, a damaged one, one that cannot be written and one that
+    // another copy uses exclusively are refused with a message saying which, and left
     // unchanged; a folder of the earlier generation's tables says so (oldTablesMessage). An open
     // connection is closed first.
     void open(const QStringList& params);
+    // PRAGMA quick_check within a time budget: Damaged when the store reports damage,
+    // NotFinished when the budget ran out or another copy's lock was in the way.
+    enum class CheckResult { Sound, Damaged, NotFinished };
+    CheckResult quickCheck(int budgetMs);
+
     // Closes every data set of the connection, then the connection.
     void close();
     bool isOpen() const { return m_db != nullptr; }

@@ -69,8 +69,23 @@ std::optional<double> readNumber(QString text)
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double d = text.toDouble(&ok);
-    if (!ok)
+    if (!ok || !std::isfinite(d)) // "inf" and "nan" are no amounts
         return std::nullopt;
+    return d;
+}
+
+// The stored form "yyyy-MM-dd" sorts and reads back only with four-digit years.
+bool storableDate(const QDate& d)
+{
+    return d.isValid() && d.year() >= 1 && d.year() <= 9999;
+}
+
+QVariant checkedDate(const QDate& d, const QString& field, const QVariant& original)
+{
+    if (!d.isValid())
+        return QVariant();
+    if (!storableDate(d))
+        badValue(field, original, QStringLiteral("nem érvényes dátum (az év 1 és 9999 közötti lehet)"));
     return d;
 }
 
@@ -256,8 +271,11 @@ QVariant convertForField(FieldType type, int size, const QVariant& value, const 
         return integerValue(v, fieldName, value);
     }
     case FieldType::Number: {
-        if (isNumeric(value))
+        if (isNumeric(value)) {
+            if (!std::isfinite(value.toDouble()))
+                badValue(fieldName, value, QStringLiteral("nem szám"));
             return QVariant(value.toDouble());
+        }
         if (value.typeId() == QMetaType::Bool)
             return QVariant(value.toBool() ? 1.0 : 0.0);
         const QString t = value.toString().trimmed();
@@ -270,9 +288,9 @@ QVariant convertForField(FieldType type, int size, const QVariant& value, const 
     }
     case FieldType::Date: {
         if (value.typeId() == QMetaType::QDate)
-            return value.toDate().isValid() ? value : QVariant();
+            return checkedDate(value.toDate(), fieldName, value);
         if (value.typeId() == QMetaType::QDateTime)
-            return value.toDateTime().isValid() ? QVariant(value.toDateTime().date()) : QVariant();
+            return checkedDate(value.toDateTime().date(), fieldName, value);
         const QString t = value.toString().trimmed();
         if (t.isEmpty())
             return QVariant();
@@ -280,13 +298,17 @@ QVariant convertForField(FieldType type, int size, const QVariant& value, const 
         const QDate d = g.size() == 3 ? QDate(g[0], g[1], g[2]) : QDate();
         if (!d.isValid())
             badValue(fieldName, value, QStringLiteral("nem érvényes dátum"));
-        return d;
+        return checkedDate(d, fieldName, value);
     }
     case FieldType::DateTime: {
-        if (value.typeId() == QMetaType::QDateTime)
-            return value.toDateTime().isValid() ? value : QVariant();
-        if (value.typeId() == QMetaType::QDate)
-            return value.toDate().isValid() ? QVariant(value.toDate().startOfDay()) : QVariant();
+        if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {
+            const QDateTime dt = value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
+            if (!dt.isValid())
+                return QVariant();
+            if (!storableDate(dt.date()))
+                badValue(fieldName, value, QStringLiteral("nem érvényes időpont (az év 1 és 9999 közötti lehet)"));
+            return dt;
+        }
         const QString t = value.toString().trimmed();
         if (t.isEmpty())
             return QVariant();
@@ -298,7 +320,7 @@ QVariant convertForField(FieldType type, int size, const QVariant& value, const 
             if (d.isValid() && time.isValid())
                 dt = QDateTime(d, time);
         }
-        if (!dt.isValid())
+        if (!dt.isValid() || !storableDate(dt.date()))
             badValue(fieldName, value, QStringLiteral("nem érvényes időpont"));
         return dt;
     }

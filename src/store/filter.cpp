@@ -17,8 +17,10 @@ struct Token {
 
 [[noreturn]] void syntaxError(const QString& filter, int position, const QString& what)
 {
+    constexpr int kShown = 200;
+    const QString shown = filter.size() > kShown ? filter.left(kShown) + QStringLiteral("…") : filter;
     throw Error(QStringLiteral("Hibás szűrőfeltétel: „%1”\n%2 (a(z) %3. karakternél).")
-                    .arg(filter, what)
+                    .arg(shown, what)
                     .arg(position));
 }
 
@@ -82,6 +84,11 @@ std::vector<Token> tokenize(const QString& s)
     return tokens;
 }
 
+// Deeper nesting or more conditions than any filter a person writes would only exhaust the
+// stack (the tree is walked recursively) or the store's own expression limit.
+constexpr int kMaxDepth = 100;
+constexpr int kMaxConditions = 200;
+
 class Parser {
 public:
     Parser(const QString& text) : m_text(text), m_tokens(tokenize(text)) {}
@@ -134,9 +141,22 @@ private:
         return left;
     }
 
+    // Counts one level of nesting while a "not" or a parenthesis is being read.
+    struct Nesting {
+        Parser& p;
+        explicit Nesting(Parser& parser, int position) : p(parser)
+        {
+            if (++p.m_depth > kMaxDepth)
+                syntaxError(p.m_text, position,
+                            QStringLiteral("Túl mélyen egymásba ágyazott feltétel (legfeljebb %1 szint)").arg(kMaxDepth));
+        }
+        ~Nesting() { --p.m_depth; }
+    };
+
     std::unique_ptr<FilterNode> parseNot()
     {
         if (isKeyword(peek(), "not")) {
+            const Nesting nesting(*this, peek().position);
             ++m_pos;
             auto node = std::make_unique<FilterNode>();
             node->kind = FilterNode::Kind::Not;
@@ -150,6 +170,7 @@ private:
     {
         const Token& t = peek();
         if (t.kind == Token::Kind::Open) {
+            const Nesting nesting(*this, t.position);
             ++m_pos;
             auto node = parseOr();
             if (peek().kind != Token::Kind::Close)
@@ -159,6 +180,9 @@ private:
         }
         if (t.kind != Token::Kind::Name || isKeyword(t, "and") || isKeyword(t, "or"))
             syntaxError(m_text, t.position, QStringLiteral("Mezőnév kell ide"));
+        if (++m_conditions > kMaxConditions)
+            syntaxError(m_text, t.position,
+                        QStringLiteral("Túl hosszú feltétel (legfeljebb %1 összehasonlítás)").arg(kMaxConditions));
         auto node = std::make_unique<FilterNode>();
         node->field = t.text;
         ++m_pos;
@@ -180,6 +204,8 @@ private:
     QString m_text;
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
+    int m_depth = 0;
+    int m_conditions = 0;
 };
 
 } // namespace

@@ -16,10 +16,18 @@ void initSodium()
         throw Error(QStringLiteral("A jelszókezelő nem indítható el."));
 }
 
+// A hash of nothing anyone types, made with the same settings as every stored one: a login with
+// an unknown code or an empty stored password checks against it, so it costs the same time as
+// a wrong password and the time does not tell which codes exist.
+const char kStandInHash[] =
+    "$argon2id$v=19$m=65536,t=2,p=1$q7UB38iXHGBEOUfEmpw44A$QZZizBXZPsNy900nSq70EhqHOTdH2hffEggxXPFqJ/4";
+
 } // namespace
 
 QString HashPassword(const QString& typed)
 {
+    if (typed.isEmpty())
+        throw Error(QStringLiteral("Az új jelszó nem lehet üres."));
     initSodium();
     const QByteArray utf8 = typed.left(kPasswordLength).toUtf8();
     char out[crypto_pwhash_STRBYTES];
@@ -36,12 +44,13 @@ bool IsPasswordHash(const QString& stored)
 
 bool PasswordMatches(const QString& stored, const QString& typed)
 {
-    if (stored.isEmpty() || stored.size() >= int(crypto_pwhash_STRBYTES) || typed.size() > kPasswordLength)
-        return false;
     initSodium();
-    const QByteArray hash = stored.toLatin1();
-    const QByteArray utf8 = typed.toUtf8();
-    return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
+    const bool comparable = !stored.isEmpty() && stored.size() < int(crypto_pwhash_STRBYTES) && !typed.isEmpty()
+                            && typed.size() <= kPasswordLength;
+    const QByteArray hash = comparable ? stored.toLatin1() : QByteArray(kStandInHash);
+    const QByteArray utf8 = typed.left(kPasswordLength).toUtf8();
+    const bool verified = crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
+    return comparable && verified;
 }
 
 void StorePassword(Database& db, const QString& user, const QString& current, const QString& typed)

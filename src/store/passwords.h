@@ -12,7 +12,7 @@ inline constexpr int kPasswordLength = 10;
 inline constexpr int kPasswordHashLength = 128;
 
 // The stored form of a new password: the hash of its first 10 characters.
-// Raises zv::Error when the hash cannot be made (out of memory).
+// Raises zv::Error for an empty password and when the hash cannot be made (out of memory).
 QString HashPassword(const QString& typed);
 
 // Whether a stored value is a hash made by HashPassword (and not a password kept in clear text by
@@ -20,7 +20,9 @@ QString HashPassword(const QString& typed);
 bool IsPasswordHash(const QString& stored);
 
 // Whether the typed text is the password behind `stored`. A stored empty (null) password, or a
-// value that is not a hash, never matches; nor does a typed text longer than 10 characters.
+// value that is not a hash, never matches; nor does an empty typed text or one longer than 10
+// characters. Every call does the work of one check, also when it cannot match, so that an
+// unknown user answers no faster than a wrong password (pass an empty `stored` for that).
 bool PasswordMatches(const QString& stored, const QString& typed);
 
 // Gives the user with this code (matched exactly) a new password, stored as its hash and

@@ -51,20 +51,34 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (argc == 3) {
         const QString e = textArg(argv[2]);
         if (e.size() != 1) {
-            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            sqlite3_result_error(ctx, "Az ESCAPE után egyetlen karakter állhat.", -1);
             return;
         }
         escape = e[0];
     }
-    sqlite3_result_int(ctx, likeMatches(textArg(argv[0]), textArg(argv[1]), escape) ? 1 : 0);
+    // The pattern is folded once per statement, not for every row and field: a bound or written
+    // pattern is the same for the whole run, and SQLite keeps the folded copy with it.
+    auto* folded = static_cast<QString*>(sqlite3_get_auxdata(ctx, 0));
+    if (!folded) {
+        folded = new QString(foldCase(textArg(argv[0])));
+        sqlite3_set_auxdata(ctx, 0, folded, [](void* p) { delete static_cast<QString*>(p); });
+        // SQLite may drop it at once (a pattern that changes from row to row)
+        folded = static_cast<QString*>(sqlite3_get_auxdata(ctx, 0));
+    }
+    const bool matches = folded ? likeMatchesFolded(*folded, foldCase(textArg(argv[1])), escape)
+                                : likeMatches(textArg(argv[0]), textArg(argv[1]), escape);
+    sqlite3_result_int(ctx, matches ? 1 : 0);
 }
 
 } // namespace
 
 bool likeMatches(const QString& pattern, const QString& text, QChar escape)
 {
-    const QString p = foldCase(pattern);
-    const QString t = foldCase(text);
+    return likeMatchesFolded(foldCase(pattern), foldCase(text), escape);
+}
+
+bool likeMatchesFolded(const QString& p, const QString& t, QChar escape)
+{
     // Greedy matching with one backtrack point for the last "%", as in SQLite's own LIKE.
     qsizetype pi = 0, ti = 0, starP = -1, starT = 0;
     while (ti < t.size()) {

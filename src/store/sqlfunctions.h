@@ -16,5 +16,7 @@ void registerSqlFunctions(sqlite3* db);
 // LIKE without regard to letter case: "%" any run of characters, "_" one character; `escape`
 // (when not null) makes the next pattern character literal.
 bool likeMatches(const QString& pattern, const QString& text, QChar escape);
+// The same on a pattern and a text already folded with foldCase.
+bool likeMatchesFolded(const QString& pattern, const QString& text, QChar escape);
 
 } // namespace zv

@@ -20,12 +20,61 @@ QString busyMessage()
                           "sikerült. Próbálja újra néhány másodperc múlva!");
 }
 
-void throwSqliteError(sqlite3* db, int rc)
+bool isCorruptCode(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+QString corruptMessage()
+{
+    return QStringLiteral("Az adatbázis fájlja megsérült. Zárja be a programot minden gépen, és "
+                          "javítsa az adatbázist a karbantartó programmal (zelvanor-karb), vagy töltse "
+                          "vissza a legutóbbi archívumát!");
+}
+
+QString storeErrorMessage(int rc, const QString& sqliteText)
 {
     if (isBusyCode(rc))
-        throw Error(busyMessage());
+        return busyMessage();
+    if (isCorruptCode(rc))
+        return corruptMessage();
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("Megtelt a lemez, ezért a változás nem menthető. Szabadítson fel helyet "
+                              "a lemezen, majd próbálja újra!");
+    case SQLITE_READONLY:
+        return QStringLiteral("Az adatbázis csak olvasható, ezért a változás nem menthető. Ellenőrizze "
+                              "az adatbázis mappájának és fájljának írási jogát!");
+    case SQLITE_IOERR:
+        return QStringLiteral("Az adatbázis fájlja nem olvasható vagy nem írható (lemez- vagy "
+                              "hálózati hiba). Ellenőrizze a lemezt vagy a hálózati kapcsolatot, "
+                              "majd próbálja újra!");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Az adatbázis fájlja nem nyitható meg. Ellenőrizze, hogy a mappa "
+                              "elérhető és írható!");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("Nincs jogosultság az adatbázis használatához.");
+    case SQLITE_NOMEM:
+        return QStringLiteral("Kevés a szabad memória a művelethez.");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("Az érték túl nagy az adatbázisnak.");
+    case SQLITE_NOLFS:
+        return QStringLiteral("Az adatbázis fájlja túl nagy ehhez a lemezhez.");
+    case SQLITE_PROTOCOL:
+        return QStringLiteral("Az adatbázis zárolása nem sikerült. Próbálja újra néhány másodperc múlva!");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("Az adat nem menthető, mert sérti az adatbázis egy szabályát (%1).").arg(sqliteText);
+    default:
+        return sqliteText;
+    }
+}
+
+void throwSqliteError(sqlite3* db, int rc)
+{
     const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    throw Error(QString::fromUtf8(msg));
+    throw Error(storeErrorMessage(rc, QString::fromUtf8(msg)));
 }
 
 Statement::Statement(sqlite3* db, const QString& sql) : m_db(db)
@@ -170,9 +219,7 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    if (isBusyCode(rc))
-        throw Error(busyMessage());
-    throw Error(m_error);
+    throw Error(storeErrorMessage(rc, m_error));
 }
 
 void Statement::run()

@@ -11,11 +11,16 @@ struct sqlite3_stmt;
 
 namespace zv {
 
-// Throws zv::Error for a failed SQLite call. A lock held too long by another copy gives the
-// Hungarian busy message; anything else carries SQLite's own message.
+// Throws zv::Error for a failed SQLite call, with storeErrorMessage's text.
 [[noreturn]] void throwSqliteError(sqlite3* db, int rc);
 bool isBusyCode(int rc);
 QString busyMessage();
+// The message a user reads for a failed store call: a Hungarian text for everything the store
+// or the disk can cause (a lock held too long, a full disk, a read-only or damaged file, a disk
+// or network error); only a mistake in SQL text itself keeps SQLite's own words.
+QString storeErrorMessage(int rc, const QString& sqliteText);
+bool isCorruptCode(int rc);
+QString corruptMessage();
 
 class Statement {
 public:

@@ -333,9 +333,7 @@ void Table::throwPostError(int code, const QString& message, const QVariantList&
         const QString name = message.section(QLatin1Char('.'), -1).trimmed();
         throw Error(QStringLiteral("A(z) %1 mező nem maradhat üres.").arg(name));
     }
-    if (isBusyCode(code))
-        throw Error(busyMessage());
-    throw Error(message);
+    throw Error(storeErrorMessage(code, message));
 }
 
 void Table::throwConflict(qint64 rowid) const
@@ -670,7 +668,7 @@ Table::AppendResult Table::appendRows(DataSet& source)
                 // Keep what is copied so far, as a row-by-row copy would.
                 const QString message = st.errorMessage();
                 txn.commit();
-                throw Error(isBusyCode(rc) ? busyMessage() : message);
+                throw Error(storeErrorMessage(rc, message));
             }
         }
         txn.commit();

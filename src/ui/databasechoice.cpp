@@ -76,8 +76,9 @@ int ChooseDatabase(const QString& names, const QStringList& entries, const QStri
         [&](Tfrm_AdatbazisNyitBDE& f) {
             f.setWindowTitle(caption);
             QStringList lines = names.split(QRegularExpression(QStringLiteral("\r?\n")));
-            if (!lines.isEmpty() && lines.last().isEmpty())
-                lines.removeLast(); // a closing line break adds no line
+            // a closing line break adds no line, but an entry may have an empty name
+            if (lines.size() > entries.size() && lines.last().isEmpty())
+                lines.removeLast();
             for (const QString& line : std::as_const(lines)) {
                 auto* item = new QListWidgetItem(line, f.databaseList);
                 item->setSizeHint(QSize(0, 15));

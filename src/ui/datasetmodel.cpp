@@ -2,6 +2,10 @@
 
 #include "base/error.h"
 #include "store/dataset.h"
+#include "store/statement.h"
+#include "ui/messageboxes.h"
+
+#include <QTimer>
 
 namespace zv {
 
@@ -79,10 +83,19 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
+        // While another copy holds the store locked, each read would wait the whole busy time:
+        // after the first one fails no cell is read until the user says to try again.
+        if (m_locked)
+            return QVariant();
         try {
             return f->displayTextAt(index.row());
-        } catch (const Error&) {
-            return QVariant();  // a row another copy holds locked shows empty until it is read again
+        } catch (const Error& e) {
+            if (e.message() == busyMessage()) {
+                m_locked = true;
+                // not from inside the view's painting
+                QTimer::singleShot(0, const_cast<DataSetModel*>(this), &DataSetModel::askToRetry);
+            }
+            return QVariant();  // a row deleted by another copy shows empty until the next refresh
         }
     case Qt::TextAlignmentRole:
         return QVariant(f->alignment());
@@ -114,8 +127,24 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
     }
 }
 
+void DataSetModel::askToRetry()
+{
+    if (m_asking)
+        return;
+    m_asking = true;
+    const bool retry = AskYesNo(busyMessage() + QStringLiteral("\n\nÚjra megpróbálja beolvasni a sorokat?"),
+                                QStringLiteral("Az adatbázis foglalt"));
+    m_asking = false;
+    if (!retry)
+        return; // the cells stay empty; the next refresh or change of rows reads them again
+    m_locked = false;
+    if (m_rows > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
+}
+
 void DataSetModel::rowsChanged()
 {
+    m_locked = false;
     beginResetModel();
     m_rows = m_dataSet ? m_dataSet->recordCount() : 0;
     endResetModel();

@@ -3,6 +3,8 @@
 // field. Cells show the field's display text (display formats applied) with the field's
 // alignment; column titles are the display labels unless set. The model follows the data set:
 // it resets when the rows change and repaints the current row when its values change.
+// A row that cannot be read because another copy holds the store locked stops all reading and
+// asks the user whether to try again, instead of freezing the window cell by cell.
 #include "store/dataset.h"
 
 #include <QAbstractTableModel>
@@ -38,12 +40,15 @@ private:
     Field* fieldAt(int column) const;
     void rowsChanged();
     void recordChanged();
+    void askToRetry();
 
     QPointer<DataSet> m_dataSet;
     QStringList m_columns;  // empty: every field
     QStringList m_titles;
     QHash<int, Qt::Alignment> m_titleAlignments;
     int m_rows = 0;
+    mutable bool m_locked = false;  // a read found the store locked; no cell is read till a retry
+    bool m_asking = false;
 };
 
 } // namespace zv

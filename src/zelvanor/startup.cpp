@@ -12,6 +12,8 @@
 #include "ui/messageboxes.h"
 #include "base/paths.h"
 #include "store/database.h"
+#include "store/statement.h"
+#include "base/inifile.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -20,6 +22,10 @@
 namespace zv {
 
 namespace {
+
+// The part of the start-up the check of the store may take; a larger store is checked by its
+// first damaged read instead.
+constexpr int kQuickCheckMs = 150;
 
 int ChooseWithDialog(const QStringList& names, const QStringList& entries)
 {
@@ -32,6 +38,8 @@ bool OpenDatabase(Session& s, const ChooseDatabaseFn& choose)
 {
     AppContext& ctx = app();
     ApplyPortableInstallation(ctx);
+    // before anything is made on a first start
+    IniFile(ctx.SettingsPath).checkReadable();
     CreateDefaultDatabases();
     if (!ReadSettings(choose ? choose : ChooseWithDialog))
         return false;
@@ -45,11 +53,14 @@ bool OpenDatabase(Session& s, const ChooseDatabaseFn& choose)
     s.db = std::make_unique<Database>(QStringLiteral("regiszter"));
     try {
         s.db->open(Database::connectionParams(folder));
-    } catch (const Error&) {
-        ShowError(Database::holdsOldTables(folder) ? Database::oldTablesMessage(folder)
-                                                   : QStringLiteral("Adatbázis megnyitása sikertelen"));
+    } catch (const Error& e) {
+        ShowError(Database::holdsOldTables(folder)
+                      ? Database::oldTablesMessage(folder)
+                      : QStringLiteral("Adatbázis megnyitása sikertelen\n\n%1").arg(e.message()));
         return false;
     }
+    if (s.db->quickCheck(kQuickCheckMs) == Database::CheckResult::Damaged)
+        ShowError(QStringLiteral("Az adatbázis ellenőrzése hibát talált: %1\n\n%2").arg(folder, corruptMessage()));
 
     ReadLoginSetting(*s.db);
     if (!ctx.Beall.LoginRequired) {

@@ -220,6 +220,22 @@ TEST_F(LoginTest, NewPasswordNeedsTheOldCredentialsAndTwoEqualAnswers)
     EXPECT_TRUE(attempt(QStringLiteral("Kovacs"), QStringLiteral("titok"))) << "the old password still holds";
 }
 
+// "Új jelszó" with nothing typed twice would give a login with an empty password box.
+TEST_F(LoginTest, AnEmptyNewPasswordIsRefused)
+{
+    test::onNextModal<Tfrm_Login>([&](Tfrm_Login& f) {
+        type(f, QStringLiteral("Kovacs"), QStringLiteral("titok"));
+        answerInput(QString());
+        answerInput(QString());
+        f.newPasswordButton->click();
+        f.cancelButton->click();
+    });
+    EXPECT_FALSE(RunLogin(*db));
+    EXPECT_EQ(shownErrors(), QStringList{QStringLiteral("Az új jelszó nem lehet üres.")});
+    EXPECT_FALSE(attempt(QStringLiteral("Kovacs"), QString()));
+    EXPECT_TRUE(attempt(QStringLiteral("Kovacs"), QStringLiteral("titok"))) << "the old password still holds";
+}
+
 TEST_F(LoginTest, LoginSettingFollowsTheFirstRowOfTheSettingsTable)
 {
     struct Case {

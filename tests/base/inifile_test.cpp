@@ -2,9 +2,14 @@
 #include "base/error.h"
 #include "base/inifile.h"
 #include "support/appfixture.h"
+#include "support/errorof.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <thread>
 
 using namespace zv;
 using zv::test::AppFixture;
@@ -131,4 +136,84 @@ TEST_F(IniFileTest, LineBreakInAValueCannotAddLines)
     IniFile ini(settingsPath());
     ini.writeText(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("a\r\n[A]\nx=b"));
     EXPECT_EQ(readSettings(), QByteArray("[A]\r\nx=a  [A] x=b\r\n"));
+}
+
+// A full disk: the write stops part way. The file keeps its old bytes and the user is told why.
+TEST_F(IniFileTest, FullDiskKeepsTheOldFileAndSaysWhy)
+{
+    const QByteArray before = crlf(QStringLiteral("[Adatbazis]\nConStr1=1. Teszt adatbázis;/adat/Data;\n"
+                                                  "ConStr2=2. Éles adatbázis;/adat/Data_eles;\n"));
+    writeSettings(before);
+    // a limit on the size of the files this process writes stands for the full disk
+    struct sigaction ignore {}, saved {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &saved);
+    rlimit limit {}, old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    limit = old;
+    limit.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const QString message = test::errorOf([&] {
+        IniFile(settingsPath()).writeText(QStringLiteral("Alapertek"), QStringLiteral("AlapVaros"),
+                                          QStringLiteral("Budapest"));
+    });
+    setrlimit(RLIMIT_FSIZE, &old);
+    sigaction(SIGXFSZ, &saved, nullptr);
+
+    EXPECT_TRUE(message.startsWith(QStringLiteral("A beállítások mentése nem sikerült"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Nincs elég hely a lemezen."))) << message.toStdString();
+    EXPECT_EQ(readSettings(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
+}
+
+// Two copies rewriting the file at once keep each other's keys.
+TEST_F(IniFileTest, ConcurrentWritersLoseNoKey)
+{
+    constexpr int kKeys = 100;
+    const auto writer = [this](const QString& prefix) {
+        IniFile ini(settingsPath());
+        for (int i = 0; i < kKeys; ++i)
+            ini.writeInteger(QStringLiteral("Teszt"), prefix + QString::number(i), i);
+    };
+    std::thread first(writer, QStringLiteral("a"));
+    std::thread second(writer, QStringLiteral("b"));
+    first.join();
+    second.join();
+    const IniDocument doc = IniFile(settingsPath()).read();
+    int kept = 0;
+    for (const QString prefix : {QStringLiteral("a"), QStringLiteral("b")})
+        for (int i = 0; i < kKeys; ++i)
+            kept += doc.integer(QStringLiteral("Teszt"), prefix + QString::number(i), -1) == i;
+    EXPECT_EQ(kept, 2 * kKeys);
+}
+
+// A value code page 1250 cannot hold turns the file into UTF-8 with a byte-order mark (every
+// other line kept); such a file reads back, its first section too.
+TEST_F(IniFileTest, ValueOutsideTheCodePageMakesTheFileUtf8)
+{
+    writeSettings(crlf(QStringLiteral("; Győr\n[Alapertek]\nAlapVaros=Pécs\n")));
+    const QString greek = QStringLiteral("1. Teszt adatbázis;/home/Ελένη/Zelvanor/Data;");
+    IniFile ini(settingsPath());
+    ini.writeText(QStringLiteral("Adatbazis"), QStringLiteral("ConStr1"), greek);
+    const QByteArray bytes = readSettings();
+    EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF") + QStringLiteral("; Győr\r\n[Alapertek]\r\nAlapVaros=Pécs\r\n\r\n"
+                                                                  "[Adatbazis]\r\nConStr1=%1\r\n").arg(greek).toUtf8());
+    EXPECT_EQ(ini.readText(QStringLiteral("adatbazis"), QStringLiteral("constr1")), greek);
+    EXPECT_EQ(ini.readText(QStringLiteral("Alapertek"), QStringLiteral("AlapVaros")), QStringLiteral("Pécs"));
+    // a later plain value keeps the file UTF-8
+    ini.writeText(QStringLiteral("Alapertek"), QStringLiteral("AlapVaros"), QStringLiteral("Győr"));
+    EXPECT_TRUE(readSettings().startsWith("\xEF\xBB\xBF[") == false);
+    EXPECT_TRUE(readSettings().startsWith("\xEF\xBB\xBF; Gy\xC5\x91r"));
+
+    writeSettings("\xEF\xBB\xBF[Adatbazis]\r\nConStr1=1. Teszt;/tmp/uf_\xD0\x94\xD0\xBE\xD0\xBC;\r\n");
+    EXPECT_EQ(ini.readText(QStringLiteral("Adatbazis"), QStringLiteral("ConStr1")),
+              QStringLiteral("1. Teszt;/tmp/uf_Дом;"));
+}
+
+TEST_F(IniFileTest, SomethingUnreadableInThePlaceOfTheFileIsReported)
+{
+    IniFile ini(settingsPath());
+    EXPECT_NO_THROW(ini.checkReadable()); // missing is fine
+    ASSERT_TRUE(QDir().mkpath(settingsPath()));
+    EXPECT_TRUE(test::errorOf([&] { ini.checkReadable(); }).contains(QStringLiteral("nem olvasható")));
 }

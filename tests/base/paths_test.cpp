@@ -36,21 +36,25 @@ TEST_F(PathsTest, ClockCanBeFixed)
     EXPECT_EQ(now(), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
 }
 
+// The program waits for a sign that only comes after StartDocument has returned: had
+// StartDocument waited for it, it would give up without its answer.
 TEST_F(PathsTest, StartDocumentRunsAProgramInTheProgramFolderWithoutWaiting)
 {
     QTemporaryDir program;
     app().ProgramFolder = program.path();
     const QString script = QDir(program.path()).filePath(QStringLiteral("hol.sh"));
-    writeFile(script, "#!/bin/sh\nsleep 0.2\npwd > hol.txt.tmp && mv hol.txt.tmp hol.txt\n");
+    writeFile(script, "#!/bin/sh\n"
+                      "i=0\n"
+                      "while [ ! -e mehet ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i + 1)); done\n"
+                      "[ -e mehet ] && pwd > hol.txt.tmp && mv hol.txt.tmp hol.txt\n");
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     StartDocument(QStringLiteral("hol.sh")); // relative to the program folder
+    writeFile(QDir(program.path()).filePath(QStringLiteral("mehet")), "");
     const QString out = QDir(program.path()).filePath(QStringLiteral("hol.txt"));
-    EXPECT_FALSE(QFileInfo::exists(out)); // returned before the program finished
-
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(60000);
     while (!QFileInfo::exists(out) && !deadline.hasExpired())
         QThread::msleep(20);
-    ASSERT_TRUE(QFileInfo::exists(out));
+    ASSERT_TRUE(QFileInfo::exists(out)) << "the program never got the sign: StartDocument waited for it";
     EXPECT_EQ(readFile(out).trimmed(), QDir(program.path()).canonicalPath().toLocal8Bit());
 }

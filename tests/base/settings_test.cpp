@@ -4,6 +4,7 @@
 #include "base/paths.h"
 #include "base/settings.h"
 #include "support/appfixture.h"
+#include "support/errorof.h"
 
 #include <QDir>
 
@@ -148,4 +149,29 @@ TEST_F(SettingsTest, PortableSettingsFileBesideTheProgramWins)
     ScriptedChoice choice(0);
     ASSERT_TRUE(ReadSettings(choice.fn()));
     EXPECT_EQ(app().Beall.DatabaseFolder, QDir(program.path()).filePath(QStringLiteral("Data")));
+}
+
+// A user folder named in Greek fits no code page 1250 entry: the catalogue keeps it whole (the
+// file turns UTF-8) and the chosen folder is the real one.
+TEST_F(SettingsTest, UserFolderOutsideTheCodePageStaysWhole)
+{
+    app().UserFolder = QDir(dir.path()).filePath(QStringLiteral("Ελένη/Zelvanor"));
+    ScriptedChoice choice(0);
+    ASSERT_TRUE(ReadSettings(choice.fn()));
+    EXPECT_EQ(app().Beall.DatabaseFolder, user(QStringLiteral("Data")));
+    ScriptedChoice again(0);
+    ASSERT_TRUE(ReadSettings(again.fn()));
+    EXPECT_EQ(again.entries, choice.entries);
+}
+
+// ";" would end the entry inside the folder's name: refused with a clear message, nothing cut.
+TEST_F(SettingsTest, FolderWithASemicolonIsNoCatalogueEntry)
+{
+    app().UserFolder = QDir(dir.path()).filePath(QStringLiteral("a;b/Zelvanor"));
+    ScriptedChoice choice(0);
+    const QString message = test::errorOf([&] { ReadSettings(choice.fn()); });
+    EXPECT_TRUE(message.contains(QStringLiteral("pontosvesszőt"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(app().UserFolder));
+    EXPECT_EQ(text(QStringLiteral("Adatbazis"), QStringLiteral("ConStr1")), QString());
+    EXPECT_EQ(MakeCatalogueEntry(QStringLiteral("név"), QStringLiteral("/adat")), QStringLiteral("név;/adat;"));
 }

@@ -3,6 +3,7 @@
 #include "base/textutil.h"
 #include "base/values.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace zv;
@@ -12,7 +13,9 @@ TEST(TextUtil, FoldForSearch)
     EXPECT_EQ(FoldForSearch(QStringLiteral("áéíóöőúüű")), QStringLiteral("AEIOOOUUU"));
     EXPECT_EQ(FoldForSearch(QStringLiteral("ÁÉÍÓÖŐÚÜŰ")), QStringLiteral("AEIOOOUUU"));
     EXPECT_EQ(FoldForSearch(QStringLiteral("O'Brien \"Kis\" Čaba")), QStringLiteral("O BRIEN  KIS  #ABA"));
-    EXPECT_EQ(FoldForSearch(QStringLiteral("ä ß € 1-2")), QStringLiteral("# SS € 1-2"));
+    // one letter stays one letter: a letter without a capital of its own becomes "#"
+    EXPECT_EQ(FoldForSearch(QStringLiteral("ä ß € 1-2")), QStringLiteral("# # € 1-2"));
+    EXPECT_EQ(FoldForSearch(QStringLiteral("straße")), QStringLiteral("STRA#E"));
 }
 
 TEST(TextUtil, SafeFileName)
@@ -44,6 +47,33 @@ TEST(TextUtil, TextToDateLoose)
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(TextToDateLoose(QString::fromUtf8(text)), expected) << text;
     EXPECT_EQ(ZeroDate(), QDate(1899, 12, 30));
+}
+
+// The system's short date format comes first: "yyyy. MM. dd." in Hungarian, month first in
+// American English, two-digit years as 1930 to 2029.
+TEST(TextUtil, TextToDateLooseReadsTheSystemShortFormat)
+{
+    const QLocale saved;
+    const struct {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        const char* text;
+        QDate expected;
+    } cases[] = {
+        {QLocale::Hungarian, QLocale::Hungary, "2024. 03. 15.", QDate(2024, 3, 15)},
+        {QLocale::Hungarian, QLocale::Hungary, "2024. 3. 5.", QDate(2024, 3, 5)},
+        {QLocale::English, QLocale::UnitedStates, "3/15/24", QDate(2024, 3, 15)},
+        {QLocale::English, QLocale::UnitedStates, "3/15/31", QDate(1931, 3, 15)},
+        {QLocale::English, QLocale::UnitedStates, "2024.03.15.", QDate(2024, 3, 15)},
+        {QLocale::German, QLocale::Germany, "15.03.24", QDate(2024, 3, 15)},
+        {QLocale::German, QLocale::Germany, "15.13.24", QDate(1899, 12, 30)},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(c.language, c.territory));
+        EXPECT_EQ(TextToDateLoose(QString::fromLatin1(c.text)), c.expected)
+            << c.text << " in " << QLocale().name().toStdString();
+    }
+    QLocale::setDefault(saved);
     EXPECT_EQ(DateToText(QDate(2024, 3, 5)), QStringLiteral("2024.03.05."));
 }
 

@@ -1,6 +1,7 @@
 // The assignments window: the picked fee kind copied into a new row with the typed due month,
 // deleting with its question, the counter, the column proportions and the stored place.
 #include "feetest.h"
+#include "support/testutil.h"
 
 #include "base/formplacement.h"
 #include "ui/inputdialogs.h"
@@ -114,9 +115,11 @@ TEST_F(AssignmentsTest, EmptyKindTwiceAndAHyphenMonth)
     for (const char* month : {"202406", "202405"}) {
         test::RecordingProgress progress;
         const FeeGenerationResult r = GenerateFees(db, QString::fromLatin1(month), progress);
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE esedekes = '2024-0'")), 0) << month;
+        // only the row due in May is generated, and only in May
+        EXPECT_EQ(r.created, QByteArray(month) == "202405" ? 1 : 0) << month;
         EXPECT_TRUE(r.unadvanced.isEmpty());
     }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet")), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip WHERE esedekes = '2024-0'")).toInt(), 1);
 }
 
@@ -158,6 +161,38 @@ TEST_F(AssignmentsTest, DeletingAsksAndKeepsTheFeeItems)
     w->aTorol->trigger();
     ASSERT_EQ(MessageBoxSeam::shown().size(), 4);
     EXPECT_EQ(MessageBoxSeam::shown()[3].kind, ShownMessage::Kind::Error);
+}
+
+// Another copy generated the month after the window opened, so the row's due month moved: the
+// delete reads the row again and asks again on the fresh data (no word of an edit); "Igen"
+// deletes it. A row deleted meanwhile is said to be so.
+TEST_F(AssignmentsTest, DeletingARowAnotherCopyChangedAsksAgainOnTheFreshRow)
+{
+    const int a = addAssignment(member, yearly, 12, 12000, QStringLiteral("202405"));
+    auto w = openWindow();
+    Database otherCopy(QStringLiteral("masik"));
+    otherCopy.open(Database::connectionParams(folder));
+    test::RecordingProgress progress;
+    ASSERT_EQ(GenerateFees(otherCopy, QStringLiteral("202405"), progress).created, 1);
+
+    MessageBoxSeam::queueAnswer(true);
+    MessageBoxSeam::queueAnswer(true);
+    w->aTorol->trigger();
+    ASSERT_EQ(MessageBoxSeam::shown().size(), 2);
+    EXPECT_EQ(MessageBoxSeam::shown()[1].kind, ShownMessage::Kind::Question);
+    EXPECT_TRUE(MessageBoxSeam::shown()[1].text.contains(QStringLiteral("időközben megváltoztak")));
+    for (const ShownMessage& m : MessageBoxSeam::shown())
+        EXPECT_FALSE(m.text.contains(QStringLiteral("szerkeszt"))) << m.text.toStdString();
+    EXPECT_TRUE(dueMonth(a).isNull()) << "deleted";
+
+    const int b = addAssignment(member, yearly, 12, 12000, QStringLiteral("202405"));
+    w->table().refresh();
+    ASSERT_TRUE(w->table().locate(QStringLiteral("ugyfel_fiztip"), b));
+    otherCopy.exec(QStringLiteral("DELETE FROM ugyfel_fiztip WHERE ugyfel_fiztip = %1").arg(b));
+    MessageBoxSeam::clear();
+    MessageBoxSeam::queueAnswer(true);
+    w->aTorol->trigger();
+    EXPECT_EQ(test::shownErrors(), QStringList{QStringLiteral("Ezt a sort időközben egy másik felhasználó törölte.")});
 }
 
 TEST_F(AssignmentsTest, ColumnsFollowTheWidthAndThePlaceIsStored)

@@ -5,6 +5,10 @@
 #include "base/error.h"
 #include "fees/feegeneration.h"
 
+#include <QDir>
+#include <QFile>
+#include <sqlite3.h>
+
 using namespace zv;
 
 namespace {
@@ -34,28 +38,81 @@ protected:
     int kind = 0;
 };
 
+using Reason = UnadvancedAssignment::Reason;
+
+// Another copy in the middle of reading the assignments: it holds the shared lock a commit must
+// wait for, until its statement is finished.
+struct Reader {
+    explicit Reader(const QString& folder)
+    {
+        sqlite3_open(QFile::encodeName(QDir(folder).filePath(QStringLiteral("zelvanor.sqlite"))).constData(), &db);
+        sqlite3_prepare_v2(db, "SELECT ugyfel FROM ugyfel_fiztip", -1, &reading, nullptr);
+        EXPECT_EQ(sqlite3_step(reading), SQLITE_ROW) << "the reader holds no lock";
+    }
+    ~Reader()
+    {
+        sqlite3_finalize(reading);
+        sqlite3_close(db);
+    }
+    sqlite3* db = nullptr;
+    sqlite3_stmt* reading = nullptr;
+};
+
+// Finishes a reader's statement (and so gives its lock back) once the run goes over rows it has
+// visited before, that is when it writes a refused batch again. Without a statement it only
+// watches.
+class ReleasingProgress : public FeeGenerationProgress {
+public:
+    explicit ReleasingProgress(sqlite3_stmt*& reading) : m_reading(reading) {}
+    void begin(int) override {}
+    void advance(int visited) override
+    {
+        if (visited <= m_last && m_reading) {
+            sqlite3_finalize(m_reading);
+            m_reading = nullptr;
+        }
+        m_last = visited;
+    }
+    void end() override {}
+
+private:
+    sqlite3_stmt*& m_reading;
+    int m_last = 0;
+};
+
 struct NextMonthCase {
     const char* month;
     QVariant interval;
-    const char* next;  // nullptr: cannot be moved on
+    const char* next;  // nullptr: cannot be moved on, for `why`
+    Reason why = Reason::NotAMonth;
 };
 
-TEST(NextDueMonth, CalendarArithmetic)
+TEST(NextDueMonth, CalendarArithmeticAndTheReasonWhenItCannotMoveOn)
 {
     const NextMonthCase cases[] = {
         {"202401", 3, "202404"},  {"202412", 1, "202501"},   {"202412", 12, "202512"},
         {"202403", 0, "202403"},  {"202411", 14, "202601"},  {"202402", -2, "202312"},
         {"202400", 1, nullptr},   {"202413", 1, nullptr},    {"2024AB", 1, nullptr},
         {"2024-0", 1, nullptr},   {"2024", 1, nullptr},      {"", 1, nullptr},
-        {"000001", 1, nullptr},   {"999912", 1, nullptr},    {"202403", QVariant(), nullptr},
-        {"202403", QStringLiteral("x"), nullptr},
+        {"000001", 1, nullptr},
+        {"999912", 1, nullptr, Reason::BeyondTheCalendar},
+        {"202403", 999999, nullptr, Reason::BeyondTheCalendar},
+        {"000101", -1, nullptr, Reason::BeyondTheCalendar},
+        {"202403", QVariant(), nullptr, Reason::NoInterval},
+        {"202403", QStringLiteral("x"), nullptr, Reason::IntervalNotWhole},
+        {"202403", 1.5, nullptr, Reason::IntervalNotWhole},
     };
     for (const NextMonthCase& c : cases) {
-        const std::optional<QString> next = NextDueMonth(QString::fromLatin1(c.month), c.interval);
-        if (c.next)
+        Reason why = Reason::NotAMonth;
+        if (c.why == Reason::NotAMonth)
+            why = Reason::NoInterval; // so that a reason left unset shows
+        const std::optional<QString> next = NextDueMonth(QString::fromLatin1(c.month), c.interval, &why);
+        if (c.next) {
             EXPECT_EQ(next.value_or(QStringLiteral("(none)")), QString::fromLatin1(c.next)) << c.month;
-        else
+        } else {
             EXPECT_FALSE(next.has_value()) << c.month << " gave " << next->toStdString();
+            EXPECT_EQ(int(why), int(c.why)) << c.month << " " << c.interval.toString().toStdString();
+        }
     }
 }
 
@@ -179,7 +236,27 @@ TEST_F(FeeGenerationTest, TheReportListsTwentyRowsAndCountsTheRest)
     const QString message = FeeGenerationMessage(db, QStringLiteral("202413"), r);
     EXPECT_EQ(message.count(QStringLiteral("tag 4242 – jogcím %1:").arg(kind)), 20) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("… és még 5 díj")));
-    EXPECT_TRUE(FeeGenerationMessage(db, QStringLiteral("202405"), generate(QStringLiteral("202405"))).isEmpty());
+    // a run that generates what is due has nothing to tell
+    addAssignment(member, kind, 1, 1000, QStringLiteral("202405"));
+    const FeeGenerationResult clean = generate(QStringLiteral("202405"));
+    EXPECT_EQ(clean.created, 1);
+    EXPECT_EQ(FeeGenerationMessage(db, QStringLiteral("202405"), clean), QString());
+}
+
+// Each row that cannot move on is reported with its own reason, not all as "no real month".
+TEST_F(FeeGenerationTest, RowsThatCannotMoveOnAreReportedWithTheirOwnReason)
+{
+    addAssignment(member, kind, QStringLiteral("havonta"), 1000, QStringLiteral("999912"));
+    addAssignment(member, kind, 2.5, 1000, QStringLiteral("999912"));
+    addAssignment(member, kind, 1, 1000, QStringLiteral("999912"));
+    const FeeGenerationResult r = generate(QStringLiteral("999912"));
+    ASSERT_EQ(r.unadvanced.size(), 3);
+    const QString message = FeeGenerationMessage(db, QStringLiteral("999912"), r);
+    EXPECT_TRUE(message.contains(QStringLiteral("a havi gyakorisága („havonta”) nem egész szám"))) << message.toStdString();
+    EXPECT_EQ(message.count(QStringLiteral("nem egész szám")), 2) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("a 9999. év utánra"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("nem valódi hónap"))) << message.toStdString();
+    EXPECT_EQ(items(QStringLiteral("999912")), 0);
 }
 
 // Rows 1..n all due; a break before row k (in the first batch, at a batch boundary, in a later
@@ -263,8 +340,53 @@ TEST_F(FeeGenerationTest, TwoCopiesGeneratingTheSameMonthCreateNoSecondItem)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE dij = 500")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip WHERE esedekes = '202406'")), 10);
 
+    // The user hears how many rows were passed by and that another run picks them up.
+    const QString message = FeeGenerationMessage(db, QStringLiteral("202405"), second);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("10 díjhoz nem készült tétel, mert egy másik felhasználó"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Futtassa újra a(z) „202405” hónap generálását"))) << message.toStdString();
+
     // One after the other, the second finds nothing due but the interval-0 row.
     EXPECT_EQ(generate(QStringLiteral("202405")).created, 1);
+}
+
+// A batch whose commit the store refuses (here another copy's read lock held past the wait) is
+// written again in smaller parts: every processed row keeps its item, and the count is what is
+// stored.
+TEST_F(FeeGenerationTest, ARefusedBatchCommitIsWrittenAgainInSmallerParts)
+{
+    constexpr int kRows = 100;
+    sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO ugyfel_fiztip (ugyfel, fiztip, honap, dij, esedekes) "
+                       "SELECT i, %2, 1, i, '202405' FROM n")
+            .arg(kRows)
+            .arg(kind));
+    db.setBusyTimeout(50);
+    Reader reader(folder);
+    // the reader finishes once the run goes over its rows again
+    ReleasingProgress progress(reader.reading);
+    const FeeGenerationResult r = GenerateFees(db, QStringLiteral("202405"), progress);
+
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.created, kRows);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet")), kRows);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip WHERE esedekes = '202406'")), kRows);
+}
+
+// A commit that fails for good breaks the run off; the message counts only what is stored.
+TEST_F(FeeGenerationTest, ACommitThatKeepsFailingReportsOnlyWhatIsStored)
+{
+    for (int i = 0; i < 3; ++i)
+        addAssignment(i + 1, kind, 1, 1000, QStringLiteral("202405"));
+    db.setBusyTimeout(20);
+    Reader reader(folder);
+    sqlite3_stmt* kept = nullptr; // the reader keeps reading through every retry
+    ReleasingProgress watching(kept);
+    const FeeGenerationResult r = GenerateFees(db, QStringLiteral("202405"), watching);
+
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(r.created, count(QStringLiteral("SELECT count(*) FROM dijfizet")));
+    EXPECT_EQ(r.created, 0);
+    EXPECT_TRUE(FeeGenerationMessage(db, QStringLiteral("202405"), r).contains(QStringLiteral("Az addig elkészült 0 tétel")));
 }
 
 } // namespace

@@ -175,6 +175,8 @@ TEST_F(SearchTest, LayoutAndPlaceAtTheMainWindowsLowerRight)
     EXPECT_EQ(f.grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("tag neve"));
     EXPECT_EQ(f.grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("szül.dat"));
     EXPECT_FALSE(f.printButton->isEnabled()) << "nothing to print before a search";
+    // no longer than the longest searched field: a longer text could match nothing
+    EXPECT_EQ(f.searchBox->maxLength(), 75);
     f.reject();
 }
 

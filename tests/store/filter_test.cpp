@@ -48,6 +48,22 @@ TEST(FilterSyntax, MalformedFiltersAreRefusedWithThePlace)
     EXPECT_EQ(e.root()->operands[1]->literal, QVariant(qint64(-2)));
 }
 
+// Hostile nesting is refused with a message, not by running out of stack; what a person writes
+// (a deep but sane filter, a long list of conditions) still parses and runs in SQL.
+TEST(FilterSyntax, NestingAndLengthHaveALimit)
+{
+    const auto refusal = [](const QString& text) { return test::errorOf([&] { FilterExpression::parse(text); }); };
+    EXPECT_TRUE(refusal(QString("(").repeated(100000) + "a=1" + QString(")").repeated(100000))
+                    .contains("Túl mélyen egymásba ágyazott feltétel"));
+    EXPECT_TRUE(refusal(QString("not ").repeated(100000) + "a=1").contains("Túl mélyen egymásba ágyazott feltétel"));
+    const QString refused = refusal(QStringList(QList<QString>(100000, "a=1")).join(" and "));
+    EXPECT_TRUE(refused.contains("Túl hosszú feltétel")) << refused.left(300).toStdString();
+    EXPECT_LT(refused.size(), 400) << "the message does not repeat the whole text";
+
+    EXPECT_FALSE(FilterExpression::parse(QString("(not ").repeated(50) + "a=1" + QString(")").repeated(50)).isEmpty());
+    EXPECT_FALSE(FilterExpression::parse(QStringList(QList<QString>(200, "a=1")).join(" or ")).isEmpty());
+}
+
 TEST_F(StoreTest, FiltersSelectAmongQueryRows)
 {
     sql("INSERT INTO dijfizet (ugyfel, fiztip, esedekes, fizetve, bizonylat) VALUES "

@@ -1,7 +1,9 @@
 // Password hashes: what matches and what never does.
 #include "store/passwords.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 using namespace zv;
 
@@ -27,4 +29,15 @@ TEST(Passwords, EmptyOrClearTextStoredValueNeverMatches)
     EXPECT_FALSE(PasswordMatches(QString(), QString()));
     EXPECT_FALSE(PasswordMatches(QString(), QStringLiteral("x")));
     EXPECT_FALSE(PasswordMatches(QStringLiteral("admin"), QStringLiteral("admin")));
+}
+
+// An empty password is never made, and never matches: also not a hash of the empty text that
+// an earlier version let through.
+TEST(Passwords, AnEmptyPasswordIsNeitherStoredNorMatched)
+{
+    EXPECT_THROW(HashPassword(QString()), Error);
+    ASSERT_GE(sodium_init(), 0);
+    char emptyHash[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str(emptyHash, "", 0, crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
+    EXPECT_FALSE(PasswordMatches(QString::fromLatin1(emptyHash), QString()));
 }

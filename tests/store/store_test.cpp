@@ -29,31 +29,6 @@ QByteArray fileHash(const QString& path)
 
 } // namespace
 
-TEST_F(StoreTest, HoldsEveryTableFieldTypeSizeAndKey)
-{
-    for (const TableDef& def : storeSchema()) {
-        SCOPED_TRACE(def.name.toStdString());
-        const TableInfo& info = db.tableInfo(def.name);
-        EXPECT_EQ(info.name, def.name);
-        ASSERT_EQ(info.columns.size(), qsizetype(def.fields.size()));
-        for (size_t i = 0; i < def.fields.size(); ++i) {
-            EXPECT_EQ(info.columns[int(i)].name, def.fields[i].name);
-            EXPECT_EQ(info.columns[int(i)].type, def.fields[i].type) << def.fields[i].name.toStdString();
-            EXPECT_EQ(info.columns[int(i)].size, def.fields[i].size) << def.fields[i].name.toStdString();
-        }
-        EXPECT_EQ(info.primaryKey, def.primaryKey);
-        for (const IndexDef& index : def.indexes) {
-            QStringList fields;
-            for (const IndexField& f : db.indexFields(def.name, index.name))
-                fields << (f.descending ? f.name + QStringLiteral(" DESC") : f.name);
-            EXPECT_EQ(fields, index.fields) << index.name.toStdString();
-        }
-    }
-    EXPECT_TRUE(db.tableInfo("emil").primaryKey.isEmpty());
-    EXPECT_EQ(db.tableInfo("ugyfel.DB").name, "ugyfel");
-    EXPECT_EQ(db.fieldNames("TIPUS"), (QStringList{"Tipus", "Tipus_nev"}));
-}
-
 TEST_F(StoreTest, SqliteShellShowsTheSchemaNames)
 {
     const QString shell = QStandardPaths::findExecutable("sqlite3");

@@ -6,6 +6,7 @@
 #include "support/datatest.h"
 
 #include <QSignalSpy>
+#include <limits>
 
 using namespace zv;
 using zv::test::StoreTest;
@@ -67,6 +68,8 @@ TEST_F(StoreTest, FieldValuesFollowTheTypeRules)
         {"Sorszam", QString("12a"), "nem egész szám"},
         {"Sorszam", qint64(3000000000LL), "számtartományon"},
         {"Dat_tag", QString("2024.13.01"), "nem érvényes dátum"},
+        {"Dat_tag", QString("12024.01.01"), "nem érvényes dátum"},
+        {"Dat_tag", QDate(10000, 1, 1), "nem érvényes dátum"},
         {"Ugyfel_nev", QVariant(), "csak szerkesztés közben"},
     };
     for (const Refusal& r : refusals) {
@@ -89,6 +92,17 @@ TEST_F(StoreTest, FieldValuesFollowTheTypeRules)
     EXPECT_EQ(fees.fieldByName("ido").asInteger(), 0);       // null reads as 0
     EXPECT_EQ(fees.fieldByName("fiztip_nev").asString(), "");
     EXPECT_FALSE(fees.fieldByName("eseti").asBoolean());
+
+    // an amount must be a finite number
+    Table assignments(db, "ugyfel_fiztip");
+    assignments.open();
+    assignments.insert();
+    for (const QVariant& bad : {QVariant(QString("inf")), QVariant(QString("NaN")), QVariant(QString("-Infinity")),
+                                QVariant(std::numeric_limits<double>::infinity())}) {
+        EXPECT_TRUE(errorOf([&] { assignments.fieldByName("dij").setValue(bad); }).contains("nem szám"))
+            << bad.toString().toStdString();
+    }
+    assignments.cancel();
 }
 
 TEST_F(StoreTest, NavigationStatesAndPositions)

@@ -2,6 +2,7 @@
 // A fresh store in a temporary folder with a connection on it, for the data layer's tests.
 #include "base/error.h"
 #include "store/database.h"
+#include "support/errorof.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -17,17 +18,6 @@ inline void PrintTo(const QString& s, std::ostream* os)
 }
 
 namespace zv::test {
-
-// The message of the zv::Error that f throws; empty when it throws none.
-inline QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QString();
-}
 
 class StoreTest : public ::testing::Test {
 protected:

@@ -103,3 +103,18 @@ TEST_F(DatabaseChoiceTest, OkWithNoLineSelectedDoesNothing)
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(MessageBoxSeam::shown().isEmpty());
 }
+
+// An entry whose name is empty stays in the list, also as the last one.
+TEST_F(DatabaseChoiceTest, AnEntryWithAnEmptyNameInTheLastPlaceIsListed)
+{
+    m_entries.append(u';' + dir.filePath(QStringLiteral("Data_eles")) + u';');
+    test::onNextModal<Tfrm_AdatbazisNyitBDE>([](Tfrm_AdatbazisNyitBDE& f) {
+        ASSERT_EQ(f.databaseList->count(), 3);
+        EXPECT_EQ(f.databaseList->item(2)->text(), QString());
+        f.databaseList->setCurrentRow(2);
+        f.okButton->click();
+    });
+    EXPECT_EQ(ChooseDatabase(QStringLiteral("1. Teszt adatbázis\n2. Éles adatbázis\n"), m_entries,
+                             QStringLiteral("Zelvanor program adatbázis választás")),
+              2);
+}

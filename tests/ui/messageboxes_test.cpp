@@ -1,4 +1,5 @@
 #include "ui/messageboxes.h"
+#include "support/modal.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,25 +19,19 @@ struct SeenBox {
     QStringList buttons;
 };
 
-// Waits for the next message box, notes what it shows, runs `act` (which must close it).
+// Notes what the next message box shows and runs `act` (which must close it). The modal helper
+// hands the box over once it is active, and fails the test when no box comes or it stays open.
 void onNextBox(SeenBox& seen, std::function<void(QMessageBox*)> act)
 {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, &seen, act] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        seen.title = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        for (QAbstractButton* b : box->buttons())
+    test::onNextModal<QMessageBox>([&seen, act](QMessageBox& box) {
+        seen.title = box.windowTitle();
+        seen.text = box.text();
+        seen.icon = box.icon();
+        for (QAbstractButton* b : box.buttons())
             seen.buttons << b->text();
         seen.buttons.sort();
-        act(box);
+        act(&box);
     });
-    timer->start(10);
 }
 
 void click(QMessageBox* box, const QString& text)
@@ -95,6 +90,8 @@ protected:
             click(box, button);
         };
     }
+
+    void TearDown() override { EXPECT_EQ(test::discardModalActions(), 0) << "a box never opened"; }
 
     QWidget previous, owner;
 };

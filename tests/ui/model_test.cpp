@@ -3,6 +3,8 @@
 #include "ui/datagrid.h"
 #include "ui/datasetmodel.h"
 #include "store/schema.h"
+#include "store/statement.h"
+#include "ui/messageboxes.h"
 #include "store/table.h"
 #include "support/datatest.h"
 #include "support/testutil.h"
@@ -168,6 +170,38 @@ TEST_F(StoreTest, GridMovingOffARowWhosePostIsRefusedShowsWhyAndStays)
     EXPECT_EQ(types.state(), DataSet::State::Edit) << "what was typed stays";
     EXPECT_EQ(types.currentRow(), 0);
     EXPECT_EQ(grid.currentIndex().row(), 0) << "the grid stays on the row being edited";
+    MessageBoxSeam::uninstall();
+}
+
+// Another copy holding the store locked: the first cell that cannot be read stops all reading
+// (the window does not wait out the lock cell by cell), the user is asked once, and "Igen" reads
+// the rows again.
+TEST_F(StoreTest, ModelAsksToRetryWhileAnotherCopyHoldsTheStore)
+{
+    sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam) VALUES (1, 'Első', 1), (2, 'Második', 2), (3, 'Harmadik', 3)");
+    Table members(db, "ugyfel");
+    members.setOrderFields("Ugyfel");
+    members.open();
+    DataSetModel model(members);
+    model.setColumns({"Ugyfel_nev"});
+
+    Database other(QStringLiteral("masik"));
+    other.open(Database::connectionParams(dir.path()));
+    other.exec("BEGIN EXCLUSIVE");
+    db.setBusyTimeout(50);
+    MessageBoxSeam::install();
+    MessageBoxSeam::queueAnswer(true);
+    EXPECT_EQ(cell(model, 1, 0), "");
+    EXPECT_EQ(cell(model, 2, 0), "");
+    other.exec("COMMIT");
+    QSignalSpy repaint(&model, &QAbstractItemModel::dataChanged);
+    QTest::qWait(20);
+    ASSERT_EQ(MessageBoxSeam::shown().size(), 1);
+    EXPECT_EQ(MessageBoxSeam::shown()[0].kind, ShownMessage::Kind::Question);
+    EXPECT_TRUE(MessageBoxSeam::shown()[0].text.startsWith(busyMessage()));
+    EXPECT_EQ(repaint.count(), 1);
+    EXPECT_EQ(cell(model, 1, 0), "Második");
+    EXPECT_EQ(cell(model, 2, 0), "Harmadik");
     MessageBoxSeam::uninstall();
 }
 

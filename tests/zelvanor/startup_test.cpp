@@ -277,9 +277,10 @@ TEST_F(StartupTest, DatabaseThatCannotBeOpenedEndsTheProgram)
     struct Case {
         const char* what;
         std::function<void(const QString&)> spoil;
-        QString message;
+        QString message; // the start of the message
+        QString reason;  // what it goes on to say
     };
-    const QString failed = QStringLiteral("Adatbázis megnyitása sikertelen");
+    const QString failed = QStringLiteral("Adatbázis megnyitása sikertelen\n\n");
     const Case cases[] = {
         {"damaged store",
          [](const QString& folder) {
@@ -288,23 +289,25 @@ TEST_F(StartupTest, DatabaseThatCannotBeOpenedEndsTheProgram)
              store.seek(0);
              store.write(QByteArray(4096, 'x'));
          },
-         failed},
+         failed, QStringLiteral("nem Zelvanor adatbázis, vagy megsérült")},
         {"no store in the folder",
          [](const QString& folder) {
              ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QString::fromLatin1(Database::kStoreFileName))));
          },
-         failed},
+         failed, QStringLiteral("A mappában nincs Zelvanor adatbázis")},
         {"a folder of the earlier generation's tables (any letter case)",
          [](const QString& folder) {
              ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QString::fromLatin1(Database::kStoreFileName))));
              writeFile(QDir(folder).filePath(QStringLiteral("UGYFEL.db")), "old table");
          },
          QStringLiteral("A(z) %1 mappában a program korábbi változatának adatbázisa van. Alakítsa át a karbantartó "
-                        "programmal (zelvanor-karb) a „Verzióváltás” gombbal, majd nyissa meg újra.")},
+                        "programmal (zelvanor-karb) a „Verzióváltás” gombbal, majd nyissa meg újra."),
+         QString()},
         {"older generation without the settings table",
          [](const QString& folder) { onDatabase(folder, QStringLiteral("DROP TABLE beallit")); },
          QStringLiteral("Az adatbázis egy korábbi programváltozattal készült. Frissítse a karbantartó programmal "
-                        "(zelvanor-karb), majd indítsa újra a programot.")},
+                        "(zelvanor-karb), majd indítsa újra a programot."),
+         QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -313,7 +316,10 @@ TEST_F(StartupTest, DatabaseThatCannotBeOpenedEndsTheProgram)
         const QByteArray before = readSettings();
         MessageBoxSeam::clear();
         EXPECT_FALSE(start(0));
-        EXPECT_EQ(messages(), QStringList{c.message.contains(u'%') ? c.message.arg(folder) : c.message});
+        ASSERT_EQ(messages().size(), 1) << messages().join(u'\n').toStdString();
+        const QString message = c.message.contains(u'%') ? c.message.arg(folder) : c.message;
+        EXPECT_TRUE(messages()[0].startsWith(message)) << messages()[0].toStdString();
+        EXPECT_TRUE(messages()[0].contains(c.reason)) << messages()[0].toStdString();
         EXPECT_FALSE(anyMainWindow());
         EXPECT_EQ(readSettings(), before);
         QDir(folder).removeRecursively();
@@ -327,4 +333,63 @@ TEST_F(StartupTest, UserFolderThatCannotBeMadeEndsWithItsMessage)
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("A program adatmappája nem hozható létre"))) << messages()[0].toStdString();
     EXPECT_TRUE(offeredEntries.isEmpty()) << "no database choice";
+}
+
+// Another copy (the maintenance tool) holding the database for itself: the start says so at
+// once instead of waiting and calling it a failed opening.
+TEST_F(StartupTest, ExclusiveUseByAnotherCopyIsTheReasonGiven)
+{
+    const QString folder = listedDatabase();
+    Database maintenance(QStringLiteral("karb"));
+    maintenance.open(Database::connectionParams(folder));
+    Database::ExclusiveUse exclusive(maintenance, QStringLiteral("az adatbázis"));
+    EXPECT_FALSE(start(0));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("Adatbázis megnyitása sikertelen"))) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].contains(QStringLiteral("kizárólagosan használja"))) << messages()[0].toStdString();
+}
+
+// A store damaged inside (its header whole) opens; the check after opening warns the user.
+TEST_F(StartupTest, DamageFoundAfterOpeningIsReported)
+{
+    const QString folder = listedDatabase();
+    const QString store = QDir(folder).filePath(QString::fromLatin1(Database::kStoreFileName));
+    {
+        QFile f(store);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        for (qint64 at = 28 * 1024; at + 200 < f.size(); at += 28 * 1024) {
+            f.seek(at);
+            f.write(QByteArray(200, '\x5a'));
+        }
+    }
+    const std::unique_ptr<Session> s = start(0);
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("Az adatbázis ellenőrzése hibát talált"))) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].contains(QStringLiteral("zelvanor-karb")));
+}
+
+// A folder where the settings file should be is reported before a first start makes anything.
+TEST_F(StartupTest, UnreadableSettingsFileIsReportedBeforeAnyDatabaseIsMade)
+{
+    ASSERT_TRUE(QDir().mkpath(settingsPath()));
+    EXPECT_FALSE(start(0));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("A beállításfájl nem olvasható"))) << messages()[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(app().UserFolder).filePath(QStringLiteral("Data"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(app().UserFolder).filePath(QStringLiteral("Data_eles"))));
+}
+
+// A first start broken off leaves at most an empty default folder (never half a database): the
+// next start makes the database in it; no work folder stays behind.
+TEST_F(StartupTest, AnEmptyDefaultFolderBecomesADatabase)
+{
+    const QDir user(app().UserFolder);
+    ASSERT_TRUE(QDir().mkpath(user.filePath(QStringLiteral("Data_eles"))));
+    const std::unique_ptr<Session> s = start(1);
+    ASSERT_TRUE(s) << messages().join(u'\n').toStdString();
+    EXPECT_EQ(count(*s->db, QStringLiteral("SELECT count(*) FROM felhasznalo")), 1);
+    EXPECT_EQ(count(*s->db, QStringLiteral("SELECT count(*) FROM beallit")), 1);
+    EXPECT_EQ(user.entryList({QStringLiteral(".zelvanor-uj-*")}, QDir::Dirs | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(user.filePath(QStringLiteral("Data_eles"))).entryList({QStringLiteral(".zelvanor-uj-*")}, QDir::Dirs | QDir::Hidden),
+              QStringList());
 }
