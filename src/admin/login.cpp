@@ -132,10 +132,11 @@ void Tfrm_Login::changePassword()
         if (!CheckCredentials())
             return;
         QString first;
-        if (!InputMasked(QStringLiteral("Jelszó megadása"), QStringLiteral("Add meg az új jelszót"), QString(), first))
+        // the new password is not shown while it is typed
+        if (!AskText(QStringLiteral("Jelszó megadása"), QStringLiteral("Add meg az új jelszót"), first, QLatin1Char('*')))
             return;
         QString second;
-        if (!InputMasked(QStringLiteral("Megerősítés"), QStringLiteral("Add újra az új jelszót"), QString(), second))
+        if (!AskText(QStringLiteral("Megerősítés"), QStringLiteral("Add újra az új jelszót"), second, QLatin1Char('*')))
             return;
         if (first != second) {
             ShowError(QStringLiteral("A megadott jelszavak nem egyezőek"), this);

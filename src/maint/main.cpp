@@ -3,6 +3,7 @@
 #include "base/appcontext.h"
 #include "maint/commandline.h"
 #include "maint/updmain.h"
+#include "ui/toolkittranslation.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelvanor"));
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    zv::InstallToolkitTranslation(application);
     zv::AppContext::reset();  // the program folders and the settings file, before the window
     zv::Tfrm_Upd_Main window;
     window.show();

@@ -75,7 +75,9 @@ protected:
     static void answerInput(const QString& text)
     {
         test::onNextModal<QDialog>([=](QDialog& box) {
-            box.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(text);
+            auto* edit = box.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+            EXPECT_EQ(edit->echoMode(), QLineEdit::Password) << "a new password is not shown";
+            edit->setText(text);
             box.accept();
         });
     }
