@@ -22,6 +22,10 @@ namespace zv {
 namespace {
 
 constexpr int kUtf8NameFlag = 1 << 11;
+// Made on Unix with plain file rights: readers then take the names as the UTF-8 they are flagged,
+// where an archive "made on MS-DOS" has its names recoded from the old OEM code page.
+constexpr uLong kMadeOnUnix = (3 << 8) | 20;
+constexpr uLong kRegularFileMode = 0100644;
 constexpr qint64 kChunk = 1 << 16;
 
 QString failure(const QString& what, const QString& path)
@@ -65,10 +69,11 @@ public:
         info.tmz_date.tm_mday = uInt(modified.date().day());
         info.tmz_date.tm_mon = uInt(modified.date().month() - 1);
         info.tmz_date.tm_year = uInt(modified.date().year());
+        info.external_fa = kRegularFileMode << 16;
         const QByteArray name = entryName.toUtf8();
         const int zip64 = file.size() >= 0xffffffffLL ? 1 : 0;
         if (zipOpenNewFileInZip4_64(m_zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                    level, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                                    level, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kMadeOnUnix,
                                     kUtf8NameFlag, zip64)
             != ZIP_OK)
             throw Error(failure(QStringLiteral("Az archívum nem írható"), m_path));

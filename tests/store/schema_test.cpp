@@ -28,7 +28,7 @@ const char* const kTables[] = {
     "dijfizet | dijfizet | dijfizet Autoinc, ugyfel Long, fiztip Long, esedekes Alpha 6, dij Number, "
     "dat_fizetve Date, fizetve Alpha 1, bizonylat Alpha 25 |",
     "ugyf_megj | ugyf_megj | ugyf_megj Autoinc, ugyfel Long, datum Date, rovid Alpha 50, megjegyzes Memo "
-    "| idx_datum_desc: datum desc",
+    "| idx_datum_desc: ugyfel datum desc ugyf_megj desc",
     "megj | ugyfel doknev | ugyfel Long, doknev Alpha 255, doknev_rovid Alpha 255, datum Date |",
     // jelszo holds a one-way hash of the password (128), never the typed text (10)
     "felhasznalo | felhasznalo | felhasznalo Alpha 20, felhasznalo_nev Alpha 20, jelszo Alpha 128, "
