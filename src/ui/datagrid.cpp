@@ -110,7 +110,8 @@ void DataGrid::setDataSet(DataSet* dataSet, const QList<GridColumn>& columns)
 {
     DataSetModel* old = m_model;
     if (old)
-        disconnect(&old->dataSet(), nullptr, this, nullptr);
+        if (DataSet* previous = old->dataSetIfAlive())
+            disconnect(previous, nullptr, this, nullptr);
     m_model = dataSet ? new DataSetModel(*dataSet, this) : nullptr;
     if (m_model) {
         if (!columns.isEmpty()) {
@@ -145,7 +146,7 @@ void DataGrid::setDataSet(DataSet* dataSet, const QList<GridColumn>& columns)
 
 DataSet* DataGrid::dataSet() const
 {
-    return m_model ? &m_model->dataSet() : nullptr;
+    return m_model ? m_model->dataSetIfAlive() : nullptr;
 }
 
 QString DataGrid::columnField(int column) const
@@ -290,8 +291,10 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_searchBox && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+    // the key test first: while the box is being destroyed it still sends events, and reading
+    // the guarded pointer then would cast a half-destroyed object
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down
+        && watched == m_searchBox) {
         setFocus();
         return true;
     }

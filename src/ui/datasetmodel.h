@@ -22,6 +22,8 @@ public:
     explicit DataSetModel(DataSet& dataSet, QObject* parent = nullptr);
 
     DataSet& dataSet() const { return *m_dataSet; }
+    // Null once the data set is gone (a window may free its table before its grid).
+    DataSet* dataSetIfAlive() const { return m_dataSet.data(); }
 
     // The fields shown, by name; the empty list shows every field of the data set.
     void setColumns(const QStringList& fields);
