@@ -2,6 +2,7 @@
 
 #include "store/dataset.h"
 
+#include <limits>
 #include <cmath>
 
 namespace zv {
@@ -341,7 +342,9 @@ void Paginator::step()
 bool Paginator::run(const PageSink& sink, int maxPages)
 {
     m_sink = &sink;
-    const int target = m_emitted + maxPages;
+    // maxPages may be INT_MAX ("all of them"): no overflow
+    const int target = maxPages > std::numeric_limits<int>::max() - m_emitted ? std::numeric_limits<int>::max()
+                                                                              : m_emitted + maxPages;
     while (m_phase != Phase::Done && m_emitted < target) {
         if (!m_pageOpen)
             openPage(m_row < m_rowCount ? m_row : -1);
