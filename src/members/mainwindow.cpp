@@ -16,6 +16,7 @@
 #include "ui/datagrid.h"
 #include "store/schema.h"
 #include "store/table.h"
+#include "ui/menustyle.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -453,6 +454,7 @@ void Tfrm_Main::showEvent(QShowEvent* event)
         ApplyFontSize(*this);
         placeWindow();
         m_search->setFocus();
+        HookOwnerDrawMenus(*this);
     }
     QMainWindow::showEvent(event);
 }

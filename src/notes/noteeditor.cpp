@@ -6,6 +6,7 @@
 #include "ui/messageboxes.h"
 #include "ui/windowparts.h"
 #include "store/table.h"
+#include "ui/language.h"
 
 #include <QAction>
 #include <QLabel>
@@ -77,6 +78,7 @@ Tfrm_Megjegyzes_Szerkeszt::Tfrm_Megjegyzes_Szerkeszt(Table& notes, const QString
     datePicker->setFocus();
 
     // The design size, or more when a larger font size needs it.
+    ApplyLanguage(*this);
     applyFontSize();
     setFixedSize(QSize(465, 386).expandedTo(minimumSizeHint()));
 }

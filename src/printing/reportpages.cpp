@@ -14,7 +14,9 @@ ReportDefinition ListReportPage(Database& db, const QString& title, const QStrin
     def.identifier = identifier;
     def.pageHeader.height = headerHeight;
     def.pageHeader.bottomRule = kHeavyLine;
-    def.pageHeader.add(Label(0, 1.3, title, Font(16, QStringLiteral("b"))));
+    ReportBox titleBox = Label(0, 1.3, title, Font(16, QStringLiteral("b")));
+    titleBox.showsTitle = true;
+    def.pageHeader.add(titleBox);
     AddLetterhead(def, def.pageHeader, ReadClubData(db), LetterheadSide::Right);
     if (rulesWidth > 0)
         AddTitleRules(def, def.pageHeader, rulesWidth);
