@@ -129,6 +129,7 @@ Tfrm_Befizet::Tfrm_Befizet(Database& db, int memberKey, QWidget* parent)
     numberLabel = new QLabel(header);
     numberLabel->setObjectName(QStringLiteral("lSorszam"));
     for (QLabel* label : {nameLabel, numberLabel}) {
+        KeepOutOfLanguageFile(*label); // the member's name and number
         label->setFont(HeaderFont());
         label->setTextFormat(Qt::PlainText);
     }

@@ -37,6 +37,7 @@ Tfrm_Megjegyzes_Szerkeszt::Tfrm_Megjegyzes_Szerkeszt(Table& notes, const QString
 
     header = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignLeft | Qt::AlignVCenter);
     header->setText(QStringLiteral("  ") + memberName);
+    KeepOutOfLanguageFile(*header);
 
     datePicker = new OptionalDatePicker(this);
     datePicker->setObjectName(QStringLiteral("dtpDatum"));

@@ -96,6 +96,7 @@ Tfrm_Megjegyzes::Tfrm_Megjegyzes(Database& db, int memberKey, const QString& mem
 
     header = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignLeft | Qt::AlignVCenter);
     header->setText(QStringLiteral("  ") + memberName);
+    KeepOutOfLanguageFile(*header);
     column->addWidget(header);
 
     splitter = new QSplitter(Qt::Vertical, this);

@@ -150,6 +150,25 @@ void addWidget(QWidget& w, QList<LanguageComponent>& out)
     }
 }
 
+// Depth first in the order the widgets were added. Showing a page raises it, which reorders
+// its parent's children, so stacked pages go by their index instead.
+void addChildren(QWidget& parent, QList<LanguageComponent>& out)
+{
+    QList<QWidget*> children;
+    if (auto* stack = qobject_cast<QStackedWidget*>(&parent)) {
+        for (int i = 0; i < stack->count(); ++i)
+            children << stack->widget(i);
+    } else {
+        for (QObject* o : parent.children())
+            if (o->isWidgetType())
+                children << static_cast<QWidget*>(o);
+    }
+    for (QWidget* w : children) {
+        addWidget(*w, out);
+        addChildren(*w, out);
+    }
+}
+
 } // namespace
 
 LanguageWindow LanguageWindowOf(QWidget& window)
@@ -161,8 +180,7 @@ LanguageWindow LanguageWindowOf(QWidget& window)
     for (QAction* a : window.findChildren<QAction*>(Qt::FindDirectChildrenOnly))
         if (!a->objectName().isEmpty() && !a->isSeparator())
             lw.components << actionComponent(*a);
-    for (QWidget* w : window.findChildren<QWidget*>())
-        addWidget(*w, lw.components);
+    addChildren(window, lw.components);
     return lw;
 }
 
