@@ -14,6 +14,7 @@ namespace zv {
 namespace {
 
 constexpr int kIconSize = 16;
+constexpr int kBarTextLeft = 7;
 // Far enough for any caption; the item's rectangle clips nothing, the text is drawn whole.
 constexpr int kTextRoom = 4000;
 
@@ -95,7 +96,7 @@ void drawMenuBarItem(const QStyleOptionMenuItem& o, QPainter& p)
     }
     p.setPen(o.palette.color(QPalette::Active, QPalette::ButtonText));
     p.setFont(o.font);
-    p.drawText(QRect(r.x() + 7, r.y() + 3, kTextRoom, r.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+    p.drawText(QRect(r.x() + kBarTextLeft, r.y() + 3, kTextRoom, r.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                shownText(o.text));
 }
 
@@ -161,6 +162,9 @@ QSize MenuStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
     const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
     if (type == CT_MenuItem || (type == CT_MenuBarItem && item && !isBarItem(*item, widget)))
         s += QSize(kMenuExtraWidth, kMenuExtraHeight);
+    else if (type == CT_MenuBarItem && item)
+        // the caption starts 7 pixels in: as much room after it, or it runs into the frame
+        s.setWidth(qMax(s.width(), item->fontMetrics.horizontalAdvance(shownText(item->text)) + 2 * kBarTextLeft));
     return s;
 }
 

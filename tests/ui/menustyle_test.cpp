@@ -200,8 +200,11 @@ TEST_F(MenuBarStyle, UntaggedBarItemsAreDrawnAndMeasuredLikeDropDownItems)
     const QStyle* base = OwnerDrawMenuStyle().baseStyle();
     EXPECT_EQ(OwnerDrawMenuStyle().sizeFromContents(QStyle::CT_MenuBarItem, &untagged, {40, 16}, &bar),
               base->sizeFromContents(QStyle::CT_MenuBarItem, &untagged, {40, 16}, &bar) + QSize(50, 4));
-    EXPECT_EQ(OwnerDrawMenuStyle().sizeFromContents(QStyle::CT_MenuBarItem, &taggedItem, {40, 16}, &bar),
-              base->sizeFromContents(QStyle::CT_MenuBarItem, &taggedItem, {40, 16}, &bar));
+    // a bar item keeps the platform's size, widened when the caption needs 7 pixels on both sides
+    const QSize platform = base->sizeFromContents(QStyle::CT_MenuBarItem, &taggedItem, {40, 16}, &bar);
+    const QSize size = OwnerDrawMenuStyle().sizeFromContents(QStyle::CT_MenuBarItem, &taggedItem, {40, 16}, &bar);
+    EXPECT_EQ(size.height(), platform.height());
+    EXPECT_EQ(size.width(), qMax(platform.width(), taggedItem.fontMetrics.horizontalAdvance(QStringLiteral("Tagok")) + 14));
 }
 
 TEST(HookOwnerDrawMenus, StylesEveryMenuOfTheWindowAndKeepsTheBarInIt)
