@@ -28,15 +28,14 @@ QLabel* newLabel(QWidget* parent, const char* objectName, const QString& text)
     return label;
 }
 
-// An address line of the preview in Arial; a size of 0 keeps the dialog's size.
+// An address line of the preview in Arial, in the sizes of a label rather than the dialog's.
 QLabel* newAddressLine(QWidget* parent, const char* objectName, const QString& text, bool bold, int points)
 {
     QLabel* label = newLabel(parent, objectName, text);
     QFont font;
     font.setFamily(QStringLiteral("Arial"));
     font.setBold(bold);
-    if (points > 0)
-        font.setPointSize(points);
+    font.setPointSize(points);
     label->setFont(font);
     label->setTextFormat(Qt::PlainText);
     return label;
@@ -72,8 +71,8 @@ Tfrm_DymoUgyf::Tfrm_DymoUgyf(const DymoAddress& address, const QStringList& prin
     previewFrame->setObjectName(QStringLiteral("Shape1"));
     previewFrame->setStyleSheet(QStringLiteral("#Shape1 { background: white; border: 2px solid #606060; border-radius: 14px; }"));
     nameLabel = newAddressLine(previewFrame, "Label3", address.name, true, 14);
-    cityLabel = newAddressLine(previewFrame, "Label4", address.city, false, 0);
-    streetLabel = newAddressLine(previewFrame, "Label5", address.street, false, 0);
+    cityLabel = newAddressLine(previewFrame, "Label4", address.city, false, 11);
+    streetLabel = newAddressLine(previewFrame, "Label5", address.street, false, 11);
     postalCodeLabel = newAddressLine(previewFrame, "Label6", address.postalCode, true, 18);
     auto* previewLayout = new QVBoxLayout(previewFrame);
     previewLayout->setContentsMargins(18, 12, 18, 12);
