@@ -1,9 +1,8 @@
 #include "report/reportlanguage.h"
 
-#include "base/error.h"
 #include "base/inifile.h"
 #include "base/language.h"
-#include "ui/messageboxes.h"
+#include "ui/language.h"
 
 #include <cmath>
 #include <type_traits>
@@ -106,21 +105,8 @@ void ExportReportLanguage(const ReportDefinition& report)
 
 void ApplyReportLanguage(ReportDefinition& report)
 {
-    switch (CurrentLanguageUse()) {
-    case LanguageUse::None:
-    case LanguageUse::ExportWithoutFile: // only the date dialog gets there
-        return;
-    case LanguageUse::Read:
-        ReadReportSection(ReadLanguageFile(), report);
-        return;
-    case LanguageUse::Export:
-        try {
-            ExportReportLanguage(report);
-        } catch (const Error& e) {
-            ShowError(LanguageWriteFailedText(e.message()));
-        }
-        return;
-    }
+    UseLanguageFile(
+        false, [&](const IniDocument& file) { ReadReportSection(file, report); }, [&] { ExportReportLanguage(report); });
 }
 
 } // namespace zv

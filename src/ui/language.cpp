@@ -190,7 +190,8 @@ void ExportLanguage(QWidget& window)
     UpdateLanguageFile([&](IniDocument& file) { WriteLanguageSection(file, lw); });
 }
 
-void ApplyLanguage(QWidget& window, bool always)
+void UseLanguageFile(bool always, const std::function<void(const IniDocument&)>& read,
+                     const std::function<void()>& write)
 {
     switch (CurrentLanguageUse(always)) {
     case LanguageUse::None:
@@ -202,16 +203,23 @@ void ApplyLanguage(QWidget& window, bool always)
         return;
     }
     case LanguageUse::Read:
-        ReadLanguageSection(ReadLanguageFile(), LanguageWindowOf(window));
+        read(ReadLanguageFile());
         return;
     case LanguageUse::Export:
         try {
-            ExportLanguage(window);
+            write();
         } catch (const Error& e) {
             ShowError(LanguageWriteFailedText(e.message()));
         }
         return;
     }
+}
+
+void ApplyLanguage(QWidget& window, bool always)
+{
+    UseLanguageFile(
+        always, [&](const IniDocument& file) { ReadLanguageSection(file, LanguageWindowOf(window)); },
+        [&] { ExportLanguage(window); });
 }
 
 void KeepOutOfLanguageFile(QWidget& widget)

@@ -6,11 +6,20 @@
 // buttons, check boxes, panels and group boxes, tab pages, radio groups, grids, menu-bar menus).
 // The committed language template records that order per window, and a test compares it with
 // what every window writes.
+#include <functional>
+
 class QWidget;
 
 namespace zv {
 
+class IniDocument;
 struct LanguageWindow;
+
+// What every participant (window or report) does when it is created: `read` the language file
+// while one is in use, or `write` its texts in export mode; a write that fails, or export mode
+// with no file named, is reported (the latter once a run). `always`: also when no file is in use.
+void UseLanguageFile(bool always, const std::function<void(const IniDocument&)>& read,
+                     const std::function<void()>& write);
 
 // Called when a participating window is created, while a language file is in use (`always`: on
 // every creation): in export mode writes the window's texts (ExportLanguage), otherwise reads them

@@ -2,12 +2,12 @@
 // Hungarian template in export mode, and the English translation changes what it names.
 #include "base/inifile.h"
 #include "base/language.h"
-#include "fees/feetest.h"
 #include "printing/memberreports.h"
 #include "printing/paymentreports.h"
 #include "ui/datagrid.h"
 #include "ui/language.h"
 #include "zelvanor/everywindow.h"
+#include "zelvanor/mainwindowtest.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -23,21 +23,8 @@ namespace {
 const QString kTemplate = QStringLiteral(ZV_SOURCE_DIR "/lang/magyar.lng");
 const QString kEnglish = QStringLiteral(ZV_SOURCE_DIR "/lang/english.lng");
 
-class LanguageFilesTest : public test::FeeTest {
+class LanguageFilesTest : public test::MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        FeeTest::SetUp();
-        member = addMember(QStringLiteral("Ács Béla"), QStringLiteral("I"), 7);
-        db.exec(QStringLiteral("INSERT INTO szakosztaly (szakosztaly_nev) VALUES ('Atlétika')"));
-        main = std::make_unique<Tfrm_Main>(db);
-        main->openMemberList();
-    }
-    void TearDown() override
-    {
-        main.reset();
-        FeeTest::TearDown();
-    }
     void useLanguageFile(const QString& path)
     {
         app().Beall.NyelviFile = path;
@@ -64,9 +51,6 @@ protected:
         EXPECT_FALSE(value.isEmpty()) << section.toStdString() << ' ' << key.toStdString();
         return value;
     }
-
-    std::unique_ptr<Tfrm_Main> main;
-    int member = 0;
 };
 
 // lang/magyar.lng is this export; scripts/language-template writes it anew after a window changes.
