@@ -25,11 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 namespace zv {
 
@@ -50,16 +46,12 @@ QString defaultArchiveFolder()
 } // namespace
 
 Tfrm_AdatbazisokBDE::Tfrm_AdatbazisokBDE(Database& db, std::function<void()> afterArchive, QWidget* parent)
-    : Dialog(QStringLiteral("frm_AdatbazisokBDE"), Place::Bounds, parent), m_db(db),
+    : ListWindow(QStringLiteral("frm_AdatbazisokBDE"), QStringLiteral("Adatbázisok"), {620, 360}, parent), m_db(db),
       m_afterArchive(std::move(afterArchive)),
       m_tbl(std::make_unique<MemoryTable>(db, QList<MemoryColumn>{{QStringLiteral("adatbazis"), FieldType::Integer},
                                                                    {kName, FieldType::Alpha, 50},
                                                                    {kPath, FieldType::Alpha, 255}}))
 {
-    setWindowTitle(QStringLiteral("Adatbázisok"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(620, 360);
-
     aUj = NewWindowAction(*this, "aUj", QStringLiteral("Új"), QStringLiteral("Új"), {Qt::Key_Insert},
                           "document-new", QStyle::SP_FileIcon);
     aSzerkeszt = NewWindowAction(*this, "aSzerkeszt", QStringLiteral("Szerkeszt"), QStringLiteral("Szerkeszt"),
@@ -83,28 +75,16 @@ Tfrm_AdatbazisokBDE::Tfrm_AdatbazisokBDE(Database& db, std::function<void()> aft
     ConnectCommand(*aVisszaallit, *this, [this] { restoreArchive(); });
     connect(aBezar, &QAction::triggered, this, &QDialog::reject);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    toolBar = NewCaptionToolBar(*this);
-    AddActionGroups(*toolBar, {{aUj, aSzerkeszt, aTorol}, {aTeszt, aArchival, aVisszaallit}, {aBezar}});
-    column->addWidget(toolBar);
-    header = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignRight | Qt::AlignVCenter);
+    addToolBar({{aUj, aSzerkeszt, aTorol}, {aTeszt, aArchival, aVisszaallit}, {aBezar}});
+    header = addHeaderPanel();
     header->setText(QStringLiteral("Adatbázisok  "));
-    column->addWidget(header);
 
-    grid = new DataGrid(this);
-    grid->setObjectName(QStringLiteral("DBGrid1"));
+    addGrid({{aUj, aSzerkeszt, aTorol}, {aTeszt}, {aBezar}});
     grid->setDataSet(m_tbl.get(), {{kName, QStringLiteral("adatbázis")}, {kPath, QStringLiteral("elérési útvonal")}});
     grid->setColumnShares({0.23, 0.77}, kGridChrome);
     connect(grid, &QAbstractItemView::doubleClicked, aSzerkeszt, &QAction::trigger);
     connect(grid, &DataGrid::titleClicked, this, &Tfrm_AdatbazisokBDE::sortBy);
-    gridMenu = NewGridPopupMenu(*grid);
-    AddActionGroups(*gridMenu, {{aUj, aSzerkeszt, aTorol}, {aTeszt}, {aBezar}});
-    column->addWidget(grid, 1);
-    statusBar = NewStatusBar(*this, statusPanels);
-    column->addWidget(statusBar);
-    ShowRecordCounter(*m_tbl, *statusPanels[0]);
+    addStatusBar(*m_tbl);
 
     m_tbl->open();
     const QStringList stored = ReadCatalogue(app().SettingsPath);

@@ -1,9 +1,7 @@
 #pragma once
 // The database catalogue window, its edit dialog, and the archives made from the catalogue or
 // from the main window.
-#include "ui/dialog.h"
-
-#include <QList>
+#include "ui/listwindow.h"
 
 #include <functional>
 #include <memory>
@@ -11,18 +9,14 @@
 class QAction;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
-class QStatusBar;
-class QToolBar;
 
 namespace zv {
 
 class Database;
-class DataGrid;
 class MemoryTable;
 
-class Tfrm_AdatbazisokBDE : public Dialog {
+class Tfrm_AdatbazisokBDE : public ListWindow {
     Q_OBJECT
 public:
     // `db` is the open database (a consistent copy of it is archived while it stays open);
@@ -34,12 +28,7 @@ public:
     // The catalogue entries "name;path;" in the order shown.
     QStringList entries() const;
 
-    QToolBar* toolBar;            // ToolBar1
     QLabel* header;               // Panel1
-    DataGrid* grid;               // DBGrid1
-    QStatusBar* statusBar;        // StatusBar1
-    QList<QLabel*> statusPanels;  // 0: record counter, 1: empty
-    QMenu* gridMenu;              // PopupMenu1
     QAction* aUj;
     QAction* aSzerkeszt;
     QAction* aTorol;

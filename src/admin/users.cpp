@@ -22,15 +22,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QStatusBar>
 #include <QStyledItemDelegate>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -91,12 +87,9 @@ bool hasPassword(const Table& users)
 } // namespace
 
 Tfrm_Felhasznalo::Tfrm_Felhasznalo(Database& db, QWidget* parent)
-    : Dialog(QStringLiteral("frm_Felhasznalo"), Place::Bounds, parent), m_db(db),
-      m_tbl(std::make_unique<Table>(db, QStringLiteral("felhasznalo")))
+    : ListWindow(QStringLiteral("frm_Felhasznalo"), QStringLiteral("Felhasználók adatai"), {560, 380}, parent),
+      m_db(db), m_tbl(std::make_unique<Table>(db, QStringLiteral("felhasznalo")))
 {
-    setWindowTitle(QStringLiteral("Felhasználók adatai"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(560, 380);
     m_tbl->setOrderFields(kCode);
 
     aUj = NewWindowAction(*this, "aUj", QStringLiteral("Új Felhasználó"), QStringLiteral("Új Felhasználó"),
@@ -113,18 +106,11 @@ Tfrm_Felhasznalo::Tfrm_Felhasznalo(Database& db, QWidget* parent)
     ConnectCommand(*aTorol, *this, [this] { deleteUser(); });
     connect(aBezar, &QAction::triggered, this, &QDialog::reject);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    toolBar = NewCaptionToolBar(*this);
-    AddActionGroups(*toolBar, {{aUj, aSzerkeszt, aTorol}, {aBezar}});
-    column->addWidget(toolBar);
-    header = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignRight | Qt::AlignVCenter);
+    addToolBar({{aUj, aSzerkeszt, aTorol}, {aBezar}});
+    header = addHeaderPanel();
     header->setText(QStringLiteral("Felhasználók  "));
-    column->addWidget(header);
 
-    grid = new DataGrid(this);
-    grid->setObjectName(QStringLiteral("DBGrid1"));
+    addGrid({{aUj, aSzerkeszt, aTorol}, {aBezar}});
     grid->setDataSet(m_tbl.get(), {{kCode, QStringLiteral("kód"), 141},
                                       {QStringLiteral("felhasznalo_nev"), QStringLiteral("felhasználó"), 174},
                                       {kAdministrator, QStringLiteral("Rendszergazda"), 77},
@@ -134,13 +120,8 @@ Tfrm_Felhasznalo::Tfrm_Felhasznalo(Database& db, QWidget* parent)
     grid->setItemDelegateForColumn(3, rights);
     grid->installEventFilter(this);
     connect(grid, &QAbstractItemView::doubleClicked, aSzerkeszt, &QAction::trigger);
-    gridMenu = NewGridPopupMenu(*grid);
-    AddActionGroups(*gridMenu, {{aUj, aSzerkeszt, aTorol}, {aBezar}});
-    column->addWidget(grid, 1);
 
-    statusBar = NewStatusBar(*this, statusPanels);
-    column->addWidget(statusBar);
-    ShowRecordCounter(*m_tbl, *statusPanels[0]);
+    addStatusBar(*m_tbl);
 
     m_tbl->open();
     HookOwnerDrawMenus(*this);

@@ -1,9 +1,7 @@
 #pragma once
 // The users window and its edit dialog. Passwords stay hashes: the edit dialog's password boxes
 // start empty, empty keeps the stored password, and a new user must type one.
-#include "ui/dialog.h"
-
-#include <QList>
+#include "ui/listwindow.h"
 
 #include <memory>
 
@@ -11,18 +9,14 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
-class QStatusBar;
-class QToolBar;
 
 namespace zv {
 
 class Database;
-class DataGrid;
 class Table;
 
-class Tfrm_Felhasznalo : public Dialog {
+class Tfrm_Felhasznalo : public ListWindow {
     Q_OBJECT
 public:
     explicit Tfrm_Felhasznalo(Database& db, QWidget* parent = nullptr);
@@ -30,12 +24,7 @@ public:
 
     Table& table() const { return *m_tbl; }
 
-    QToolBar* toolBar;            // ToolBar1
     QLabel* header;               // Panel1
-    DataGrid* grid;               // DBGrid1
-    QStatusBar* statusBar;        // StatusBar1
-    QList<QLabel*> statusPanels;  // 0: record counter, 1: empty
-    QMenu* gridMenu;              // PopupMenu1
     QAction* aUj;
     QAction* aSzerkeszt;
     QAction* aTorol;

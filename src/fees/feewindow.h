@@ -2,25 +2,20 @@
 // The frame the two fee windows of one member share: the member's rows of a fee table with the
 // fee kind's name looked up, shown in a list window (tool bar, header panel, grid with its
 // context menu, status bar with the record counter).
-#include "ui/dialog.h"
+#include "ui/listwindow.h"
 
-#include <QList>
 #include <QSize>
 
 #include <memory>
 
 class QLabel;
-class QMenu;
-class QStatusBar;
-class QToolBar;
 
 namespace zv {
 
 class Database;
-class DataGrid;
 class Table;
 
-class FeeWindow : public Dialog {
+class FeeWindow : public ListWindow {
     Q_OBJECT
 public:
     ~FeeWindow() override;
@@ -30,12 +25,7 @@ public:
     Table& table() const { return *m_tbl; }
     int memberKey() const { return m_member; }
 
-    QToolBar* toolBar;            // ToolBar1
-    QLabel* header;               // Panel1
-    DataGrid* grid;               // DBGrid1; its data set and columns are the window's own
-    QMenu* gridMenu;              // PopupMenu1
-    QStatusBar* statusBar;        // StatusBar1
-    QList<QLabel*> statusPanels;  // 0: record counter, 1: empty
+    QLabel* header;               // Panel1; the grid's data set and columns are the window's own
 
 protected:
     // The window `name` with `caption` and design `size` over `table` (ordered by its key index,

@@ -19,12 +19,8 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace zv {
 
@@ -32,13 +28,9 @@ namespace zv {
 constexpr int kGridChrome = 40;
 
 MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db, QWidget* parent)
-    : Dialog(config.name, Place::Bounds, parent), m_config(config), m_db(db),
+    : ListWindow(config.name, config.caption, config.size, parent), m_config(config), m_db(db),
       m_tbl(std::make_unique<Table>(db, config.table))
 {
-    setWindowTitle(config.caption);
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(config.size);
-
     m_tbl->setOrderFields(config.order.join(u';'));
     for (const MasterDataColumn& column : config.columns)
         if (!column.format.isEmpty())
@@ -78,15 +70,9 @@ MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db,
     connect(aElfogad, &QAction::triggered, this, &QDialog::accept);
     connect(aBezar, &QAction::triggered, this, &QDialog::reject);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    addToolBar({{aUj, aSzerkeszt, aTorol}, {aNyomtat}, {aElfogad, aBezar}}, config.buttonWidth);
 
-    toolBar = NewCaptionToolBar(*this);
-    buildToolBar();
-    column->addWidget(toolBar);
-
-    header = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignRight | Qt::AlignVCenter);
+    header = addHeaderPanel();
     header->setText(config.caption + QStringLiteral("  "));
     if (search) {
         auto* headerRow = new QHBoxLayout(header);
@@ -100,10 +86,8 @@ MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db,
         headerRow->addWidget(searchBox);
         headerRow->addStretch();
     }
-    column->addWidget(header);
 
-    grid = new DataGrid(this);
-    grid->setObjectName(QStringLiteral("DBGrid1"));
+    addGrid({{aUj, aSzerkeszt, aTorol}, {aKeres}, {aNyomtat}, {aElfogad, aBezar}});
     QList<GridColumn> gridColumns;
     QList<double> shares;
     for (const MasterDataColumn& c : config.columns) {
@@ -114,29 +98,13 @@ MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db,
     grid->setColumnShares(shares, kGridChrome);
     grid->setSearchBox(searchBox);
     connect(grid, &QAbstractItemView::doubleClicked, this, &MasterDataWindow::gridDoubleClicked);
-    gridMenu = NewGridPopupMenu(*grid);
-    buildMenu();
-    column->addWidget(grid, 1);
 
-    statusBar = NewStatusBar(*this, statusPanels);
-    column->addWidget(statusBar);
-    ShowRecordCounter(*m_tbl, *statusPanels[0]);
+    addStatusBar(*m_tbl);
     ApplyLanguage(*this);
     HookOwnerDrawMenus(*this);
 }
 
 MasterDataWindow::~MasterDataWindow() = default;
-
-void MasterDataWindow::buildToolBar()
-{
-    AddActionGroups(*toolBar, {{aUj, aSzerkeszt, aTorol}, {aNyomtat}, {aElfogad, aBezar}});
-    SetToolButtonWidth(*toolBar, m_config.buttonWidth);
-}
-
-void MasterDataWindow::buildMenu()
-{
-    AddActionGroups(*gridMenu, {{aUj, aSzerkeszt, aTorol}, {aKeres}, {aNyomtat}, {aElfogad, aBezar}});
-}
 
 void MasterDataWindow::setPickMode(bool on)
 {

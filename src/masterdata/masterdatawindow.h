@@ -3,7 +3,7 @@
 // edit dialog, in browse mode or in pick mode ("Elfogad" hands the current row back). The four
 // windows differ only in their MasterDataConfig (masterdata.h gives the four and the operations
 // that open them).
-#include "ui/dialog.h"
+#include "ui/listwindow.h"
 #include "masterdataconfig.h"
 
 #include <QList>
@@ -15,18 +15,14 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
-class QStatusBar;
-class QToolBar;
 
 namespace zv {
 
 class Database;
-class DataGrid;
 class Table;
 
-class MasterDataWindow : public Dialog {
+class MasterDataWindow : public ListWindow {
     Q_OBJECT
 public:
     MasterDataWindow(const MasterDataConfig& config, Database& db, QWidget* parent = nullptr);
@@ -43,13 +39,8 @@ public:
     void openTable(const QVariant& key);
     Table& table() const { return *m_tbl; }
 
-    QToolBar* toolBar;                // ToolBar1
     QLabel* header;                   // Panel1; its caption stands at the right
     QLineEdit* searchBox = nullptr;   // Edit1, quick search; only where the window has one
-    DataGrid* grid;                   // DBGrid1
-    QStatusBar* statusBar;            // StatusBar1
-    QList<QLabel*> statusPanels;      // 0: record counter, 1: empty
-    QMenu* gridMenu;                  // PopupMenu1
 
     QAction* aUj;
     QAction* aSzerkeszt;
@@ -63,8 +54,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void buildToolBar();
-    void buildMenu();
     void quickSearch(const QString& text);
     void gridDoubleClicked();
     void newRow();

@@ -18,12 +18,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QShowEvent>
-#include <QStatusBar>
-#include <QToolBar>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace zv {
 
@@ -86,13 +82,9 @@ void OpenDocument(const QString& path)
 }
 
 Tfrm_Megj::Tfrm_Megj(Database& db, int memberKey, const QString& memberName, QWidget* parent)
-    : Dialog(QStringLiteral("frm_Megj"), Place::Bounds, parent), m_member(memberKey),
-      m_tbl(std::make_unique<Table>(db, QStringLiteral("megj")))
+    : ListWindow(QStringLiteral("frm_Megj"), QStringLiteral("Csatolt dokumentumok"), {561, 416}, parent),
+      m_member(memberKey), m_tbl(std::make_unique<Table>(db, QStringLiteral("megj")))
 {
-    setWindowTitle(QStringLiteral("Csatolt dokumentumok"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(561, 416);
-
     m_tbl->setOrderFields(QStringLiteral("ugyfel;doknev"));
     m_tbl->setFilter(QStringLiteral("ugyfel=%1").arg(memberKey));
     m_tbl->setFiltered(true);
@@ -113,10 +105,6 @@ Tfrm_Megj::Tfrm_Megj(Database& db, int memberKey, const QString& memberName, QWi
     ConnectCommand(*aNyomtat, *this, [this] { PrintGrid(*grid, false, windowTitle()); });
     connect(aBezar, &QAction::triggered, this, &QDialog::reject);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
     header = new QWidget(this);
     header->setObjectName(QStringLiteral("Panel1"));
     auto* panelRow = new QHBoxLayout(header);
@@ -128,27 +116,18 @@ Tfrm_Megj::Tfrm_Megj(Database& db, int memberKey, const QString& memberName, QWi
     memberBox->setFocusPolicy(Qt::NoFocus);
     memberBox->setCursorPosition(0);
     panelRow->addWidget(memberBox);
-    column->addWidget(header);
+    addToColumn(*header);
 
-    toolBar = NewCaptionToolBar(*this);
-    AddActionGroups(*toolBar, {{aUj, aTorol}, {aNyomtat}, {aMegnyit}, {aBezar}});
-    SetToolButtonWidth(*toolBar, 81);
-    column->addWidget(toolBar);
+    addToolBar({{aUj, aTorol}, {aNyomtat}, {aMegnyit}, {aBezar}}, 81);
 
-    grid = new DataGrid(this);
-    grid->setObjectName(QStringLiteral("DBGrid1"));
+    addGrid({{aUj, aTorol}, {aMegnyit}, {aBezar}});
     grid->setDataSet(m_tbl.get(), {{QStringLiteral("doknev_rovid"), QStringLiteral("rövid név")},
                                       {QStringLiteral("datum"), QStringLiteral("dátum")}});
     grid->setColumnShares({0.75, 0.25}, kGridChrome);
     // there is nothing to edit in an entry; a double-click opens its document
     connect(grid, &QAbstractItemView::doubleClicked, aMegnyit, &QAction::trigger);
-    gridMenu = NewGridPopupMenu(*grid);
-    AddActionGroups(*gridMenu, {{aUj, aTorol}, {aMegnyit}, {aBezar}});
-    column->addWidget(grid, 1);
 
-    statusBar = NewStatusBar(*this, statusPanels, {77, 333, 50});
-    column->addWidget(statusBar);
-    ShowRecordCounter(*m_tbl, *statusPanels[0]);
+    addStatusBar(*m_tbl, {77, 333, 50});
     connect(m_tbl.get(), &DataSet::afterScroll, this, &Tfrm_Megj::showPath);
     connect(m_tbl.get(), &DataSet::rowsChanged, this, &Tfrm_Megj::showPath);
     m_tbl->open();

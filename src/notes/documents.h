@@ -2,23 +2,16 @@
 // Documents attached to a member: entries that point to files anywhere on disk or on the
 // network, which the desktop opens with their own application. The files themselves are never
 // copied, moved or deleted.
-#include "ui/dialog.h"
-
-#include <QList>
+#include "ui/listwindow.h"
 
 #include <memory>
 
 class QAction;
-class QLabel;
 class QLineEdit;
-class QMenu;
-class QStatusBar;
-class QToolBar;
 
 namespace zv {
 
 class Database;
-class DataGrid;
 class Table;
 
 // The file name part of a path (name and extension), whether its folders are separated by "/"
@@ -35,7 +28,7 @@ void AttachDocument(Table& documents, int memberKey, const QString& path);
 // computer) is refused with a message.
 void OpenDocument(const QString& path);
 
-class Tfrm_Megj : public Dialog {
+class Tfrm_Megj : public ListWindow {
     Q_OBJECT
 public:
     Tfrm_Megj(Database& db, int memberKey, const QString& memberName, QWidget* parent = nullptr);
@@ -44,13 +37,9 @@ public:
     Table& table() const { return *m_tbl; }
     int memberKey() const { return m_member; }
 
-    QWidget* header;
+    QWidget* header;                // Panel1, above the tool bar
     QLineEdit* memberBox;           // the member's name, read-only, out of the Tab order
-    QToolBar* toolBar;
-    DataGrid* grid;
-    QStatusBar* statusBar;
-    QList<QLabel*> statusPanels;  // 0: record counter, 1: the entry's full path, 2: empty
-    QMenu* gridMenu;
+    // status panel 1 shows the entry's full path
 
     QAction* aUj;
     QAction* aTorol;

@@ -15,13 +15,9 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QStatusBar>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 namespace zv {
 
@@ -57,12 +53,9 @@ void insertNote(Table& notes, int memberKey)
 } // namespace
 
 Tfrm_Megjegyzes::Tfrm_Megjegyzes(Database& db, int memberKey, const QString& memberName, QWidget* parent)
-    : Dialog(QStringLiteral("frm_Megjegyzes"), Place::Bounds, parent), m_member(memberKey),
-      m_memberName(memberName), m_tbl(memberNotes(db, memberKey))
+    : ListWindow(QStringLiteral("frm_Megjegyzes"), QStringLiteral("Megjegyzések"), {439, 486}, parent),
+      m_member(memberKey), m_memberName(memberName), m_tbl(memberNotes(db, memberKey))
 {
-    setWindowTitle(QStringLiteral("Megjegyzések"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(439, 486);
     m_tbl->setOrderIndex(QStringLiteral("idx_datum_desc"));
 
     aUj = NewWindowAction(*this, "aUj", QStringLiteral("Új"), QStringLiteral("Új"), {Qt::Key_Insert},
@@ -85,31 +78,20 @@ Tfrm_Megjegyzes::Tfrm_Megjegyzes(Database& db, int memberKey, const QString& mem
     ConnectCommand(*aNyomtat, *this, [this] { PrintNotes(m_tbl->database(), m_member); });
     connect(aBezar, &QAction::triggered, this, &QDialog::reject);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    addToolBar({{aUj, aSzerkeszt, aTorol}, {aNyomtat}, {aBezar}}, 53);
 
-    toolBar = NewCaptionToolBar(*this);
-    AddActionGroups(*toolBar, {{aUj, aSzerkeszt, aTorol}, {aNyomtat}, {aBezar}});
-    SetToolButtonWidth(*toolBar, 53);
-    column->addWidget(toolBar);
-
-    header = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignLeft | Qt::AlignVCenter);
+    header = addHeaderPanel(Qt::AlignLeft | Qt::AlignVCenter);
     header->setText(QStringLiteral("  ") + memberName);
     KeepOutOfLanguageFile(*header);
-    column->addWidget(header);
 
     splitter = new QSplitter(Qt::Vertical, this);
     splitter->setObjectName(QStringLiteral("Splitter1"));
     splitter->setChildrenCollapsible(false);
-    grid = new DataGrid(splitter);
-    grid->setObjectName(QStringLiteral("DBGrid1"));
+    addGrid({{aUj, aSzerkeszt, aTorol}, {aNyomKep, aNyomtat}, {aBezar}}, splitter);
     grid->setDataSet(m_tbl.get(), {{QStringLiteral("datum"), QStringLiteral("dátum")},
                                       {QStringLiteral("rovid"), QStringLiteral("rövid leírás")}});
     grid->setColumnShares({0.25, 0.75}, kGridChrome);
     connect(grid, &QAbstractItemView::doubleClicked, aSzerkeszt, &QAction::trigger);
-    gridMenu = NewGridPopupMenu(*grid);
-    AddActionGroups(*gridMenu, {{aUj, aSzerkeszt, aTorol}, {aNyomKep, aNyomtat}, {aBezar}});
 
     noteText = NewMemoBox(*splitter, QStringLiteral("DBMemo1"));
     bindTextEdit(*noteText, *m_tbl, QStringLiteral("megjegyzes"));
@@ -117,11 +99,9 @@ Tfrm_Megjegyzes::Tfrm_Megjegyzes(Database& db, int memberKey, const QString& mem
     splitter->addWidget(noteText);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
-    column->addWidget(splitter, 1);
+    addToColumn(*splitter, 1);
 
-    statusBar = NewStatusBar(*this, statusPanels);
-    column->addWidget(statusBar);
-    ShowRecordCounter(*m_tbl, *statusPanels[0]);
+    addStatusBar(*m_tbl);
     ApplyLanguage(*this);
     HookOwnerDrawMenus(*this);
 }

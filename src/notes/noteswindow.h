@@ -4,27 +4,21 @@
 //
 //   ShowMemberNotes(db, memberKey, memberName);   // the notes window, modal
 //   AddMemberNote(db, memberKey, memberName);     // the edit dialog alone, for a new note
-#include "ui/dialog.h"
-
-#include <QList>
+#include "ui/listwindow.h"
 
 #include <memory>
 
 class QAction;
 class QLabel;
-class QMenu;
 class QPlainTextEdit;
 class QSplitter;
-class QStatusBar;
-class QToolBar;
 
 namespace zv {
 
 class Database;
-class DataGrid;
 class Table;
 
-class Tfrm_Megjegyzes : public Dialog {
+class Tfrm_Megjegyzes : public ListWindow {
     Q_OBJECT
 public:
     Tfrm_Megjegyzes(Database& db, int memberKey, const QString& memberName, QWidget* parent = nullptr);
@@ -35,14 +29,9 @@ public:
     Table& table() const { return *m_tbl; }
     int memberKey() const { return m_member; }
 
-    QToolBar* toolBar;
     QLabel* header;               // the member's name
-    QSplitter* splitter;
-    DataGrid* grid;
+    QSplitter* splitter;          // the grid above the note's text
     QPlainTextEdit* noteText;      // the text of the note under the cursor, read-only
-    QStatusBar* statusBar;
-    QList<QLabel*> statusPanels;  // 0: record counter, 1: empty
-    QMenu* gridMenu;
 
     QAction* aUj;
     QAction* aSzerkeszt;
