@@ -4,11 +4,12 @@
 // out. The arrears and the payments by section and member over every year: query plus layout to
 // PDF.
 //
-//   bench_reports [folder]
+//   bench_reports [folder [part...]]
 //
 // The folder defaults to the standard benchmark database, made first by make_benchdb (a child
-// process, so the generator's memory does not count here). The PDF is left in the temporary
-// folder to be looked at.
+// process, so the generator's memory does not count here). Parts are "members", "arrears" and
+// "payments" (all of them when none is named), so that one can be run alone under a profiler.
+// The PDF is left in the temporary folder to be looked at.
 #include "benchdata.h"
 
 #include "printing/memberreports.h"
@@ -52,7 +53,10 @@ bool ensureDatabase(const QString& folder)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : zv::bench::DefaultBenchFolder();
+    const QStringList args = app.arguments().mid(1);
+    const QString folder = args.isEmpty() ? zv::bench::DefaultBenchFolder() : args[0];
+    const QStringList parts = args.mid(1);
+    const auto wanted = [&](const char* part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
     if (!ensureDatabase(folder))
         return 1;
     try {
@@ -70,8 +74,9 @@ int main(int argc, char** argv)
         std::printf("Database: %s, %d members; peak memory after opening %.1f MB\n", qPrintable(folder),
                     members.recordCount(), peakMb());
 
-        // Preview: from the command to the first page painted in the window.
         QElapsedTimer timer;
+        if (wanted("members")) {
+        // Preview: from the command to the first page painted in the window.
         timer.start();
         {
             zv::ReportDocument document(zv::MemberListReport(db, -1), &members);
@@ -100,6 +105,7 @@ int main(int argc, char** argv)
         document.layoutAll();
         std::printf("preview, every page laid out:     %8.1f s, %d pages, peak memory %.1f MB\n",
                     double(timer.nsecsElapsed()) / 1e9, document.pageCount(), peakMb());
+        }
 
         // Query plus layout to PDF, each opened as its entry opens it.
         const auto queryToPdf = [&](const char* what, const zv::ReportDefinition& def, const QString& sql,
@@ -121,9 +127,11 @@ int main(int argc, char** argv)
                         allS <= 10 ? "ok" : "MISSED", q.recordCount(), queryS, n,
                         double(QFileInfo(out).size()) / (1024.0 * 1024.0));
         };
-        queryToPdf("arrears to PDF:", zv::ArrearsReport(db), zv::ArrearsSql(), {}, {}, "zelvanor-bench-hatralek.pdf");
+        if (wanted("arrears"))
+            queryToPdf("arrears to PDF:", zv::ArrearsReport(db), zv::ArrearsSql(), {}, {}, "zelvanor-bench-hatralek.pdf");
         const QDate from(2000, 1, 1);
-        queryToPdf("payments by section to PDF:", zv::PaymentsReport(db, false, from, zv::bench::kBenchToday),
+        if (wanted("payments"))
+            queryToPdf("payments by section to PDF:", zv::PaymentsReport(db, false, from, zv::bench::kBenchToday),
                    zv::PaymentsSql(), from, zv::bench::kBenchToday, "zelvanor-bench-befizetesek.pdf");
         std::printf("peak memory:                      %8.1f MB\n", peakMb());
     } catch (const zv::Error& e) {
