@@ -12,6 +12,8 @@
 // The PDF is left in the temporary folder to be looked at.
 #include "benchdata.h"
 
+#include "base/allocator.h"
+
 #include "printing/memberreports.h"
 #include "printing/paymentreports.h"
 #include "store/query.h"
@@ -52,6 +54,7 @@ bool ensureDatabase(const QString& folder)
 
 int main(int argc, char** argv)
 {
+    zv::KeepFreedMemory();  // as the program does
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const QString folder = args.isEmpty() ? zv::bench::DefaultBenchFolder() : args[0];
