@@ -183,18 +183,21 @@ void Query::readRows()
         throw Error(QStringLiteral("Egy lekérdezés csak egy SQL utasításból állhat."));
     st.bindNamed(m_params);
     const int n = st.columnCount();
-    QByteArray packed;
-    std::vector<qsizetype> rowStarts;
+    constexpr qsizetype kBlockBytes = 1 << 20;
+    std::vector<QByteArray> blocks(1);
+    blocks.back().reserve(kBlockBytes);
+    std::vector<quint64> rowStarts;
     // What a computed column is typed by: its first value that is not null, its longest text.
     std::vector<int> firstType(size_t(n), QMetaType::UnknownType);
     std::vector<int> longest(size_t(n), 1);
     {
         ResetGuard guard(st);
         while (st.step()) {
-            rowStarts.push_back(packed.size());
+            QByteArray& block = blocks.back();
+            qsizetype start = block.size();
             for (int i = 0; i < n; ++i) {
                 const QVariant v = st.column(i);
-                pack(packed, v);
+                pack(block, v);
                 if (v.isNull())
                     continue;
                 if (firstType[size_t(i)] == QMetaType::UnknownType)
@@ -202,9 +205,19 @@ void Query::readRows()
                 if (v.typeId() == QMetaType::QString)
                     longest[size_t(i)] = std::max(longest[size_t(i)], int(v.toString().size()));
             }
+            if (block.size() > kBlockBytes && start > 0) {
+                // the block is full: this row begins the next one
+                QByteArray next = block.mid(start);
+                block.truncate(start);
+                block.squeeze();
+                next.reserve(std::max(kBlockBytes, next.size()));
+                blocks.push_back(std::move(next));
+                start = 0;
+            }
+            rowStarts.push_back(quint64(blocks.size() - 1) << 32 | quint64(start));
         }
     }
-    packed.squeeze();
+    blocks.back().squeeze();
     QList<ColumnDef> columns;
     QSet<QString> used;
     for (int i = 0; i < n; ++i) {
@@ -228,7 +241,7 @@ void Query::readRows()
         columns << c;
     }
     setStoredFields(columns);
-    m_packed = std::move(packed);
+    m_blocks = std::move(blocks);
     m_rowStarts = std::move(rowStarts);
     m_columns = n;
 }
@@ -263,7 +276,7 @@ void Query::openRows()
 
 void Query::closeRows()
 {
-    m_packed.clear();
+    m_blocks.clear();
     m_rowStarts.clear();
     m_visible.clear();
     m_useVisible = false;

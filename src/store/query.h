@@ -48,15 +48,21 @@ protected:
 private:
     void readRows();
     void applyFilter();
-    // Where the stored row (before filtering) begins in m_packed.
-    const char* packedRow(int storedIndex) const { return m_packed.constData() + m_rowStarts[size_t(storedIndex)]; }
+    // Where the stored row (before filtering) begins: its block and its place in it.
+    const char* packedRow(int storedIndex) const
+    {
+        const quint64 start = m_rowStarts[size_t(storedIndex)];
+        return m_blocks[size_t(start >> 32)].constData() + (start & 0xffffffffu);
+    }
     int storedIndex(int row) const { return m_useVisible ? m_visible[size_t(row)] : row; }
     QVariant unpackedValue(int storedIndex, int fieldIndex) const;
 
     QString m_sql;
     QVariantMap m_params;             // by upper-case name without the colon
-    QByteArray m_packed;              // the stored values of every row read, one after another
-    std::vector<qsizetype> m_rowStarts;
+    // The stored values of every row read, one after another, in blocks of about a megabyte (one
+    // growing buffer would be copied whole at every growth, twice the memory for a moment).
+    std::vector<QByteArray> m_blocks;
+    std::vector<quint64> m_rowStarts;  // block << 32 | offset
     int m_columns = 0;
     std::vector<int> m_visible;       // rows passing the filter, when one applies
     bool m_useVisible = false;
