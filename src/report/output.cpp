@@ -153,7 +153,7 @@ const PageFonts& ReportDocument::fonts() const
 struct ShapedTexts::Line {
     QList<QGlyphRun> runs;  // positioned from the line's top-left corner
     double ascent = 0;
-    double width = 0;
+    double width = -1;      // measured when first needed (aligned right or centred)
 };
 
 struct ShapedTexts::Face {
@@ -166,37 +166,41 @@ struct ShapedTexts::Face {
 ShapedTexts::ShapedTexts() = default;
 ShapedTexts::~ShapedTexts() = default;
 
-const ShapedTexts::Line& ShapedTexts::line(const QFont& font, QPaintDevice* device, const QString& text)
+ShapedTexts::Face& ShapedTexts::face(const QFont& font, QPaintDevice* device)
 {
-    Face* face = nullptr;
     for (const auto& f : m_faces) {
-        if (f->device == device && f->font == font) {
-            face = f.get();
-            break;
+        if (f->device == device && f->font == font)
+            return *f;
+    }
+    m_faces.push_back(std::make_unique<Face>(Face{font, device, QFontMetricsF(font, device), {}}));
+    return *m_faces.back();
+}
+
+const ShapedTexts::Line& ShapedTexts::line(const QFont& font, QPaintDevice* device, const QString& text,
+                                           bool withWidth)
+{
+    Face& f = face(font, device);
+    auto it = f.lines.find(text);
+    if (it == f.lines.end()) {
+        if (f.lines.size() >= 20000)
+            f.lines.clear();
+        QTextLayout layout(text, font, device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine textLine = layout.createLine();
+        layout.endLayout();
+        Line shaped;
+        if (textLine.isValid()) {
+            shaped.runs = layout.glyphRuns();
+            shaped.ascent = textLine.ascent();
         }
+        it = f.lines.insert(text, shaped);
     }
-    if (!face) {
-        m_faces.push_back(std::make_unique<Face>(Face{font, device, QFontMetricsF(font, device), {}}));
-        face = m_faces.back().get();
-    }
-    if (const auto known = face->lines.constFind(text); known != face->lines.cend())
-        return *known;
-    if (face->lines.size() >= 20000)
-        face->lines.clear();
-    QTextLayout layout(text, font, device);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine textLine = layout.createLine();
-    layout.endLayout();
-    Line shaped;
-    if (textLine.isValid()) {
-        shaped.runs = layout.glyphRuns();
-        shaped.ascent = textLine.ascent();
-    }
-    shaped.width = face->metrics.horizontalAdvance(text);
-    return *face->lines.insert(text, shaped);
+    if (withWidth && it->width < 0)
+        it->width = f.metrics.horizontalAdvance(text);
+    return *it;
 }
 
 void PaintPage(QPainter& painter, const Page& page, const PageFonts& fonts, double pixelsPerMm, QPointF origin,
@@ -240,9 +244,11 @@ void PaintPage(QPainter& painter, const Page& page, const PageFonts& fonts, doub
             qsizetype end = t.text.indexOf(QLatin1Char('\n'), start);
             if (end < 0)
                 end = t.text.size();
-            const ShapedTexts::Line& line = shapes.line(s->first, painter.device(), t.text.mid(start, end - start));
+            const bool aligned = t.align & (Qt::AlignRight | Qt::AlignHCenter);
+            const ShapedTexts::Line& line =
+                shapes.line(s->first, painter.device(), t.text.mid(start, end - start), aligned);
             double x = topLeft.x();
-            if (t.align & (Qt::AlignRight | Qt::AlignHCenter)) {
+            if (aligned) {
                 const double free = width - line.width;
                 x += (t.align & Qt::AlignRight) ? free : free / 2;
             }

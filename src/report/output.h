@@ -57,10 +57,12 @@ public:
     ShapedTexts(const ShapedTexts&) = delete;
     ShapedTexts& operator=(const ShapedTexts&) = delete;
     struct Line;
-    const Line& line(const QFont& font, QPaintDevice* device, const QString& text);
+    // The line shaped with the font on the device; its width too when asked for.
+    const Line& line(const QFont& font, QPaintDevice* device, const QString& text, bool withWidth);
 
 private:
     struct Face;
+    Face& face(const QFont& font, QPaintDevice* device);
     std::vector<std::unique_ptr<Face>> m_faces;
 };
 
