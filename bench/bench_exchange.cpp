@@ -9,6 +9,8 @@
 // The folder defaults to the standard 100 000-member benchmark database (made when missing).
 #include "benchdata.h"
 
+#include "base/allocator.h"
+
 #include "exchange/delimited.h"
 #include "exchange/htmlpage.h"
 #include "exchange/memberimport.h"
@@ -102,6 +104,7 @@ void report(const char* what, double ms, double targetMs, const QString& file)
 
 int main(int argc, char** argv)
 {
+    zv::KeepFreedMemory();  // as the program does
     QCoreApplication app(argc, argv);
     try {
         const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : zv::bench::LargeDatabase();

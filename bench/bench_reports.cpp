@@ -4,12 +4,15 @@
 // out. The arrears and the payments by section and member over every year: query plus layout to
 // PDF.
 //
-//   bench_reports [folder]
+//   bench_reports [folder [part...]]
 //
 // The folder defaults to the standard benchmark database, made first by make_benchdb (a child
-// process, so the generator's memory does not count here). The PDF is left in the temporary
-// folder to be looked at.
+// process, so the generator's memory does not count here). Parts are "members", "arrears" and
+// "payments" (all of them when none is named), so that one can be run alone under a profiler.
+// The PDF is left in the temporary folder to be looked at.
 #include "benchdata.h"
+
+#include "base/allocator.h"
 
 #include "printing/memberreports.h"
 #include "printing/paymentreports.h"
@@ -27,8 +30,18 @@
 
 #include <cstdio>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace {
+
+// Processor time of the process: on a shared machine it shows the work itself, while the
+// wall-clock time also holds the waits for the processor.
+double cpuS()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
 
 double peakMb()
 {
@@ -51,8 +64,12 @@ bool ensureDatabase(const QString& folder)
 
 int main(int argc, char** argv)
 {
+    zv::KeepFreedMemory();  // as the program does
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : zv::bench::DefaultBenchFolder();
+    const QStringList args = app.arguments().mid(1);
+    const QString folder = args.isEmpty() ? zv::bench::DefaultBenchFolder() : args[0];
+    const QStringList parts = args.mid(1);
+    const auto wanted = [&](const char* part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
     if (!ensureDatabase(folder))
         return 1;
     try {
@@ -70,42 +87,47 @@ int main(int argc, char** argv)
         std::printf("Database: %s, %d members; peak memory after opening %.1f MB\n", qPrintable(folder),
                     members.recordCount(), peakMb());
 
-        // Preview: from the command to the first page painted in the window.
         QElapsedTimer timer;
-        timer.start();
-        {
+        if (wanted("members")) {
+            // Preview: from the command to the first page painted in the window.
+            timer.start();
+            {
+                zv::ReportDocument document(zv::MemberListReport(db, -1), &members);
+                zv::Tfrm_Preview preview(document);
+                preview.show();
+                (void)preview.grab();
+                const double firstPageMs = double(timer.nsecsElapsed()) / 1e6;
+                std::printf("preview, first page shown:        %8.1f ms (target 1000 ms) %s\n", firstPageMs,
+                            firstPageMs <= 1000 ? "ok" : "MISSED");
+            }
+
+            const QString pdf = QDir(QDir::tempPath()).filePath(QStringLiteral("zelvanor-bench-tagok.pdf"));
+            timer.restart();
+            const double pdfCpuStart = cpuS();
+            const int pages = zv::WritePdf(zv::MemberListReport(db, -1), &members, pdf);
+            const double pdfS = double(timer.nsecsElapsed()) / 1e9;
+            std::printf("whole report to PDF:              %8.1f s  (target 30 s) %s, cpu %.1f s\n", pdfS,
+                        pdfS <= 30 ? "ok" : "MISSED", cpuS() - pdfCpuStart);
+            std::printf("  %d pages, %.0f pages/s, PDF %.1f MB: %s\n", pages, pages / pdfS,
+                        double(QFileInfo(pdf).size()) / (1024.0 * 1024.0), qPrintable(pdf));
+            const double pdfPeak = peakMb();
+            std::printf("peak memory (preview + PDF):      %8.1f MB (target 300 MB) %s\n", pdfPeak,
+                        pdfPeak <= 300 ? "ok" : "MISSED");
+
+            // The preview after "Utolsó oldal": every page laid out and kept as primitives.
+            timer.restart();
             zv::ReportDocument document(zv::MemberListReport(db, -1), &members);
-            zv::Tfrm_Preview preview(document);
-            preview.show();
-            (void)preview.grab();
-            const double firstPageMs = double(timer.nsecsElapsed()) / 1e6;
-            std::printf("preview, first page shown:        %8.1f ms (target 1000 ms) %s\n", firstPageMs,
-                        firstPageMs <= 1000 ? "ok" : "MISSED");
+            document.layoutAll();
+            std::printf("preview, every page laid out:     %8.1f s, %d pages, peak memory %.1f MB\n",
+                        double(timer.nsecsElapsed()) / 1e9, document.pageCount(), peakMb());
         }
-
-        const QString pdf = QDir(QDir::tempPath()).filePath(QStringLiteral("zelvanor-bench-tagok.pdf"));
-        timer.restart();
-        const int pages = zv::WritePdf(zv::MemberListReport(db, -1), &members, pdf);
-        const double pdfS = double(timer.nsecsElapsed()) / 1e9;
-        std::printf("whole report to PDF:              %8.1f s  (target 30 s) %s\n", pdfS, pdfS <= 30 ? "ok" : "MISSED");
-        std::printf("  %d pages, %.0f pages/s, PDF %.1f MB: %s\n", pages, pages / pdfS,
-                    double(QFileInfo(pdf).size()) / (1024.0 * 1024.0), qPrintable(pdf));
-        const double pdfPeak = peakMb();
-        std::printf("peak memory (preview + PDF):      %8.1f MB (target 300 MB) %s\n", pdfPeak,
-                    pdfPeak <= 300 ? "ok" : "MISSED");
-
-        // The preview after "Utolsó oldal": every page laid out and kept as primitives.
-        timer.restart();
-        zv::ReportDocument document(zv::MemberListReport(db, -1), &members);
-        document.layoutAll();
-        std::printf("preview, every page laid out:     %8.1f s, %d pages, peak memory %.1f MB\n",
-                    double(timer.nsecsElapsed()) / 1e9, document.pageCount(), peakMb());
 
         // Query plus layout to PDF, each opened as its entry opens it.
         const auto queryToPdf = [&](const char* what, const zv::ReportDefinition& def, const QString& sql,
                                     const QDate& from, const QDate& to, const char* file) {
             QElapsedTimer t;
             t.start();
+            const double cpuStart = cpuS();
             zv::Query q(db);
             q.setSql(sql);
             if (from.isValid()) {
@@ -117,13 +139,15 @@ int main(int argc, char** argv)
             const QString out = QDir(QDir::tempPath()).filePath(QString::fromLatin1(file));
             const int n = zv::WritePdf(def, &q, out);
             const double allS = double(t.nsecsElapsed()) / 1e9;
-            std::printf("%-34s%8.1f s  (target 10 s) %s: %d rows, query %.1f s, %d pages, PDF %.1f MB\n", what, allS,
-                        allS <= 10 ? "ok" : "MISSED", q.recordCount(), queryS, n,
+            std::printf("%-34s%8.1f s  (target 10 s) %s, cpu %.1f s: %d rows, query %.1f s, %d pages, PDF %.1f MB\n",
+                        what, allS, allS <= 10 ? "ok" : "MISSED", cpuS() - cpuStart, q.recordCount(), queryS, n,
                         double(QFileInfo(out).size()) / (1024.0 * 1024.0));
         };
-        queryToPdf("arrears to PDF:", zv::ArrearsReport(db), zv::ArrearsSql(), {}, {}, "zelvanor-bench-hatralek.pdf");
+        if (wanted("arrears"))
+            queryToPdf("arrears to PDF:", zv::ArrearsReport(db), zv::ArrearsSql(), {}, {}, "zelvanor-bench-hatralek.pdf");
         const QDate from(2000, 1, 1);
-        queryToPdf("payments by section to PDF:", zv::PaymentsReport(db, false, from, zv::bench::kBenchToday),
+        if (wanted("payments"))
+            queryToPdf("payments by section to PDF:", zv::PaymentsReport(db, false, from, zv::bench::kBenchToday),
                    zv::PaymentsSql(), from, zv::bench::kBenchToday, "zelvanor-bench-befizetesek.pdf");
         std::printf("peak memory:                      %8.1f MB\n", peakMb());
     } catch (const zv::Error& e) {

@@ -56,7 +56,8 @@ QDate TextToDateLoose(const QString& text)
 {
     // Blanks are dropped from text and format alike: the Hungarian short format is
     // "yyyy. MM. dd.", typed as often without them.
-    const auto withoutBlanks = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    static const QRegularExpression blank(QStringLiteral("\\s"));  // compiled once: an import reads many dates
+    const auto withoutBlanks = [](QString t) { return t.remove(blank); };
     const QString system = withoutBlanks(QLocale().dateFormat(QLocale::ShortFormat));
     static const QString fixed[] = {
         QStringLiteral("yyyy.M.d."), QStringLiteral("yyyy.M.d"),

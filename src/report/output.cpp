@@ -4,6 +4,9 @@
 #include "report/paginator.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QTextLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -30,7 +33,7 @@ public:
         if (!m_first)
             m_device.newPage();
         m_first = false;
-        PaintPage(m_painter, page, fonts, m_pixelsPerMm);
+        PaintPage(m_painter, page, fonts, m_pixelsPerMm, {}, &m_shaped);
     }
     bool end() { return m_painter.end(); }
 
@@ -38,6 +41,7 @@ private:
     QPagedPaintDevice& m_device;
     double m_pixelsPerMm;
     QPainter m_painter;
+    ShapedTexts m_shaped;
     bool m_first = true;
 };
 
@@ -146,8 +150,64 @@ const PageFonts& ReportDocument::fonts() const
     return m_paginator->fonts();
 }
 
-void PaintPage(QPainter& painter, const Page& page, const PageFonts& fonts, double pixelsPerMm, QPointF origin)
+struct ShapedTexts::Line {
+    QList<QGlyphRun> runs;  // positioned from the line's top-left corner
+    double ascent = 0;
+    double width = -1;      // measured when first needed (aligned right or centred)
+};
+
+struct ShapedTexts::Face {
+    QFont font;
+    QPaintDevice* device;
+    QFontMetricsF metrics;
+    QHash<QString, Line> lines;
+};
+
+ShapedTexts::ShapedTexts() = default;
+ShapedTexts::~ShapedTexts() = default;
+
+ShapedTexts::Face& ShapedTexts::face(const QFont& font, QPaintDevice* device)
 {
+    for (const auto& f : m_faces) {
+        if (f->device == device && f->font == font)
+            return *f;
+    }
+    m_faces.push_back(std::make_unique<Face>(Face{font, device, QFontMetricsF(font, device), {}}));
+    return *m_faces.back();
+}
+
+const ShapedTexts::Line& ShapedTexts::line(const QFont& font, QPaintDevice* device, const QString& text,
+                                           bool withWidth)
+{
+    Face& f = face(font, device);
+    auto it = f.lines.find(text);
+    if (it == f.lines.end()) {
+        if (f.lines.size() >= 20000)
+            f.lines.clear();
+        QTextLayout layout(text, font, device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine textLine = layout.createLine();
+        layout.endLayout();
+        Line shaped;
+        if (textLine.isValid()) {
+            shaped.runs = layout.glyphRuns();
+            shaped.ascent = textLine.ascent();
+        }
+        it = f.lines.insert(text, shaped);
+    }
+    if (withWidth && it->width < 0)
+        it->width = f.metrics.horizontalAdvance(text);
+    return *it;
+}
+
+void PaintPage(QPainter& painter, const Page& page, const PageFonts& fonts, double pixelsPerMm, QPointF origin,
+               ShapedTexts* shaped)
+{
+    ShapedTexts pageOnly;
+    ShapedTexts& shapes = shaped ? *shaped : pageOnly;
     const auto at = [&](QPointF mm) { return origin + mm * pixelsPerMm; };
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -166,38 +226,35 @@ void PaintPage(QPainter& painter, const Page& page, const PageFonts& fonts, doub
 
     // Fonts in points grow with the device's resolution; scale them to the wanted zoom.
     const double fontScale = pixelsPerMm * kMmPerInch / painter.device()->logicalDpiY();
-    std::vector<std::optional<std::pair<QFont, QFontMetricsF>>> scaled(fonts.fonts.size());
+    std::vector<std::optional<std::pair<QFont, double>>> scaled(fonts.fonts.size());  // font, ascent
     painter.setPen(Qt::black);
-    int current = -1;
     for (const PageText& t : page.texts) {
         auto& s = scaled[t.font];
         if (!s) {
             QFont f = fonts.fonts[t.font];
             f.setPointSizeF(f.pointSizeF() * fontScale);
-            s.emplace(f, QFontMetricsF(f, painter.device()));
+            s.emplace(f, QFontMetricsF(f, painter.device()).ascent());
         }
-        if (current != t.font) {
-            painter.setFont(s->first);
-            current = t.font;
-        }
-        const QFontMetricsF& metrics = s->second;
         const double lineHeight = fonts.lineHeights[t.font] * pixelsPerMm;
         const QPointF topLeft = at(t.box.topLeft());
         const double width = t.box.width() * pixelsPerMm;
-        double y = topLeft.y() + metrics.ascent();
+        double baseline = topLeft.y() + s->second;
         qsizetype start = 0;
         while (start <= t.text.size()) {
             qsizetype end = t.text.indexOf(QLatin1Char('\n'), start);
             if (end < 0)
                 end = t.text.size();
-            const QString line = t.text.mid(start, end - start);
+            const bool aligned = t.align & (Qt::AlignRight | Qt::AlignHCenter);
+            const ShapedTexts::Line& line =
+                shapes.line(s->first, painter.device(), t.text.mid(start, end - start), aligned);
             double x = topLeft.x();
-            if (t.align & (Qt::AlignRight | Qt::AlignHCenter)) {
-                const double free = width - metrics.horizontalAdvance(line);
+            if (aligned) {
+                const double free = width - line.width;
                 x += (t.align & Qt::AlignRight) ? free : free / 2;
             }
-            painter.drawText(QPointF(x, y), line);
-            y += lineHeight;
+            for (const QGlyphRun& run : line.runs)
+                painter.drawGlyphRun(QPointF(x, baseline - line.ascent), run);
+            baseline += lineHeight;
             start = end + 1;
         }
     }

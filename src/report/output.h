@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QPaintDevice;
 class QPainter;
 class QPagedPaintDevice;
 class QPrinter;
@@ -46,9 +47,29 @@ private:
     std::vector<Page> m_pages;
 };
 
-// Paints one page; `origin` is where the paper's top-left corner goes, in device pixels.
+// Texts shaped once for painting: a long report paints the same dates, amounts and names page
+// after page, and shaping a text costs more than painting it. Kept over a run of pages painted
+// on one device; bounded in size.
+class ShapedTexts {
+public:
+    ShapedTexts();
+    ~ShapedTexts();
+    ShapedTexts(const ShapedTexts&) = delete;
+    ShapedTexts& operator=(const ShapedTexts&) = delete;
+    struct Line;
+    // The line shaped with the font on the device; its width too when asked for.
+    const Line& line(const QFont& font, QPaintDevice* device, const QString& text, bool withWidth);
+
+private:
+    struct Face;
+    Face& face(const QFont& font, QPaintDevice* device);
+    std::vector<std::unique_ptr<Face>> m_faces;
+};
+
+// Paints one page; `origin` is where the paper's top-left corner goes, in device pixels. Texts
+// are shaped through `shaped` when given (a run of pages), otherwise for this page alone.
 void PaintPage(QPainter& painter, const Page& page, const PageFonts& fonts, double pixelsPerMm,
-               QPointF origin = {});
+               QPointF origin = {}, ShapedTexts* shaped = nullptr);
 
 // The paper of a definition as a page layout without margins (the pages carry their own).
 QPageLayout PaperLayout(const ReportDefinition& definition);

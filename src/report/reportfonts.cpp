@@ -52,6 +52,25 @@ QFont QtFontOf(const ReportFont& font)
     return f;
 }
 
+// One font's metrics and the widths (in device units) of the texts measured with it.
+struct TextMeasure::Face {
+    Face(const QFont& f, const QPaintDevice* device) : font(f), metrics(f, device) {}
+    double advance(const QString& text)
+    {
+        if (const auto known = widths.constFind(text); known != widths.cend())
+            return *known;
+        // Bounded: a long report's names would otherwise all be kept.
+        if (widths.size() >= 50000)
+            widths.clear();
+        const double w = metrics.horizontalAdvance(text);
+        widths.insert(text, w);
+        return w;
+    }
+    QFont font;
+    QFontMetricsF metrics;
+    QHash<QString, double> widths;
+};
+
 TextMeasure::TextMeasure() : m_device(1, 1, QImage::Format_Mono)
 {
     const int dotsPerMeter = int(kMeasureDpi / kMmPerInch * 1000 + 0.5);
@@ -59,22 +78,37 @@ TextMeasure::TextMeasure() : m_device(1, 1, QImage::Format_Mono)
     m_device.setDotsPerMeterY(dotsPerMeter);
 }
 
+TextMeasure::~TextMeasure() = default;
+
+TextMeasure::Face& TextMeasure::face(const QFont& font) const
+{
+    for (const auto& f : m_faces) {
+        if (f->font == font)
+            return *f;
+    }
+    m_faces.push_back(std::make_unique<Face>(font, &m_device));
+    return *m_faces.back();
+}
+
 double TextMeasure::lineHeight(const QFont& font) const
 {
-    return QFontMetricsF(font, &m_device).height() * kMmPerInch / kMeasureDpi;
+    return face(font).metrics.height() * kMmPerInch / kMeasureDpi;
 }
 
 double TextMeasure::width(const QFont& font, const QString& text) const
 {
-    return QFontMetricsF(font, &m_device).horizontalAdvance(text) * kMmPerInch / kMeasureDpi;
+    return face(font).advance(text) * kMmPerInch / kMeasureDpi;
 }
 
 QStringList TextMeasure::wrap(const QFont& font, const QString& text, double width) const
 {
-    const QFontMetricsF metrics(font, &m_device);
+    Face& measured = face(font);
     const double limit = width * kMeasureDpi / kMmPerInch + 0.01;
-    const auto fits = [&](const QString& s) { return metrics.horizontalAdvance(s) <= limit; };
+    const auto fits = [&](const QString& s) { return measured.advance(s) <= limit; };
 
+    // the usual case: one line that fits
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && fits(text))
+        return {text};
     QStringList lines;
     QString normalized = text;
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));

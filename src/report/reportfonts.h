@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
 namespace zv {
 
 // The face a report font is drawn with.
@@ -17,9 +20,12 @@ QFont QtFontOf(const ReportFont& font);
 QString DrawingFamily(const QString& family);
 
 // Measures text as it prints, independent of any screen: millimetres at a fixed fine resolution.
+// Widths are remembered per font: a report measures the same dates, amounts and names again and
+// again, and shaping a text costs far more than looking it up.
 class TextMeasure {
 public:
     TextMeasure();
+    ~TextMeasure();
     double lineHeight(const QFont& font) const;
     double width(const QFont& font, const QString& text) const;
     // The text broken into lines no wider than `width` (at blanks; a word longer than a line is
@@ -27,7 +33,10 @@ public:
     QStringList wrap(const QFont& font, const QString& text, double width) const;
 
 private:
+    struct Face;
+    Face& face(const QFont& font) const;
     QImage m_device;
+    mutable std::vector<std::unique_ptr<Face>> m_faces;
 };
 
 } // namespace zv

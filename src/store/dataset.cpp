@@ -205,11 +205,22 @@ void DataSet::rowsReplaced(int current)
 
 Field* DataSet::findField(const QString& name) const
 {
+    if (const auto known = m_fieldIndexByName.constFind(name); known != m_fieldIndexByName.cend())
+        return m_fields[size_t(*known)].get();
     for (const auto& f : m_fields) {
-        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+        if (f->name().compare(name, Qt::CaseInsensitive) == 0) {
+            m_fieldIndexByName.insert(name, f->index());
             return f.get();
+        }
     }
     return nullptr;
+}
+
+void DataSet::fieldsChanged()
+{
+    m_fieldIndexByName.clear();
+    for (const Derived& d : m_derived)
+        d.lookupKeys.reset();
 }
 
 Field& DataSet::fieldByName(const QString& name) const
@@ -262,6 +273,7 @@ void DataSet::setStoredFields(const QList<ColumnDef>& columns)
     for (const Derived& d : m_derived)
         take(d.name, d.type, d.size, d.kind);
     m_compiledFilter.reset();
+    fieldsChanged();
 }
 
 void DataSet::addLookupField(const LookupFieldDef& def)
@@ -274,9 +286,10 @@ void DataSet::addLookupField(const LookupFieldDef& def)
         throw Error(QStringLiteral("A(z) %1 mezőhöz nincs megadva a kereső adathalmaz.").arg(def.name));
     const Field* result = def.lookupDataSet->findField(def.resultField);
     const FieldType type = result ? result->type() : FieldType::Alpha;
-    m_derived.push_back({def.name, FieldKind::Lookup, type, def.size, def, {}});
+    m_derived.push_back({def.name, FieldKind::Lookup, type, def.size, def, {}, {}});
     m_fields.push_back(std::make_unique<Field>(*this, int(m_fields.size()), def.name, type,
                                                def.size, FieldKind::Lookup));
+    fieldsChanged();
 }
 
 void DataSet::addCalculatedField(const QString& name, int size, CalcFunction compute)
@@ -285,9 +298,10 @@ void DataSet::addCalculatedField(const QString& name, int size, CalcFunction com
         throw Error(QStringLiteral("Új mező csak zárt adathalmazhoz adható."));
     if (findField(name))
         throw Error(QStringLiteral("Már van %1 nevű mező.").arg(name));
-    m_derived.push_back({name, FieldKind::Calculated, FieldType::Alpha, size, {}, std::move(compute)});
+    m_derived.push_back({name, FieldKind::Calculated, FieldType::Alpha, size, {}, std::move(compute), {}});
     m_fields.push_back(std::make_unique<Field>(*this, int(m_fields.size()), name,
                                                FieldType::Alpha, size, FieldKind::Calculated));
+    fieldsChanged();
 }
 
 QVariant DataSet::valueFrom(int source, int fieldIndex) const
@@ -295,14 +309,16 @@ QVariant DataSet::valueFrom(int source, int fieldIndex) const
     if (fieldIndex < m_storedCount) {
         if (source == kBuffer)
             return m_buffer.value(fieldIndex);
-        return typedFromStored(m_fields[size_t(fieldIndex)]->type(), storedRow(source).value(fieldIndex));
+        return typedFromStored(m_fields[size_t(fieldIndex)]->type(), storedValue(source, fieldIndex));
     }
     const Field& f = *m_fields[size_t(fieldIndex)];
     const Derived& d = m_derived[size_t(fieldIndex - m_storedCount)];
     QVariant v;
     if (d.kind == FieldKind::Lookup) {
+        if (!d.lookupKeys)
+            d.lookupKeys = resolveFields(d.lookup.keyFields);
         QVariantList keys;
-        for (int k : resolveFields(d.lookup.keyFields)) {
+        for (int k : *d.lookupKeys) {
             const QVariant key = valueFrom(source, k);
             if (key.isNull())
                 return QVariant();

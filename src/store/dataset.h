@@ -16,6 +16,7 @@
 #include "store/field.h"
 #include "store/filter.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zv {
@@ -172,6 +174,8 @@ protected:
     virtual int rowCount() const = 0;
     // The stored values of a row, in stored-field order (see statement.h for their form).
     virtual QVariantList storedRow(int row) const = 0;
+    // One stored value of a row; kinds that can reach it without the whole row override it.
+    virtual QVariant storedValue(int row, int fieldIndex) const { return storedRow(row).value(fieldIndex); }
     // The row as stored now, for an edit; throws when it is gone.
     virtual QVariantList freshRow(int row) = 0;
     // Writing; each returns the position of the affected row afterwards (or where the cursor
@@ -214,6 +218,9 @@ private:
     Database* m_db;
     std::vector<std::unique_ptr<Field>> m_fields;
     int m_storedCount = 0;
+    // Field indexes by the names asked for, so calculated fields and expressions that name their
+    // fields on every row do not compare every field's name each time.
+    mutable QHash<QString, int> m_fieldIndexByName;
     struct Derived {
         QString name;
         FieldKind kind;
@@ -221,8 +228,10 @@ private:
         int size;
         LookupFieldDef lookup;
         CalcFunction compute;
+        mutable std::optional<QList<int>> lookupKeys;  // lookup.keyFields resolved on first use
     };
     std::vector<Derived> m_derived;
+    void fieldsChanged();
 
     State m_state = State::Inactive;
     int m_current = -1;

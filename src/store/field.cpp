@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <limits>
@@ -72,6 +73,40 @@ std::optional<double> readNumber(QString text)
     if (!ok || !std::isfinite(d)) // "inf" and "nan" are no amounts
         return std::nullopt;
     return d;
+}
+
+// Reads the stored form "yyyy-MM-dd" directly: QDate::fromString parses its format anew on every
+// call, which dominates reading rows. Anything else gives an invalid date.
+QDate storedDate(QStringView t)
+{
+    if (t.size() != 10 || t[4] != u'-' || t[7] != u'-')
+        return {};
+    int parts[3] = {0, 0, 0};
+    const qsizetype starts[3] = {0, 5, 8};
+    const qsizetype lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p) {
+        for (qsizetype i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return {};
+            parts[p] = parts[p] * 10 + (c - u'0');
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
+// "yyyy.MM.dd." for the years the store holds; QDate::toString parses its format on every call.
+QString dottedDate(const QDate& d)
+{
+    if (d.year() < 1 || d.year() > 9999)
+        return d.toString(QStringLiteral("yyyy.MM.dd."));
+    const int digits[] = {d.year() / 1000, d.year() / 100 % 10, d.year() / 10 % 10, d.year() % 10,
+                          -1, d.month() / 10, d.month() % 10, -1, d.day() / 10, d.day() % 10, -1};
+    QString text(11, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const int digit : digits)
+        *out++ = digit < 0 ? QLatin1Char('.') : QLatin1Char(char('0' + digit));
+    return text;
 }
 
 // The stored form "yyyy-MM-dd" sorts and reads back only with four-digit years.
@@ -186,7 +221,10 @@ QVariant typedFromStored(FieldType type, const QVariant& stored)
         return stored;
     case FieldType::Date:
         if (isText) {
-            const QDate d = QDate::fromString(stored.toString(), kStoredDate);
+            const QString t = stored.toString();
+            QDate d = storedDate(t);
+            if (!d.isValid())
+                d = QDate::fromString(t, kStoredDate);
             if (d.isValid())
                 return d;
         }
@@ -358,10 +396,10 @@ QString textOfValue(const QVariant& typed)
         return QString::number(d, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
     }
     case QMetaType::QDate:
-        return typed.toDate().toString(QStringLiteral("yyyy.MM.dd."));
+        return dottedDate(typed.toDate());
     case QMetaType::QDateTime: {
         const QDateTime dt = typed.toDateTime();
-        QString t = dt.date().toString(QStringLiteral("yyyy.MM.dd."));
+        QString t = dottedDate(dt.date());
         if (dt.time() != QTime(0, 0))
             t += dt.time().toString(QStringLiteral(" hh:mm:ss"));
         return t;
@@ -396,7 +434,7 @@ QString formatNumber(double value, const QString& format)
             whole.insert(i, QLatin1Char(' '));
     }
     QString result = frac.isEmpty() ? whole : whole + QLatin1Char(',') + frac;
-    const bool nonZero = result.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool nonZero = std::any_of(result.cbegin(), result.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
     if (value < 0 && nonZero)
         result.prepend(QLatin1Char('-'));
     return result;

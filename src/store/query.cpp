@@ -6,6 +6,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <cstring>
+
 namespace zv {
 
 namespace {
@@ -34,6 +37,109 @@ bool onlyTrailing(const QString& text)
         }
     }
     return true;
+}
+
+// A packed value: one tag byte, then the value: 8 bytes of an integer or a double, or a length
+// (4 bytes) and the UTF-16 units of a text or the bytes of a blob.
+enum Tag : char { Null, Integer, Real, Text, Blob };
+
+template <typename T>
+void appendRaw(QByteArray& to, const T& value)
+{
+    to.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <typename T>
+T readRaw(const char* p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+void pack(QByteArray& to, const QVariant& stored)
+{
+    switch (stored.typeId()) {
+    case QMetaType::LongLong:
+        to.append(Integer);
+        appendRaw(to, stored.toLongLong());
+        break;
+    case QMetaType::Double:
+        to.append(Real);
+        appendRaw(to, stored.toDouble());
+        break;
+    case QMetaType::QString: {
+        const QString& text = *static_cast<const QString*>(stored.constData());
+        to.append(Text);
+        appendRaw(to, quint32(text.size()));
+        to.append(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
+        break;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray& bytes = *static_cast<const QByteArray*>(stored.constData());
+        to.append(Blob);
+        appendRaw(to, quint32(bytes.size()));
+        to.append(bytes);
+        break;
+    }
+    default:
+        to.append(Null);
+        break;
+    }
+}
+
+// The packed value at `p`; `next` gets where the following one begins.
+QVariant unpack(const char* p, const char** next = nullptr)
+{
+    const char tag = *p++;
+    QVariant value;
+    switch (tag) {
+    case Integer:
+        value = QVariant(readRaw<qint64>(p));
+        p += sizeof(qint64);
+        break;
+    case Real:
+        value = QVariant(readRaw<double>(p));
+        p += sizeof(double);
+        break;
+    case Text: {
+        const auto length = readRaw<quint32>(p);
+        p += sizeof(quint32);
+        QString text(qsizetype(length), Qt::Uninitialized);
+        std::memcpy(text.data(), p, length * sizeof(QChar));
+        p += length * sizeof(QChar);
+        value = QVariant(std::move(text));
+        break;
+    }
+    case Blob: {
+        const auto length = readRaw<quint32>(p);
+        p += sizeof(quint32);
+        value = QVariant(QByteArray(p, qsizetype(length)));
+        p += length;
+        break;
+    }
+    default:
+        break;
+    }
+    if (next)
+        *next = p;
+    return value;
+}
+
+const char* skipPacked(const char* p)
+{
+    switch (*p++) {
+    case Integer:
+        return p + sizeof(qint64);
+    case Real:
+        return p + sizeof(double);
+    case Text:
+        return p + sizeof(quint32) + readRaw<quint32>(p) * sizeof(QChar);
+    case Blob:
+        return p + sizeof(quint32) + readRaw<quint32>(p);
+    default:
+        return p;
+    }
 }
 
 } // namespace
@@ -77,17 +183,41 @@ void Query::readRows()
         throw Error(QStringLiteral("Egy lekérdezés csak egy SQL utasításból állhat."));
     st.bindNamed(m_params);
     const int n = st.columnCount();
-    QList<QVariantList> rows;
+    constexpr qsizetype kBlockBytes = 1 << 20;
+    std::vector<QByteArray> blocks(1);
+    blocks.back().reserve(kBlockBytes);
+    std::vector<quint64> rowStarts;
+    // What a computed column is typed by: its first value that is not null, its longest text.
+    std::vector<int> firstType(size_t(n), QMetaType::UnknownType);
+    std::vector<int> longest(size_t(n), 1);
     {
         ResetGuard guard(st);
         while (st.step()) {
-            QVariantList row;
-            row.reserve(n);
-            for (int i = 0; i < n; ++i)
-                row << st.column(i);
-            rows << row;
+            QByteArray& block = blocks.back();
+            qsizetype start = block.size();
+            for (int i = 0; i < n; ++i) {
+                const QVariant v = st.column(i);
+                pack(block, v);
+                if (v.isNull())
+                    continue;
+                if (firstType[size_t(i)] == QMetaType::UnknownType)
+                    firstType[size_t(i)] = v.typeId();
+                if (v.typeId() == QMetaType::QString)
+                    longest[size_t(i)] = std::max(longest[size_t(i)], int(v.toString().size()));
+            }
+            if (block.size() > kBlockBytes && start > 0) {
+                // the block is full: this row begins the next one
+                QByteArray next = block.mid(start);
+                block.truncate(start);
+                block.squeeze();
+                next.reserve(std::max(kBlockBytes, next.size()));
+                blocks.push_back(std::move(next));
+                start = 0;
+            }
+            rowStarts.push_back(quint64(blocks.size() - 1) << 32 | quint64(start));
         }
     }
+    blocks.back().squeeze();
     QList<ColumnDef> columns;
     QSet<QString> used;
     for (int i = 0; i < n; ++i) {
@@ -100,30 +230,20 @@ void Query::readRows()
         if (!declared.isEmpty()) {
             c.type = typeFromDeclared(declared, &c.size);
         } else {
-            // A computed column: typed by its first value, texts sized by their longest.
-            int longest = 1;
-            bool typed = false;
-            for (const QVariantList& row : std::as_const(rows)) {
-                const QVariant& v = row[i];
-                if (v.isNull())
-                    continue;
-                if (!typed) {
-                    c.type = v.typeId() == QMetaType::LongLong ? FieldType::Integer
-                             : v.typeId() == QMetaType::Double ? FieldType::Number
-                             : v.typeId() == QMetaType::QByteArray ? FieldType::Memo
-                                                                    : FieldType::Alpha;
-                    typed = true;
-                }
-                if (v.typeId() == QMetaType::QString)
-                    longest = std::max(longest, int(v.toString().size()));
-            }
+            const int type = firstType[size_t(i)];
+            c.type = type == QMetaType::LongLong     ? FieldType::Integer
+                     : type == QMetaType::Double     ? FieldType::Number
+                     : type == QMetaType::QByteArray ? FieldType::Memo
+                                                     : FieldType::Alpha;
             if (c.type == FieldType::Alpha)
-                c.size = longest;
+                c.size = longest[size_t(i)];
         }
         columns << c;
     }
     setStoredFields(columns);
-    m_rows = std::move(rows);
+    m_blocks = std::move(blocks);
+    m_rowStarts = std::move(rowStarts);
+    m_columns = n;
 }
 
 void Query::applyFilter()
@@ -133,9 +253,12 @@ void Query::applyFilter()
     m_visible.clear();
     if (!filter)
         return;
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const QVariantList& row = m_rows[r];
-        if (filter->matches([&](const Field& f) { return typedFromStored(f.type(), row.value(f.index())); }))
+    const int rows = int(m_rowStarts.size());
+    for (int r = 0; r < rows; ++r) {
+        if (filter->matches([&](const Field& f) {
+                const QVariant stored = f.index() < m_columns ? unpackedValue(r, f.index()) : QVariant();
+                return typedFromStored(f.type(), stored);
+            }))
             m_visible.push_back(r);
     }
 }
@@ -153,19 +276,38 @@ void Query::openRows()
 
 void Query::closeRows()
 {
-    m_rows.clear();
+    m_blocks.clear();
+    m_rowStarts.clear();
     m_visible.clear();
     m_useVisible = false;
 }
 
 int Query::rowCount() const
 {
-    return m_useVisible ? int(m_visible.size()) : int(m_rows.size());
+    return m_useVisible ? int(m_visible.size()) : int(m_rowStarts.size());
+}
+
+QVariant Query::unpackedValue(int storedIndex, int fieldIndex) const
+{
+    const char* p = packedRow(storedIndex);
+    for (int i = 0; i < fieldIndex; ++i)
+        p = skipPacked(p);
+    return unpack(p);
 }
 
 QVariantList Query::storedRow(int row) const
 {
-    return m_rows[m_useVisible ? m_visible[size_t(row)] : row];
+    QVariantList values;
+    values.reserve(m_columns);
+    const char* p = packedRow(storedIndex(row));
+    for (int i = 0; i < m_columns; ++i)
+        values << unpack(p, &p);
+    return values;
+}
+
+QVariant Query::storedValue(int row, int fieldIndex) const
+{
+    return fieldIndex < m_columns ? unpackedValue(storedIndex(row), fieldIndex) : QVariant();
 }
 
 QVariantList Query::freshRow(int)

@@ -10,7 +10,8 @@
 // Fields are the result's columns, named as SQLite names them; a name met a second time gets
 // "_1" ("_2", ...) appended. A column taken from a table keeps that field's type; a computed
 // one is typed by its values. A filter (filter.h) selects among the rows already read.
-// Errors carry SQLite's own message.
+// Errors carry SQLite's own message. The rows are kept packed (a few bytes per value), so a
+// result of a million rows fits in memory.
 #include "store/dataset.h"
 
 #include <QVariantMap>
@@ -35,6 +36,7 @@ protected:
     void closeRows() override;
     int rowCount() const override;
     QVariantList storedRow(int row) const override;
+    QVariant storedValue(int row, int fieldIndex) const override;
     QVariantList freshRow(int row) override;
     int insertRow(const QVariantList& stored) override;
     int updateRow(int row, const QVariantList& original, const QVariantList& stored) override;
@@ -46,11 +48,23 @@ protected:
 private:
     void readRows();
     void applyFilter();
+    // Where the stored row (before filtering) begins: its block and its place in it.
+    const char* packedRow(int storedIndex) const
+    {
+        const quint64 start = m_rowStarts[size_t(storedIndex)];
+        return m_blocks[size_t(start >> 32)].constData() + (start & 0xffffffffu);
+    }
+    int storedIndex(int row) const { return m_useVisible ? m_visible[size_t(row)] : row; }
+    QVariant unpackedValue(int storedIndex, int fieldIndex) const;
 
     QString m_sql;
-    QVariantMap m_params;           // by upper-case name without the colon
-    QList<QVariantList> m_rows;     // stored values of every row read
-    std::vector<int> m_visible;     // rows passing the filter, when one applies
+    QVariantMap m_params;             // by upper-case name without the colon
+    // The stored values of every row read, one after another, in blocks of about a megabyte (one
+    // growing buffer would be copied whole at every growth, twice the memory for a moment).
+    std::vector<QByteArray> m_blocks;
+    std::vector<quint64> m_rowStarts;  // block << 32 | offset
+    int m_columns = 0;
+    std::vector<int> m_visible;       // rows passing the filter, when one applies
     bool m_useVisible = false;
 };
 

@@ -52,7 +52,8 @@ Table::~Table()
 void Table::releaseStatements()
 {
     m_fetch.reset();
-    m_lookups.clear();
+    m_lookupPlans.clear();
+    m_filteredLookups.clear();
 }
 
 QString Table::columnList(bool withAutoInc) const
@@ -287,18 +288,58 @@ bool Table::fetch(qint64 rowid, QVariantList& row) const
     return true;
 }
 
-QVariantList Table::storedRow(int row) const
+const QVariantList* Table::RowCache::find(qint64 rowid) const
+{
+    if (m_last && m_lastId == rowid)
+        return m_last;
+    const auto it = m_rows.constFind(rowid);
+    if (it == m_rows.cend())
+        return nullptr;
+    m_lastId = rowid;
+    m_last = &*it;
+    return m_last;
+}
+
+void Table::RowCache::insert(qint64 rowid, const QVariantList& row)
+{
+    m_last = nullptr;
+    m_rows.insert(rowid, row);
+}
+
+void Table::RowCache::remove(qint64 rowid)
+{
+    m_last = nullptr;
+    m_rows.remove(rowid);
+}
+
+void Table::RowCache::clear()
+{
+    m_last = nullptr;
+    m_rows.clear();
+}
+
+const QVariantList& Table::cachedRow(int row) const
 {
     const qint64 rowid = m_rowids[size_t(row)];
-    if (const auto it = m_cache.constFind(rowid); it != m_cache.constEnd())
-        return *it;
+    if (const QVariantList* known = m_cache.find(rowid))
+        return *known;
     QVariantList values;
     if (!fetch(rowid, values))
         values = QVariantList(storedFieldCount());  // deleted by another copy meanwhile
     if (m_cache.size() >= kCacheRows)
         m_cache.clear();
     m_cache.insert(rowid, values);
-    return values;
+    return *m_cache.find(rowid);
+}
+
+QVariantList Table::storedRow(int row) const
+{
+    return cachedRow(row);
+}
+
+QVariant Table::storedValue(int row, int fieldIndex) const
+{
+    return cachedRow(row).value(fieldIndex);
 }
 
 QVariantList Table::freshRow(int row)
@@ -569,39 +610,64 @@ int Table::findRow(const QList<int>& fields, const QVariantList& values, LocateO
     return -1;
 }
 
+const Table::LookupPlan& Table::lookupPlan(const QString& keyFields, const QString& resultField) const
+{
+    const QString key = keyFields + QLatin1Char('\n') + resultField;
+    if (const auto known = m_lookupPlans.constFind(key); known != m_lookupPlans.cend())
+        return *known;
+    LookupPlan plan;
+    const Field& result = fieldByName(resultField);
+    plan.result = result.index();
+    plan.stored = result.kind() == FieldKind::Data;
+    QStringList conds;
+    for (const QString& name : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const Field& f = fieldByName(name.trimmed());
+        plan.keys << f.index();
+        plan.stored = plan.stored && f.kind() == FieldKind::Data;
+        conds << quoteIdentifier(f.name()) + QStringLiteral(" IS ?");
+    }
+    if (plan.stored) {
+        plan.statement = std::make_shared<Statement>(
+            database().handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
+                                     .arg(quoteIdentifier(result.name()), quoteIdentifier(m_info.name),
+                                          conds.join(QStringLiteral(" AND "))));
+    }
+    return *m_lookupPlans.insert(key, plan);
+}
+
 QVariant Table::lookup(const QString& keyFields, const QVariantList& keyValues,
                        const QString& resultField)
 {
-    const Field& result = fieldByName(resultField);
-    QStringList conds;
-    QVariantList binds;
-    const QStringList keys = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    if (keys.size() != keyValues.size())
+    const LookupPlan& plan = lookupPlan(keyFields, resultField);
+    if (plan.keys.size() != keyValues.size())
         throw Error(QStringLiteral("A keresett mezők és értékek száma eltér."));
-    bool stored = result.kind() == FieldKind::Data;
-    for (int k = 0; k < keys.size(); ++k) {
-        const Field& f = fieldByName(keys[k].trimmed());
-        stored = stored && f.kind() == FieldKind::Data;
-        conds << quoteIdentifier(f.name()) + QStringLiteral(" IS ?");
+    QVariantList binds;
+    for (int k = 0; k < plan.keys.size(); ++k) {
+        const Field& f = field(plan.keys[k]);
         try {
             binds << storedFromTyped(f.type(), convertForField(f.type(), f.size(), keyValues[k], f.name()));
         } catch (const Error&) {
             return QVariant();
         }
     }
-    if (!stored)
+    if (!plan.stored)
         return DataSet::lookup(keyFields, keyValues, resultField);
-    QString where = conds.join(QStringLiteral(" AND "));
+    const Field& result = field(plan.result);
+    Statement* st = plan.statement.get();
     if (const CompiledFilter* filter = activeFilter()) {
+        QStringList conds;
+        for (int k : plan.keys)
+            conds << quoteIdentifier(field(k).name()) + QStringLiteral(" IS ?");
         QVariantList filterBinds;
-        where += QStringLiteral(" AND ") + filter->toSql(filterBinds);
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 LIMIT 1")
+                                .arg(quoteIdentifier(result.name()), quoteIdentifier(m_info.name),
+                                     conds.join(QStringLiteral(" AND ")), filter->toSql(filterBinds));
         binds += filterBinds;
+        std::shared_ptr<Statement>& prepared = m_filteredLookups[sql];
+        if (!prepared)
+            prepared = std::make_shared<Statement>(database().handle(), sql);
+        st = prepared.get();
     }
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
-                            .arg(quoteIdentifier(result.name()), quoteIdentifier(m_info.name), where);
-    std::shared_ptr<Statement>& st = m_lookups[sql];
-    if (!st)
-        st = std::make_shared<Statement>(database().handle(), sql);
     st->bindAll(binds);
     ResetGuard guard(*st);
     return st->step() ? typedFromStored(result.type(), st->column(0)) : QVariant();

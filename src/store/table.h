@@ -72,6 +72,7 @@ protected:
     void closeRows() override;
     int rowCount() const override { return int(m_rowids.size()); }
     QVariantList storedRow(int row) const override;
+    QVariant storedValue(int row, int fieldIndex) const override;
     QVariantList freshRow(int row) override;
     int insertRow(const QVariantList& stored) override;
     int updateRow(int row, const QVariantList& original, const QVariantList& stored) override;
@@ -124,11 +125,36 @@ private:
     std::vector<SortValue> m_keys;  // m_order.size() values per row, in row order
 
     mutable std::unique_ptr<Statement> m_fetch;
-    mutable QHash<qint64, QVariantList> m_cache;
+    // Rows read lately, by row id. A row's fields are read one after another, so the row asked
+    // for last is kept at hand.
+    class RowCache {
+    public:
+        const QVariantList* find(qint64 rowid) const;
+        void insert(qint64 rowid, const QVariantList& row);
+        void remove(qint64 rowid);
+        void clear();
+        qsizetype size() const { return m_rows.size(); }
+
+    private:
+        QHash<qint64, QVariantList> m_rows;
+        mutable qint64 m_lastId = 0;
+        mutable const QVariantList* m_last = nullptr;  // valid until the hash changes
+    };
+    const QVariantList& cachedRow(int row) const;
+    mutable RowCache m_cache;
+    // Lookups by key and result field names: the fields resolved and the statement prepared once.
+    struct LookupPlan {
+        int result = -1;
+        QList<int> keys;
+        bool stored = false;  // result and keys are stored fields: answered by the store
+        std::shared_ptr<Statement> statement;  // when no filter applies
+    };
+    const LookupPlan& lookupPlan(const QString& keyFields, const QString& resultField) const;
+    mutable QHash<QString, LookupPlan> m_lookupPlans;
+    mutable QHash<QString, std::shared_ptr<Statement>> m_filteredLookups;  // by their SQL
     // Collation keys by text, kept while the table is open: a change of order, a refresh or a
     // filter sorts the same names again without asking the collator.
     QHash<QString, QCollatorSortKey> m_collationKeys;
-    mutable QHash<QString, std::shared_ptr<Statement>> m_lookups;
 };
 
 } // namespace zv

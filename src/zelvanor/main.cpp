@@ -1,4 +1,5 @@
 // zelvanor: the membership register.
+#include "base/allocator.h"
 #include "base/appcontext.h"
 #include "base/error.h"
 #include "base/language.h"
@@ -36,6 +37,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    zv::KeepFreedMemory();
     Application application(argc, argv);
     // without a desktop the platform names no icon theme; the installed one fills in
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));

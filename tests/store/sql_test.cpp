@@ -204,3 +204,57 @@ TEST_F(StoreTest, EmptyingATableAndAppendingAQueryByPosition)
     EXPECT_EQ(db.scalar("SELECT group_concat(tipus || tipus_nev, '|') FROM tipus").toString(),
               "1meglévő|2új|3ez a név hosszabb a huszo");
 }
+
+TEST_F(StoreTest, QueryRowsGiveBackEveryStoredKindExactly)
+{
+    Query q(db);
+    q.setSql("SELECT NULL AS a, 9007199254740993 AS b, -2.5 AS c, 'Árvíztűrő tükörfúrógép ő' AS d, X'00FF10' AS e, "
+             "'' AS f UNION ALL SELECT 1, -7, 3, 'x', NULL, 'y'");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 2);
+    const auto at = [&](int row, const char* field) { return q.fieldByName(field).valueAt(row); };
+    EXPECT_TRUE(at(0, "a").isNull());
+    EXPECT_EQ(at(1, "a"), 1);
+    EXPECT_EQ(at(0, "b"), QVariant(qint64(9007199254740993LL)));  // beyond 32 bits: kept as stored
+    EXPECT_EQ(at(1, "b"), -7);
+    EXPECT_EQ(at(0, "c"), -2.5);
+    EXPECT_EQ(at(1, "c"), 3.0);
+    EXPECT_EQ(at(0, "d"), QString("Árvíztűrő tükörfúrógép ő"));
+    EXPECT_EQ(q.fieldByName("d").size(), 24);
+    EXPECT_EQ(q.fieldByName("e").type(), FieldType::Memo);
+    EXPECT_EQ(at(0, "e"), QString::fromUtf8(QByteArray("\x00\xff\x10", 3)));
+    EXPECT_TRUE(at(1, "e").isNull());
+    EXPECT_EQ(at(0, "f"), QString(""));
+    EXPECT_EQ(at(1, "f"), QString("y"));
+
+    // the filter reads the same values
+    q.close();
+    q.setFilter("b = -7");
+    q.setFiltered(true);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.fieldByName("d").asString(), "x");
+}
+
+TEST_F(StoreTest, StoredDatesAreReadOnlyWhenTheyAreRealDates)
+{
+    // dates typed in by hand through free SQL: what is no date stays the stored text
+    const std::vector<std::pair<const char*, QVariant>> cases = {
+        {"2024-03-15", QDate(2024, 3, 15)},        {"0999-01-05", QDate(999, 1, 5)},
+        {"9999-12-31", QDate(9999, 12, 31)},       {"2024-02-29", QDate(2024, 2, 29)},
+        {"2023-02-29", QString("2023-02-29")},     {"2024-13-01", QString("2024-13-01")},
+        {"2024/03/15", QString("2024/03/15")},     {"2024-03-15 12:00", QString("2024-03-15 12:00")},
+        {"20a4-03-15", QString("20a4-03-15")},
+    };
+    int key = 1;
+    for (const auto& [stored, typed] : cases)
+        sql(QString("INSERT INTO ugyfel (Ugyfel, Dat_tag) VALUES (%1, '%2')").arg(key++).arg(stored));
+    Table members(db, "ugyfel");
+    members.open();
+    for (int row = 0; row < int(cases.size()); ++row) {
+        SCOPED_TRACE(cases[size_t(row)].first);
+        EXPECT_EQ(members.fieldByName("Dat_tag").valueAt(row), cases[size_t(row)].second);
+    }
+    EXPECT_EQ(members.fieldByName("Dat_tag").displayTextAt(1), "0999.01.05.");
+    EXPECT_EQ(members.fieldByName("Dat_tag").displayTextAt(2), "9999.12.31.");
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Allocator settings for the whole program, set once at start.
+
+namespace zv {
+
+// Keeps freed memory for reuse instead of handing large blocks back to the system at once. Long
+// reports and exports allocate and free the same large buffers page after page (the PDF
+// writer's compressor, page streams); handed back each time, every page paid for fresh, zeroed
+// memory from the system, which cost a third of a long report's time.
+void KeepFreedMemory();
+
+} // namespace zv
