@@ -17,6 +17,7 @@
 #include "ui/inputdialogs.h"
 #include "ui/messageboxes.h"
 #include "ui/windowparts.h"
+#include "ui/menustyle.h"
 
 #include <QAction>
 #include <QDir>
@@ -119,6 +120,7 @@ Tfrm_AdatbazisokBDE::Tfrm_AdatbazisokBDE(Database& db, std::function<void()> aft
     m_tbl->setSortField(kName);
     m_tbl->first();
     HighlightGridColumn(*grid, 0);
+    HookOwnerDrawMenus(*this);
 }
 
 Tfrm_AdatbazisokBDE::~Tfrm_AdatbazisokBDE() = default;

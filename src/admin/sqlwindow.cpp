@@ -14,6 +14,7 @@
 #include "ui/filedialogs.h"
 #include "ui/messageboxes.h"
 #include "ui/windowparts.h"
+#include "ui/menustyle.h"
 
 #include <QAction>
 #include <QApplication>
@@ -142,6 +143,7 @@ Tfrm_SQL::Tfrm_SQL(Database& db, QWidget* parent)
     progressBar->setObjectName(QStringLiteral("ProgressBar1"));
     progressBar->hide();
     column->addWidget(progressBar);
+    HookOwnerDrawMenus(*this);
 }
 
 Tfrm_SQL::~Tfrm_SQL() = default;

@@ -12,6 +12,7 @@
 #include "ui/datagrid.h"
 #include "ui/messageboxes.h"
 #include "ui/windowparts.h"
+#include "ui/menustyle.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -142,6 +143,7 @@ Tfrm_Felhasznalo::Tfrm_Felhasznalo(Database& db, QWidget* parent)
     ShowRecordCounter(*m_tbl, *statusPanels[0]);
 
     m_tbl->open();
+    HookOwnerDrawMenus(*this);
 }
 
 Tfrm_Felhasznalo::~Tfrm_Felhasznalo() = default;

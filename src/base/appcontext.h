@@ -39,6 +39,9 @@ struct AppContext {
                              // LanguageFileInUse live in the record as well
     int FilterSection = -1;  // member filter in force; -1 while none applies
     int FilterType = -1;
+    // Started with "kiir": windows and reports write their built-in texts into the language
+    // file instead of reading it.
+    bool ExportLanguageMode = false;
 
     // Test seams: when valid, these replace the system date and clock.
     QDate fixedToday;

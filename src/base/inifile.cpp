@@ -261,6 +261,16 @@ bool IniDocument::flag(const QString& section, const QString& key, bool def) con
     return integer(section, key, def ? 1 : 0) != 0;
 }
 
+bool IniDocument::hasSection(const QString& section) const
+{
+    return findSection(section) >= 0;
+}
+
+bool IniDocument::hasKey(const QString& section, const QString& key) const
+{
+    return findKey(findSection(section), key) >= 0;
+}
+
 void IniDocument::setText(const QString& section, const QString& key, const QString& text)
 {
     // a line break in the value would start a line of its own in the file

@@ -23,6 +23,8 @@ public:
     QString text(const QString& section, const QString& key, const QString& def = {}) const;
     int integer(const QString& section, const QString& key, int def) const;
     bool flag(const QString& section, const QString& key, bool def) const; // any non-zero integer is true
+    bool hasSection(const QString& section) const;
+    bool hasKey(const QString& section, const QString& key) const;
 
     void setText(const QString& section, const QString& key, const QString& value);
     void setInteger(const QString& section, const QString& key, int value);

@@ -8,6 +8,7 @@
 #include "ui/datagrid.h"
 #include "store/table.h"
 #include "masterdata/masterdata.h"
+#include "ui/menustyle.h"
 
 #include <QAction>
 #include <QLabel>
@@ -62,6 +63,7 @@ Tfrm_Tagdijak::Tfrm_Tagdijak(Database& db, int memberKey, QWidget* parent)
                                       {QStringLiteral("esedekes"), QStringLiteral("esedékes"), 77}});
     // row indicator, frame and scroll bar take 40 pixels
     grid->setColumnShares({0.55, 0.15, 0.15, 0.15}, 40);
+    HookOwnerDrawMenus(*this);
 }
 
 void Tfrm_Tagdijak::addAssignment()

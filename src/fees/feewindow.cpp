@@ -4,6 +4,7 @@
 #include "ui/datagrid.h"
 #include "store/schema.h"
 #include "store/table.h"
+#include "ui/language.h"
 
 #include <QLabel>
 #include <QShowEvent>
@@ -34,6 +35,7 @@ FeeWindow::FeeWindow(const QString& name, const QString& caption, QSize size, Da
     toolBar = NewCaptionToolBar(*this);
     column->addWidget(toolBar);
     header = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignRight | Qt::AlignVCenter);
+    KeepOutOfLanguageFile(*header); // the member's name
     column->addWidget(header);
     grid = new DataGrid(this);
     grid->setObjectName(QStringLiteral("DBGrid1"));

@@ -8,6 +8,8 @@
 #include "ui/datagrid.h"
 #include "store/table.h"
 #include "fees/feeitems.h"
+#include "ui/language.h"
+#include "ui/menustyle.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -127,6 +129,7 @@ Tfrm_Befizet::Tfrm_Befizet(Database& db, int memberKey, QWidget* parent)
     numberLabel = new QLabel(header);
     numberLabel->setObjectName(QStringLiteral("lSorszam"));
     for (QLabel* label : {nameLabel, numberLabel}) {
+        KeepOutOfLanguageFile(*label); // the member's name and number
         label->setFont(HeaderFont());
         label->setTextFormat(Qt::PlainText);
     }
@@ -149,6 +152,8 @@ Tfrm_Befizet::Tfrm_Befizet(Database& db, int memberKey, QWidget* parent)
         return RowColors{grid->palette().color(QPalette::Text), kUnpaidRowColor};
     });
     grid->setItemDelegateForColumn(0, new MarkDelegate(*grid, [this](int row) { return rowUnpaid(row); }));
+    ApplyLanguage(*this);
+    HookOwnerDrawMenus(*this);
 }
 
 void Tfrm_Befizet::setMember(const QString& name, const QVariant& number)

@@ -9,6 +9,8 @@
 #include "ui/binders.h"
 #include "ui/datagrid.h"
 #include "store/table.h"
+#include "ui/language.h"
+#include "ui/menustyle.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -119,6 +121,8 @@ MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db,
     statusBar = NewStatusBar(*this, statusPanels);
     column->addWidget(statusBar);
     ShowRecordCounter(*m_tbl, *statusPanels[0]);
+    ApplyLanguage(*this);
+    HookOwnerDrawMenus(*this);
 }
 
 MasterDataWindow::~MasterDataWindow() = default;
@@ -283,6 +287,7 @@ MasterDataEdit::MasterDataEdit(const MasterDataConfig& config, Table& table, QWi
     order.insert(config.buttonsAfterBox, okButton);
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+    ApplyLanguage(*this);
     order.first()->setFocus();
     placeLabels();
 }

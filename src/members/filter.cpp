@@ -5,6 +5,7 @@
 #include "ui/messageboxes.h"
 #include "store/table.h"
 #include "masterdata/masterdata.h"
+#include "ui/language.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -116,6 +117,7 @@ Tfrm_Szur::Tfrm_Szur(Database& db, QWidget* parent)
         setTabOrder(from, to);
     bySectionCheck->setFocus();
 
+    ApplyLanguage(*this);
     applyFontSize();
     setFixedSize(QSize(347, 196).expandedTo(minimumSizeHint()));
 }

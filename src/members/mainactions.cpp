@@ -1,6 +1,7 @@
 #include "mainactions.h"
 
 #include "ui/windowparts.h"
+#include "ui/menustyle.h"
 
 #include <QAction>
 #include <QMenu>
@@ -196,7 +197,8 @@ QList<QAction*> CreateMainActions(QWidget* owner)
 void BuildMainMenu(QMenuBar& bar, QWidget& owner)
 {
     for (const MenuDef& def : kMainMenu)
-        bar.addMenu(newMenu(bar, owner, def.name, QString::fromUtf8(def.caption), def.items));
+        bar.addMenu(newMenu(bar, owner, def.name, QString::fromUtf8(def.caption), def.items))
+            ->setProperty(kMenuTagProperty, kMenuBarItemTag);
 }
 
 void BuildGridMenu(QMenu& menu, QWidget& owner)

@@ -16,6 +16,8 @@
 #include "ui/datagrid.h"
 #include "store/schema.h"
 #include "store/table.h"
+#include "ui/menustyle.h"
+#include "ui/language.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -206,6 +208,7 @@ void Tfrm_Main::buildLayout()
     right->addWidget(m_card);
     m_photo = new QLabel(rightPanel);
     m_photo->setObjectName(QStringLiteral("Image4"));
+    KeepOutOfLanguageFile(*m_photo); // the member's photo
     m_photo->setAlignment(Qt::AlignCenter);
     m_photo->setMinimumSize(1, 1);
     m_photo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -453,6 +456,7 @@ void Tfrm_Main::showEvent(QShowEvent* event)
         ApplyFontSize(*this);
         placeWindow();
         m_search->setFocus();
+        HookOwnerDrawMenus(*this);
     }
     QMainWindow::showEvent(event);
 }

@@ -2,6 +2,7 @@
 
 #include "ui/windowparts.h"
 #include "store/dataset.h"
+#include "ui/language.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -87,6 +88,7 @@ QLabel* MemberCard::addValue(const QString& field, const QString& objectName)
     // a long value must not widen the card
     l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     l->setTextFormat(Qt::PlainText);
+    KeepOutOfLanguageFile(*l);
     m_values.append({field, l});
     return l;
 }

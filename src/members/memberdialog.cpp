@@ -10,6 +10,7 @@
 #include "store/database.h"
 #include "store/table.h"
 #include "masterdata/masterdata.h"
+#include "ui/language.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -147,6 +148,7 @@ Tfrm_Szerkeszt::Tfrm_Szerkeszt(Table& members, QWidget* parent)
     postalCodeBox->installEventFilter(this);
 
     // The design size, or more when a larger font size needs it.
+    ApplyLanguage(*this);
     applyFontSize();
     setFixedSize(QSize(674, 403).expandedTo(minimumSizeHint()));
 }

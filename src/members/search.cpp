@@ -7,6 +7,7 @@
 #include "ui/datagrid.h"
 #include "store/query.h"
 #include "store/table.h"
+#include "ui/language.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -134,6 +135,7 @@ Tfrm_Keres::Tfrm_Keres(Database& db, QWidget* parent)
     connect(pages, &QTabWidget::currentChanged, this,
             [this](int page) { (page == 0 ? searchButton : foundButton)->setDefault(true); });
     searchButton->setDefault(true);
+    ApplyLanguage(*this);
 }
 
 Tfrm_Keres::~Tfrm_Keres()

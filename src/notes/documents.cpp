@@ -9,6 +9,8 @@
 #include "ui/messageboxes.h"
 #include "ui/windowparts.h"
 #include "store/table.h"
+#include "ui/language.h"
+#include "ui/menustyle.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -150,6 +152,8 @@ Tfrm_Megj::Tfrm_Megj(Database& db, int memberKey, const QString& memberName, QWi
     connect(m_tbl.get(), &DataSet::afterScroll, this, &Tfrm_Megj::showPath);
     connect(m_tbl.get(), &DataSet::rowsChanged, this, &Tfrm_Megj::showPath);
     m_tbl->open();
+    ApplyLanguage(*this);
+    HookOwnerDrawMenus(*this);
 }
 
 Tfrm_Megj::~Tfrm_Megj() = default;

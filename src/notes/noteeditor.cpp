@@ -6,6 +6,7 @@
 #include "ui/messageboxes.h"
 #include "ui/windowparts.h"
 #include "store/table.h"
+#include "ui/language.h"
 
 #include <QAction>
 #include <QLabel>
@@ -36,6 +37,7 @@ Tfrm_Megjegyzes_Szerkeszt::Tfrm_Megjegyzes_Szerkeszt(Table& notes, const QString
 
     header = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignLeft | Qt::AlignVCenter);
     header->setText(QStringLiteral("  ") + memberName);
+    KeepOutOfLanguageFile(*header);
 
     datePicker = new OptionalDatePicker(this);
     datePicker->setObjectName(QStringLiteral("dtpDatum"));
@@ -77,6 +79,7 @@ Tfrm_Megjegyzes_Szerkeszt::Tfrm_Megjegyzes_Szerkeszt(Table& notes, const QString
     datePicker->setFocus();
 
     // The design size, or more when a larger font size needs it.
+    ApplyLanguage(*this);
     applyFontSize();
     setFixedSize(QSize(465, 386).expandedTo(minimumSizeHint()));
 }

@@ -10,6 +10,8 @@
 #include "ui/messageboxes.h"
 #include "ui/windowparts.h"
 #include "store/table.h"
+#include "ui/language.h"
+#include "ui/menustyle.h"
 
 #include <QAction>
 #include <QLabel>
@@ -94,6 +96,7 @@ Tfrm_Megjegyzes::Tfrm_Megjegyzes(Database& db, int memberKey, const QString& mem
 
     header = NewHeaderPanel(*this, QStringLiteral("Panel1"), Qt::AlignLeft | Qt::AlignVCenter);
     header->setText(QStringLiteral("  ") + memberName);
+    KeepOutOfLanguageFile(*header);
     column->addWidget(header);
 
     splitter = new QSplitter(Qt::Vertical, this);
@@ -119,6 +122,8 @@ Tfrm_Megjegyzes::Tfrm_Megjegyzes(Database& db, int memberKey, const QString& mem
     statusBar = NewStatusBar(*this, statusPanels);
     column->addWidget(statusBar);
     ShowRecordCounter(*m_tbl, *statusPanels[0]);
+    ApplyLanguage(*this);
+    HookOwnerDrawMenus(*this);
 }
 
 Tfrm_Megjegyzes::~Tfrm_Megjegyzes() = default;

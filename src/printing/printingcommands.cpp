@@ -5,6 +5,7 @@
 #include "fees/payments.h"
 #include "masterdata/masterdata.h"
 #include "printing/addressreports.h"
+#include "printing/dymodialog.h"
 #include "printing/memberreports.h"
 #include "printing/paymentreports.h"
 #include "store/table.h"
@@ -67,6 +68,10 @@ void InstallPrintingCommands(CommandHost& host)
             PrintLabelSheet(host.memberTable(), {columns, height, side, top});
     });
     host.enableAction(QStringLiteral("aBoritekCimke"), [&host, &db] { PrintEnvelope(db, host.currentMemberKey()); });
+    host.enableAction(QStringLiteral("aDymo"), [&host, &db] {
+        if (const int member = host.currentMemberKey())
+            ShowDymoDialog(db, member);
+    });
     SetPaymentListPrinter([&db](int, int memberKey, const QDate& from, const QDate& to) {
         PrintPayments(db, memberKey, from, to);
     });

@@ -14,7 +14,9 @@ ReportDefinition ListReportPage(Database& db, const QString& title, const QStrin
     def.identifier = identifier;
     def.pageHeader.height = headerHeight;
     def.pageHeader.bottomRule = kHeavyLine;
-    def.pageHeader.add(Label(0, 1.3, title, Font(16, QStringLiteral("b"))));
+    ReportBox titleBox = Label(0, 1.3, title, Font(16, QStringLiteral("b")));
+    titleBox.showsTitle = true;
+    def.pageHeader.add(titleBox);
     AddLetterhead(def, def.pageHeader, ReadClubData(db), LetterheadSide::Right);
     if (rulesWidth > 0)
         AddTitleRules(def, def.pageHeader, rulesWidth);
@@ -34,15 +36,17 @@ ReportDefinition DataSheetPage(Database& db, const QString& identifier)
     header.add(HLine(70.1, 119.4, 0));
     header.add(HLine(70.1, 119.4, 9.6));
     header.add(Label(0, 1.3, QStringLiteral("Adatlap"), Font(16, QStringLiteral("b")), def.printableWidth(),
-                     Qt::AlignHCenter));
+                     Qt::AlignHCenter)
+                   .named(QStringLiteral("QRLabel1")));
     AddStandardFooter(def);
     return def;
 }
 
-void AddSectionHeading(const ReportDefinition& definition, ReportBand& band, double y, const QString& text)
+void AddSectionHeading(const ReportDefinition& definition, ReportBand& band, double y, const QString& text,
+                       const QString& name)
 {
     band.add(HLine(0, definition.printableWidth(), y, kThinLine, kSilver));
-    band.add(Label(0, y + 0.6, text, Font(9, QStringLiteral("b")), definition.printableWidth(), Qt::AlignHCenter));
+    band.add(Label(0, y + 0.6, text, Font(9, QStringLiteral("b")), definition.printableWidth(), Qt::AlignHCenter).named(name));
     band.add(HLine(0, definition.printableWidth(), y + 5.3, kThinLine, kSilver));
 }
 

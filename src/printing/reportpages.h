@@ -15,8 +15,10 @@ ReportDefinition ListReportPage(Database& db, const QString& title, const QStrin
                                 double headerHeight, double rulesWidth);
 // A data sheet's page: the letterhead at the left and "Adatlap" centred between its rules.
 ReportDefinition DataSheetPage(Database& db, const QString& identifier);
-// A heading centred across the full width between thin silver lines ("Egyesületi adatok").
-void AddSectionHeading(const ReportDefinition& definition, ReportBand& band, double y, const QString& text);
+// A heading centred across the full width between thin silver lines ("Egyesületi adatok"),
+// named for the language file.
+void AddSectionHeading(const ReportDefinition& definition, ReportBand& band, double y, const QString& text,
+                       const QString& name);
 // Opens the query (with the period as "d1" and "d2" when given, and the filter when not empty),
 // outputs the report over its rows through the output dialog and closes it.
 void OutputQueryReport(Database& db, const ReportDefinition& definition, const QString& sql, const QString& filter,

@@ -33,6 +33,43 @@ ReportBox HLine(double x1, double x2, double y, double width, const QColor& colo
     return b;
 }
 
+namespace {
+
+template <class Definition, class Visit>
+void visitBands(Definition& d, const Visit& visit)
+{
+    visit(d.pageHeader);
+    for (auto& g : d.groups)
+        visit(g.header);
+    visit(d.detail);
+    for (auto g = d.groups.rbegin(); g != d.groups.rend(); ++g)
+        visit(g->footer);
+    visit(d.summary);
+    visit(d.pageFooter);
+}
+
+} // namespace
+
+void ForEachBand(ReportDefinition& definition, const std::function<void(ReportBand&)>& visit)
+{
+    visitBands(definition, visit);
+}
+
+void ForEachBand(const ReportDefinition& definition, const std::function<void(const ReportBand&)>& visit)
+{
+    visitBands(definition, visit);
+}
+
+void SetReportTitle(ReportDefinition& definition, const QString& title)
+{
+    definition.title = title;
+    ForEachBand(definition, [&](ReportBand& band) {
+        for (ReportBox& box : band.boxes)
+            if (box.showsTitle)
+                box.text = title;
+    });
+}
+
 void SilverBottomLine(ReportBand& band)
 {
     band.bottomRule = kThinLine;

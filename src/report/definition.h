@@ -12,6 +12,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace zv {
@@ -48,7 +49,24 @@ struct ReportBox {
     double lineWidth = kThinLine;  // lines
     QColor color = Qt::black;
     QImage picture;
+
+    // The language file keys a fixed text by its name; an unnamed text or one tagged
+    // kKeepTextTag (a text the program sets) takes no part.
+    QString name;
+    int tag = 0;
+    bool showsTitle = false;   // shows the report's title and follows it (SetReportTitle)
+    qint32 systemColor = 0;    // the system colour number the colour came from (negative), or 0
+
+    ReportBox named(const QString& boxName, int boxTag = 0) const
+    {
+        ReportBox b = *this;
+        b.name = boxName;
+        b.tag = boxTag;
+        return b;
+    }
 };
+
+inline constexpr int kKeepTextTag = 999;
 
 // A fixed text.
 ReportBox Label(double x, double y, const QString& text, const ReportFont& font, double w = 0,
@@ -102,5 +120,13 @@ struct ReportDefinition {
     // A box placed so that it ends at the right edge of the printable width.
     double againstRight(double w) const { return printableWidth() - w; }
 };
+
+// Every band in the order a page shows them: page header, group headers (outermost first),
+// detail, group footers (innermost first), summary, page footer.
+void ForEachBand(ReportDefinition& definition, const std::function<void(ReportBand&)>& visit);
+void ForEachBand(const ReportDefinition& definition, const std::function<void(const ReportBand&)>& visit);
+
+// Sets the title and every box that shows it.
+void SetReportTitle(ReportDefinition& definition, const QString& title);
 
 } // namespace zv

@@ -1,5 +1,7 @@
 #include "report/reportfonts.h"
 
+#include "base/winefonts.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
@@ -24,23 +26,6 @@ ReportFont Font(double points, const QString& style, const QString& family)
     return f;
 }
 
-void RegisterReportFonts()
-{
-    static const bool done = [] {
-        const QStringList known = QFontDatabase::families();
-        const auto need = [&](const QString& family, const QStringList& files) {
-            if (known.contains(family, Qt::CaseInsensitive))
-                return;
-            for (const QString& file : files)
-                QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/") + file);
-        };
-        need(QStringLiteral("Tahoma"), {QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")});
-        need(QStringLiteral("Wingdings"), {QStringLiteral("wingding.ttf")});
-        return true;
-    }();
-    Q_UNUSED(done);
-}
-
 QString DrawingFamily(const QString& family)
 {
     static const QHash<QString, QString> map{
@@ -54,7 +39,7 @@ QString DrawingFamily(const QString& family)
 
 QFont QtFontOf(const ReportFont& font)
 {
-    RegisterReportFonts();
+    RegisterWineFonts();
     QFont f(DrawingFamily(font.family));
     f.setPointSizeF(font.size);
     // Arial Rounded MT Bold is a bold face of its own.

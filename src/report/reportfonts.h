@@ -1,9 +1,8 @@
 #pragma once
 // The faces of the reports and the measuring of text in millimetres.
 //
-// Tahoma and Wingdings come from the Wine fonts, registered with the application when
-// fontconfig does not know them; Arial, Times New Roman and Courier New (and Arial Rounded MT
-// Bold) are drawn with the metric-compatible Liberation faces.
+// Tahoma and Wingdings come from the Wine fonts (base/winefonts.h); Arial, Times New Roman and
+// Courier New (and Arial Rounded MT Bold) are drawn with the metric-compatible Liberation faces.
 #include "report/definition.h"
 
 #include <QFont>
@@ -11,9 +10,6 @@
 #include <QStringList>
 
 namespace zv {
-
-// Registers the Wine fonts once when the font database lacks them.
-void RegisterReportFonts();
 
 // The face a report font is drawn with.
 QFont QtFontOf(const ReportFont& font);

@@ -68,7 +68,9 @@ void AddStandardFooter(ReportDefinition& definition, FooterStyle style)
     footer.topRule = kThinLine;
     footer.add(Label(0, style.rows[0], QStringLiteral("Zelvanor"), font));
     footer.add(Label(0, style.rows[0], PrintedAtText(), font, w, Qt::AlignRight));
-    footer.add(Label(0, style.rows[1], definition.title, font, w, Qt::AlignRight));
+    ReportBox title = Label(0, style.rows[1], definition.title, font, w, Qt::AlignRight);
+    title.showsTitle = true;
+    footer.add(title);
     footer.add(Value(0, style.rows[2], w / 3, QStringLiteral("'oldal: ' + PAGENUMBER"), font));
     footer.add(Label(0, style.rows[2], kWebAddressLine, font, w, Qt::AlignHCenter));
     footer.add(Label(0, style.rows[2], definition.identifier, font, w, Qt::AlignRight));

@@ -4,6 +4,7 @@
 #include "editmask.h"
 #include "base/screenutil.h"
 #include "base/textutil.h"
+#include "ui/language.h"
 
 #include <QDateEdit>
 #include <QFontMetrics>
@@ -105,6 +106,7 @@ Tfrm_Datumbe::Tfrm_Datumbe(QWidget* parent)
     layout->addWidget(datePicker);
     layout->addSpacing(8);
     layout->addLayout(newButtonRow(this, QStringLiteral("x-office-calendar"), true));
+    ApplyLanguage(*this, true);
 }
 
 Tfrm_Idoszak::Tfrm_Idoszak(QWidget* parent)

@@ -1,6 +1,7 @@
 // zelvanor: the membership register.
 #include "base/appcontext.h"
 #include "base/error.h"
+#include "base/language.h"
 #include "ui/messageboxes.h"
 #include "ui/toolkittranslation.h"
 #include "members/mainwindow.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     zv::InstallToolkitTranslation(application);
     zv::AppContext::reset(); // the program folders, before any window
+    zv::app().ExportLanguageMode = zv::IsLanguageExportArgument(application.arguments().mid(1));
     const std::unique_ptr<zv::Session> session = zv::StartUp();
     if (!session)
         return 0;

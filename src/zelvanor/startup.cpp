@@ -14,6 +14,7 @@
 #include "store/database.h"
 #include "store/statement.h"
 #include "base/inifile.h"
+#include "ui/language.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -84,6 +85,7 @@ std::unique_ptr<Session> StartUp(const ChooseDatabaseFn& choose)
         if (!OpenDatabase(*s, choose))
             return nullptr;
         s->main = std::make_unique<Tfrm_Main>(*s->db);
+        ApplyLanguage(*s->main);
         // never run on a closed member table: a failure here ends the program too
         s->main->openMemberList();
         InstallCommands(*s->main);

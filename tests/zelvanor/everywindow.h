@@ -27,6 +27,7 @@
 #include "exchangeui/htmlexport.h"
 #include "exchangeui/memberimportwindow.h"
 #include "store/memorytable.h"
+#include "printing/dymodialog.h"
 #include "report/output.h"
 #include "report/preview.h"
 #include "report/printkind.h"
@@ -200,6 +201,10 @@ inline void ForEveryWindow(Database& db, Tfrm_Main& main, int member, const Wind
          }},
         {"frm_TetelImport", [&] { checkShown<Tfrm_TetelImport>(check, db, main.Tbl()); }},
         {"frm_NyomValaszt", [&] { checkShown<Tfrm_NyomValaszt>(check, QStringList{QStringLiteral("Iroda")}); }},
+        {"frm_DymoUgyf", [&] {
+             checkNextModal<Tfrm_DymoUgyf>(check);
+             ShowDymoDialog(db, member);
+         }},
         {"frm_Preview", [&] {
              ReportDocument document(ReportDefinition{}, nullptr);
              checkShown<Tfrm_Preview>(check, document);

@@ -1,8 +1,8 @@
 // Every interface text of a window is keyed by its widget's object name in a language file, so
 // each label, button, check box and group box that shows a text, and each tab page, must carry a
 // name that no other widget of the window shares.
-#include "fees/feetest.h"
 #include "zelvanor/everywindow.h"
+#include "zelvanor/mainwindowtest.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -56,25 +56,7 @@ int expectNamedTexts(QWidget& window)
     return checked;
 }
 
-class ObjectNamesTest : public test::FeeTest {
-protected:
-    void SetUp() override
-    {
-        FeeTest::SetUp();
-        member = addMember(QStringLiteral("Ács Béla"), QStringLiteral("I"), 7);
-        db.exec(QStringLiteral("INSERT INTO szakosztaly (szakosztaly_nev) VALUES ('Atlétika')"));
-        main = std::make_unique<Tfrm_Main>(db);
-        main->openMemberList();
-    }
-    void TearDown() override
-    {
-        main.reset();
-        FeeTest::TearDown();
-    }
-
-    std::unique_ptr<Tfrm_Main> main;
-    int member = 0;
-};
+using ObjectNamesTest = test::MainWindowTest;
 
 TEST_F(ObjectNamesTest, EveryTextOfEveryWindowHasAStableUniqueName)
 {

@@ -1,19 +1,22 @@
 // The report commands of the main window: F7 through the output dialog into the preview and a
-// saved PDF, the grid's preview, and the master-data window's print.
+// saved PDF, the grid's preview, the master-data window's print, and the label-printer label.
 #include "fees/feetest.h"
 
 #include "masterdata/masterdata.h"
 #include "masterdata/masterdatawindow.h"
 #include "members/mainwindow.h"
 #include "members/membercommands.h"
+#include "printing/dymodialog.h"
 #include "printing/printingcommands.h"
 #include "report/preview.h"
 #include "report/printkind.h"
+#include "store/table.h"
 #include "support/reporttest.h"
 #include "support/testutil.h"
 #include "ui/filedialogs.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -94,6 +97,19 @@ TEST_F(PrintingCommandsTest, GridPreviewAndMasterDataPrintCarryTheirTitles)
         w.aBezar->trigger();
     });
     ShowSections(db, 0, false);
+    EXPECT_TRUE(test::shownErrors().isEmpty()) << test::shownErrors().join('\n').toStdString();
+}
+
+TEST_F(PrintingCommandsTest, DymoOpensTheLabelDialogForTheCurrentMember)
+{
+    QAction* dymo = main->action(QStringLiteral("aDymo"));
+    ASSERT_TRUE(dymo->isEnabled());
+    main->Tbl().locate(QStringLiteral("Ugyfel_nev"), QStringLiteral("Tag 17"));
+    test::onNextModal<Tfrm_DymoUgyf>([](Tfrm_DymoUgyf& w) {
+        EXPECT_EQ(w.nameLabel->text(), QStringLiteral("Tag 17"));
+        w.cancelButton->click();
+    });
+    dymo->trigger();
     EXPECT_TRUE(test::shownErrors().isEmpty()) << test::shownErrors().join('\n').toStdString();
 }
 

@@ -393,3 +393,30 @@ TEST_F(StartupTest, AnEmptyDefaultFolderBecomesADatabase)
     EXPECT_EQ(QDir(user.filePath(QStringLiteral("Data_eles"))).entryList({QStringLiteral(".zelvanor-uj-*")}, QDir::Dirs | QDir::Hidden),
               QStringList());
 }
+
+namespace {
+
+TEST_F(StartupTest, TheMainWindowReadsTheLanguageFileOrWritesItWithKiir)
+{
+    listedDatabase();
+    const QString language = dir.filePath(QStringLiteral("nyelv.lng"));
+    IniFile(settingsPath()).writeText(QStringLiteral("Nyelv"), QStringLiteral("NyelviFile"), language);
+    writeFile(language, "[frm_Main]\r\nCaption=Membership register\r\n");
+    {
+        const std::unique_ptr<Session> s = start(0);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->main->windowTitle(), QStringLiteral("Membership register"));
+    }
+    writeFile(language, {});
+    app().ExportLanguageMode = true;
+    {
+        const std::unique_ptr<Session> s = start(0);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->main->windowTitle(), QStringLiteral("Zelvanor"));
+    }
+    const IniDocument written = IniFile(language).read();
+    EXPECT_EQ(written.text(QStringLiteral("frm_Main"), QStringLiteral("Caption")), QStringLiteral("Zelvanor"));
+    EXPECT_EQ(written.text(QStringLiteral("frm_Main"), QStringLiteral("aUj.Caption")), QStringLiteral("Új sor"));
+}
+
+} // namespace

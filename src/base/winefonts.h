@@ -1,0 +1,8 @@
+#pragma once
+// Tahoma and Wingdings, the faces the reports and the menus' check dot are designed with, come
+// from the Wine fonts; they are registered with the application when fontconfig lacks them.
+namespace zv {
+
+void RegisterWineFonts();
+
+} // namespace zv
