@@ -3,6 +3,7 @@
 // posting at once for a while (no update may be lost).
 //
 //   ZV_BENCH_PG_URI=postgresql://... bench_backends [seconds of posting, default 60]
+//   ZV_BENCH_PG_URI=postgresql://... bench_backends posting [seconds]   (only the two copies)
 //
 // The URI names the server's maintenance database (as scripts/pg-test-cluster gives it); the
 // benchmark makes databases of its own there and drops them afterwards. The folder database is
@@ -139,7 +140,7 @@ void postingCopy(const QString& location, int seconds, int seed, int fd)
     db.setBusyTimeout(5000);
     db.open(zv::Database::connectionParams(location));
     zv::Table counters(db, QStringLiteral("tipus"));
-    counters.setFilter(QStringLiteral("tipus>=900"));
+    counters.setFilter(QStringLiteral("tipus>899"));
     counters.setFiltered(true);
     counters.open();
     std::mt19937 rng{unsigned(seed)};
@@ -216,8 +217,27 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ZV_BENCH_PG_URI (or ZV_TEST_PG_URI) must name the server's maintenance database\n");
         return 2;
     }
-    const int seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 60;
+    const bool postingOnly = argc > 1 && qstrcmp(argv[1], "posting") == 0;
+    const int seconds = argc > (postingOnly ? 2 : 1) ? QString::fromLocal8Bit(argv[postingOnly ? 2 : 1]).toInt() : 60;
     try {
+        if (postingOnly) {
+            QTemporaryDir work;
+            const QString folder = QDir(work.path()).filePath(QStringLiteral("mappa"));
+            zv::Database::createStore(folder);
+            admin(adminUri, QStringLiteral("DROP DATABASE IF EXISTS zvbench_posting WITH (FORCE)"));
+            admin(adminUri, QStringLiteral("CREATE DATABASE zvbench_posting TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C.UTF-8'"));
+            QString server = adminUri;
+            server.replace(QRegularExpression(QStringLiteral("^(postgres(?:ql)?://[^/?]*)/[^?]*")), QStringLiteral("\\1/zvbench_posting"));
+            zv::Database::createStore(server);
+            std::printf("Two copies posting at once for %d s each:\n", seconds);
+            for (const auto& [name, location] : {std::pair{"folder", folder}, std::pair{"server", server}}) {
+                const std::vector<qint64> f = measureTwoCopies(location, seconds);
+                std::printf("  %-7s %lld posts went through, %lld refused and tried again, %lld lost\n", name,
+                            (long long)f[0], (long long)f[1], (long long)f[2]);
+            }
+            admin(adminUri, QStringLiteral("DROP DATABASE IF EXISTS zvbench_posting WITH (FORCE)"));
+            return 0;
+        }
         const QString source = zv::bench::LargeDatabase();
         QTemporaryDir work;
         const QString folder = QDir(work.path()).filePath(QStringLiteral("mappa"));

@@ -574,11 +574,7 @@ bool PgConnection::describeTable(const QString& name, TableInfo& info)
         oid = st.columnInt64(0);
         info.name = st.column(1).toString();
     }
-    struct Column {
-        Oid type;
-        bool identity;
-    };
-    QList<Column> types;
+    QList<Oid> types;  // per column, for the row id
     bool ownRowid = false;
     {
         Statement st(this, QStringLiteral("SELECT a.attname, a.atttypid, a.atttypmod, a.attnotnull, a.attidentity <> '', "
@@ -600,11 +596,10 @@ bool PgConnection::describeTable(const QString& name, TableInfo& info)
             c.type = logical ? FieldType::Logical
                              : typeFromDeclared(declaredTypeOf(type, int(st.columnInt64(2))), &c.size);
             c.notNull = st.columnInt64(3) != 0;
-            const bool identity = st.columnInt64(4) != 0;
-            if (identity)
+            if (st.columnInt64(4) != 0)
                 c.type = FieldType::AutoInc;
             info.columns << c;
-            types << Column{type, identity};
+            types << type;
         }
     }
     {
@@ -620,7 +615,7 @@ bool PgConnection::describeTable(const QString& name, TableInfo& info)
     info.rowidName = QStringLiteral("rowid");
     if (info.primaryKey.size() == 1) {
         const int col = info.columnIndex(info.primaryKey[0]);
-        if (col >= 0 && isIntegerType(types[col].type)) {
+        if (col >= 0 && isIntegerType(types[col])) {
             info.rowidColumn = col;
             info.rowidName = quoteIdentifier(info.columns[col].name.toLower());
         }

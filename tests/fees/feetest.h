@@ -36,14 +36,9 @@ protected:
         AppFixture::SetUp();
         MessageBoxSeam::install();
         app().fixedToday = QDate(2024, 5, 15);
-        if (backend() == Backend::Server) {
-            if (!ServerDatabase::available())
-                GTEST_SKIP() << ServerDatabase::kSkipMessage;
-            server = std::make_unique<ServerDatabase>();
-            folder = server->uri();
-        } else {
-            folder = QDir(dir.path()).filePath(QStringLiteral("db"));
-        }
+        folder = DatabaseLocation(backend(), QDir(dir.path()).filePath(QStringLiteral("db")), server);
+        if (folder.isEmpty())
+            GTEST_SKIP() << ServerDatabase::kSkipMessage;
         Database::createStore(folder);
         db.open(Database::connectionParams(folder));
     }

@@ -27,21 +27,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        if (backend() == Backend::Server) {
-            if (!ServerDatabase::available())
-                GTEST_SKIP() << ServerDatabase::kSkipMessage;
-            server = std::make_unique<ServerDatabase>();
-            location = server->uri();
-        } else {
-            location = dir.path();
-        }
+        location = DatabaseLocation(backend(), dir.path(), server);
+        if (location.isEmpty())
+            GTEST_SKIP() << ServerDatabase::kSkipMessage;
         Database::createStore(location);
         db.open(Database::connectionParams(location));
     }
     void TearDown() override { db.close(); }
 
     virtual Backend backend() const { return Backend::Folder; }
-    bool onServer() const { return backend() == Backend::Server; }
 
     // Runs SQL on the connection; the tests fill tables this way.
     void sql(const QString& text) { db.exec(text); }

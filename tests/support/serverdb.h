@@ -8,6 +8,7 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 namespace zv::test {
@@ -76,5 +77,17 @@ private:
     QString m_name;
     QString m_uri;
 };
+
+// The database of one test: `folder`, or a fresh server database (kept in `server`). Empty when
+// there is no test server, and the test is then skipped.
+inline QString DatabaseLocation(Backend backend, const QString& folder, std::unique_ptr<ServerDatabase>& server)
+{
+    if (backend == Backend::Folder)
+        return folder;
+    if (!ServerDatabase::available())
+        return {};
+    server = std::make_unique<ServerDatabase>();
+    return server->uri();
+}
 
 } // namespace zv::test
