@@ -139,9 +139,7 @@ void postingCopy(const QString& location, int seconds, int seed, int fd)
     zv::Database db;
     db.setBusyTimeout(5000);
     db.open(zv::Database::connectionParams(location));
-    zv::Table counters(db, QStringLiteral("tipus"));
-    counters.setFilter(QStringLiteral("tipus>899"));
-    counters.setFiltered(true);
+    zv::Table counters(db, QStringLiteral("tipus"));  // only the counter rows are in it
     counters.open();
     std::mt19937 rng{unsigned(seed)};
     qint64 done = 0, refused = 0;
@@ -170,7 +168,7 @@ std::vector<qint64> measureTwoCopies(const QString& location, int seconds)
     {
         zv::Database db;
         db.open(zv::Database::connectionParams(location));
-        db.exec(QStringLiteral("DELETE FROM tipus WHERE tipus >= 900"));
+        db.exec(QStringLiteral("DELETE FROM tipus"));
         for (int i = 0; i < 5; ++i)
             db.exec(QStringLiteral("INSERT INTO tipus (tipus, tipus_nev) VALUES (:k, '0')"), {{QStringLiteral("k"), 900 + i}});
     }
