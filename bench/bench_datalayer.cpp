@@ -267,10 +267,10 @@ int main(int argc, char** argv)
         Figure& post = addFigure(QStringLiteral("post a phone change (write-through)"), 20);
         Figure& raw = addFigure(QStringLiteral("  the same change straight through SQLite"), 0);
         sqlite3_stmt* update = nullptr;
-        sqlite3_prepare_v2(db.handle(), "UPDATE ugyfel SET Telefon = ? WHERE Ugyfel = ?", -1, &update, nullptr);
+        sqlite3_prepare_v2(db.sqliteHandle(), "UPDATE ugyfel SET Telefon = ? WHERE Ugyfel = ?", -1, &update, nullptr);
         const auto rawExec = [&](const char* sql) {
-            if (sqlite3_exec(db.handle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-                throw zv::Error(QString::fromUtf8(sqlite3_errmsg(db.handle())));
+            if (sqlite3_exec(db.sqliteHandle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+                throw zv::Error(QString::fromUtf8(sqlite3_errmsg(db.sqliteHandle())));
         };
         for (int i = 0; i < 20; ++i) {
             timeOnce(post, [&] {
@@ -288,7 +288,7 @@ int main(int argc, char** argv)
                 const int rc = sqlite3_step(update);
                 sqlite3_reset(update);
                 if (rc != SQLITE_DONE)
-                    throw zv::Error(QString::fromUtf8(sqlite3_errmsg(db.handle())));
+                    throw zv::Error(QString::fromUtf8(sqlite3_errmsg(db.sqliteHandle())));
                 rawExec("COMMIT");
             });
         }

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
   libqscintilla2-qt6-dev
   libsqlite3-dev sqlite3
+  libpq-dev postgresql
   libminizip-dev zlib1g-dev
   libjpeg-dev
   libsodium-dev

@@ -8,7 +8,9 @@
 #include "base/inifile.h"
 #include "base/settings.h"
 #include "base/textutil.h"
+#include "store/database.h"
 #include "store/memorytable.h"
+#include "store/pgconnection.h"
 #include "ui/binders.h"
 #include "ui/datagrid.h"
 #include "ui/filedialogs.h"
@@ -170,6 +172,18 @@ void Tfrm_AdatbazisokBDE::deleteEntry()
 void Tfrm_AdatbazisokBDE::testEntry()
 {
     const QString folder = currentFolder();
+    if (Database::isServerLocation(folder)) {
+        // opened and closed again: the server, the login and the database are all tried
+        Database probe(QStringLiteral("teszt"));
+        try {
+            probe.open(Database::connectionParams(folder));
+        } catch (const Error& e) {
+            ShowError(QStringLiteral("Az adatbázis-kiszolgálón lévő adatbázis nem érhető el.\n\n%1").arg(e.message()), this);
+            return;
+        }
+        ShowInfo(QStringLiteral("Az adatbázis-kiszolgálón lévő adatbázis elérhető"), this);
+        return;
+    }
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         ShowInfo(QStringLiteral("Adatbázis mappa elérhető"), this);
     else
@@ -260,6 +274,15 @@ void Tfrm_AdatbazisokBDE_Szerkeszt::store()
     if (nameBox->text().contains(QLatin1Char(';')) || pathBox->text().contains(QLatin1Char(';'))) {
         ShowError(QStringLiteral("A név és az elérési útvonal nem tartalmazhat pontosvesszőt (;)."), this);
         return;
+    }
+    // a server's password is never written to the settings file
+    const QString path = m_tbl.fieldByName(kPath).asString();
+    const QString bare = Database::isServerLocation(path) ? PgConnection::withoutPassword(path) : path;
+    if (bare != path) {
+        m_tbl.fieldByName(kPath).setValue(bare);
+        ShowInfo(QStringLiteral("A jelszót a program nem tárolja: megnyitáskor kéri, vagy a kiszolgáló "
+                                "jelszófájljából (~/.pgpass) veszi."),
+                 this);
     }
     try {
         m_tbl.post();

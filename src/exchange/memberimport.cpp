@@ -7,7 +7,6 @@
 #include "store/statement.h"
 
 #include <QRegularExpression>
-#include <sqlite3.h>
 #include <QStringDecoder>
 
 namespace zv {
@@ -140,7 +139,7 @@ int ImportMembers(Database& db, const QString& text, const ExportProgress& progr
         }
         insert.bindAll(values);
         const int rc = insert.tryStep();
-        if (rc != SQLITE_DONE)
+        if (rc != kStepDone)
             throw refused(lineNumber, isBusyCode(rc) ? busyMessage() : insert.errorMessage());
         insert.reset();
         ++key;

@@ -11,7 +11,6 @@
 
 #include <limits>
 #include <optional>
-#include <sqlite3.h>
 #include <vector>
 
 namespace zv {
@@ -56,7 +55,7 @@ public:
 
     void run()
     {
-        qint64 last = std::numeric_limits<qint64>::min();
+        qint64 last = std::numeric_limits<qint32>::min();  // keys are 32-bit
         std::vector<AssignmentRow> chunk;
         while (readChunk(last, chunk)) {
             last = chunk.back().key;
@@ -115,7 +114,7 @@ private:
             }
         } catch (...) {
             // Broken off: what is done before this row stays, as one commit.
-            if (txn && whole && !sqlite3_get_autocommit(m_h) && tryCommit(*txn))
+            if (txn && whole && m_db.inTransaction() && tryCommit(*txn))
                 keep(unit);
             throw;
         }
@@ -155,7 +154,7 @@ private:
         try {
             m_move.bindAll({*next, row.key, row.member, row.feeKind, row.interval, row.amount, row.due});
             m_move.run();
-            if (sqlite3_changes(m_h) == 0) {
+            if (m_move.changes() == 0) {
                 ++unit.movedMeanwhile;
                 m_release.run();
                 return;
@@ -176,7 +175,7 @@ private:
     }
 
     Database& m_db;
-    sqlite3* m_h;
+    Connection* m_h;
     const QString& m_month;
     FeeGenerationProgress& m_progress;
     FeeGenerationResult& m_result;

@@ -4,6 +4,8 @@
 #include "base/error.h"
 #include "maint/maintenance.h"
 #include "store/archive.h"
+#include "store/pgconnection.h"
+#include "store/transfer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,8 +22,12 @@ const char* const kUsage =
     "                                        az adatbázis átalakítása (a régi fájlok nem változnak)\n"
     "  zelvanor-karb mentes MAPPA [ZIP]      a mappa ZIP mentése; alapértelmezés szerint a felhasználói\n"
     "                                        mappa Archiv almappájába, ééééhhnn.zip néven\n"
+    "  zelvanor-karb kiszolgalora MAPPA URI  a mappa adatbázisának átköltöztetése egy adatbázis-kiszolgáló\n"
+    "                                        üres adatbázisába (postgresql://gép[:port]/adatbázis?user=...);\n"
+    "                                        a mappa nem változik\n"
     "  zelvanor-karb --help                  ez a leírás\n"
     "\n"
+    "MAPPA helyén egy adatbázis-kiszolgáló címe (URI) is állhat.\n"
     "A feladatok alatt a Zelvanor program egyetlen gépen se használja az adatbázist (a mentés kivételével).\n"
     "Kilépési kód: 0 siker, 1 hiba, 2 hibás parancssor.\n";
 
@@ -63,8 +69,9 @@ int RunCommandLine(const QStringList& args, std::FILE* out, std::FILE* err)
         return 0;
     }
     const bool archive = command == u"mentes";
-    const bool known = archive || command == u"karbantartas" || command == u"verziovaltas";
-    if (!known || args.size() < 2 || args.size() > (archive ? 3 : 2)) {
+    const bool move = command == u"kiszolgalora";
+    const bool known = archive || move || command == u"karbantartas" || command == u"verziovaltas";
+    if (!known || args.size() < (move ? 3 : 2) || args.size() > (archive || move ? 3 : 2)) {
         print(err, known ? QStringLiteral("Hibás parancssor.") : QStringLiteral("Ismeretlen parancs: %1").arg(command));
         std::fputs(kUsage, err);
         return 2;
@@ -78,6 +85,15 @@ int RunCommandLine(const QStringList& args, std::FILE* out, std::FILE* err)
         }
         if (command == u"verziovaltas") {
             print(err, ChangeVersionOfFolder(args[1], printedFeedback(err)));
+            return 0;
+        }
+        if (move) {
+            const QString folder = FolderInWork(args[1]);
+            MoveFolderToServer(folder, args[2].trimmed(), [err](const QString& table) {
+                print(err, QStringLiteral("Másolás: %1").arg(table));
+            });
+            print(err, QStringLiteral("Az adatbázis átkerült a kiszolgálóra: %1")
+                           .arg(PgConnection::withoutPassword(args[2])));
             return 0;
         }
         const QString folder = FolderInWork(args[1]);

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
 
 #include <limits>
 #include <memory>
@@ -148,9 +147,9 @@ qint64 copyRows(Database& db, Source& source, const JobFeedback& feedback, Conve
             }
             const int rc = insert.tryStep();
             insert.reset();
-            if ((rc & 0xFF) == SQLITE_CONSTRAINT)
+            if (isConstraintCode(rc))
                 throw Error(QStringLiteral("a kulcsa (%1) egy korábbi sorban is szerepel").arg(source.def->primaryKey.join(u';')));
-            if (rc != SQLITE_DONE)
+            if (rc != kStepDone)
                 throw Error(insert.errorMessage());
         } catch (const Error& e) {
             throw Error(QStringLiteral("A(z) %1 tábla %2. sora nem vehető át: %3").arg(source.fileName).arg(rows).arg(e.message()));

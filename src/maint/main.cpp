@@ -3,6 +3,7 @@
 #include "base/appcontext.h"
 #include "maint/commandline.h"
 #include "maint/updmain.h"
+#include "ui/databasechoice.h"
 #include "ui/toolkittranslation.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     zv::InstallToolkitTranslation(application);
     zv::AppContext::reset();  // the program folders and the settings file, before the window
+    zv::InstallServerPasswordPrompt();
     zv::Tfrm_Upd_Main window;
     window.show();
     return application.exec();

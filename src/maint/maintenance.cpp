@@ -46,6 +46,10 @@ void RebuildTableIndexes(Database& db, const TableDef& def)
 {
     if (!containsName(db.tableNames(), def.name))
         throw Error(QStringLiteral("A tábla hiányzik az adatbázisból."));
+    if (db.isServer()) {
+        db.reindexTable(def.name);  // the server keeps its index definitions whole
+        return;
+    }
     const QStringList schemaIndexes = schemaIndexNames(def);
     Database::WriteTransaction transaction(db);
     QStringList existing;
@@ -100,6 +104,8 @@ void JobFeedback::stillBusy() const
 QString FolderInWork(const QString& typed)
 {
     QString folder = typed.trimmed();
+    if (Database::isServerLocation(folder))
+        return folder;
     while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\')))
         folder.chop(1);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
@@ -158,14 +164,8 @@ RebuildResult RebuildIndexes(Database& db, const JobFeedback& feedback)
         }
     }
     feedback.within(QStringLiteral("Az adatbázis ellenőrzése"));
-    QStringList problems;
-    {
-        Statement st(db.handle(), QStringLiteral("PRAGMA integrity_check"));
-        ResetGuard guard(st);
-        while (st.step())
-            problems << st.column(0).toString();
-    }
-    if (problems != QStringList{QStringLiteral("ok")}) {
+    const QStringList problems = db.integrityProblems();
+    if (!problems.isEmpty()) {
         result.failures << QStringLiteral("Az adatbázis ellenőrzése hibát talált; állítsa vissza a legutóbbi "
                                           "mentésből:\n%1")
                                .arg(problems.mid(0, 10).join(u'\n'));

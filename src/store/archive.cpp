@@ -3,6 +3,8 @@
 #include "base/error.h"
 #include "store/backup.h"
 #include "store/database.h"
+#include "store/pgconnection.h"
+#include "store/transfer.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -120,8 +122,9 @@ QString ProposedArchiveName(const QString& folder, const QDate& day)
 
 void WriteArchive(const QString& folder, const QString& zipPath, int level, Database* openDb)
 {
+    const bool server = Database::isServerLocation(folder);
     const QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists())
+    if (folder.isEmpty() || (!server && !dir.exists()))
         throw Error(QStringLiteral("Nem létező adatbázis mappa: %1").arg(QDir::toNativeSeparators(folder)));
     const QString target = QFileInfo(zipPath).absoluteFilePath();
     const QString partial = target + QStringLiteral(".part");
@@ -131,20 +134,31 @@ void WriteArchive(const QString& folder, const QString& zipPath, int level, Data
     QTemporaryDir snapshotDir;
     if (!snapshotDir.isValid())
         throw Error(QStringLiteral("Nincs hely az ideiglenes fájloknak."));
-    const QString store = dir.filePath(QString::fromLatin1(Database::kStoreFileName));
+    const QString snapshot = snapshotDir.filePath(QString::fromLatin1(Database::kStoreFileName));
 
     ZipWriter zip(partial);
-    if (QFileInfo::exists(store)) {
-        const QString snapshot = snapshotDir.filePath(QString::fromLatin1(Database::kStoreFileName));
+    if (server) {
+        // the same archive as a folder's: a store file, copied in one read transaction
+        if (openDb && openDb->isServer() && openDb->folder() == PgConnection::withoutPassword(folder)) {
+            CopyServerToStoreFile(*openDb, snapshot);
+        } else {
+            Database db(QStringLiteral("archivalas"));
+            db.open(Database::connectionParams(folder));
+            CopyServerToStoreFile(db, snapshot);
+        }
+        zip.add(snapshot, QString::fromLatin1(Database::kStoreFileName), level);
+    }
+    const QString store = dir.filePath(QString::fromLatin1(Database::kStoreFileName));
+    if (!server && QFileInfo::exists(store)) {
         if (openDb && openDb->isOpen() && QFileInfo(openDb->storePath()) == QFileInfo(store))
             BackupStore(*openDb, snapshot);
         else
             BackupStoreFile(store, snapshot);
         zip.add(snapshot, QString::fromLatin1(Database::kStoreFileName), level);
     }
-    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator files(server ? QString() : folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                        QDirIterator::Subdirectories);
-    while (files.hasNext()) {
+    while (!server && files.hasNext()) {
         const QString path = files.next();
         const QString absolute = QFileInfo(path).absoluteFilePath();
         const QString relative = dir.relativeFilePath(path);
@@ -163,6 +177,21 @@ void WriteArchive(const QString& folder, const QString& zipPath, int level, Data
 
 void RestoreArchive(const QString& zipPath, const QString& folder)
 {
+    if (Database::isServerLocation(folder)) {
+        // unpacked and checked in a temporary folder, then copied onto the server's empty database
+        QTemporaryDir work;
+        if (!work.isValid())
+            throw Error(QStringLiteral("Nincs hely az ideiglenes fájloknak."));
+        const QString unpacked = QDir(work.path()).filePath(QStringLiteral("adatbazis"));
+        RestoreArchive(zipPath, unpacked);
+        Database source(QStringLiteral("archivum"));
+        source.open(Database::connectionParams(unpacked));
+        Database::createStore(folder);
+        Database target(QStringLiteral("cel"));
+        target.open(Database::connectionParams(folder));
+        CopyDatabase(source, target);
+        return;
+    }
     QDir dir(folder);
     const bool existed = dir.exists();
     if (existed && !dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))

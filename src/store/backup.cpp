@@ -13,9 +13,9 @@ namespace zv {
 namespace {
 
 // Closes a connection opened here when leaving the scope.
-struct Connection {
+struct FileHandle {
     sqlite3* handle = nullptr;
-    ~Connection() { sqlite3_close(handle); }
+    ~FileHandle() { sqlite3_close(handle); }
 };
 
 QString sqliteText(sqlite3* db)
@@ -23,7 +23,7 @@ QString sqliteText(sqlite3* db)
     return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
 }
 
-void openFile(Connection& c, const QString& path, int flags)
+void openFile(FileHandle& c, const QString& path, int flags)
 {
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c.handle, flags, nullptr);
     if (rc != SQLITE_OK)
@@ -34,7 +34,7 @@ void openFile(Connection& c, const QString& path, int flags)
 void copyStore(sqlite3* source, const QString& destination)
 {
     QFile::remove(destination);
-    Connection target;
+    FileHandle target;
     openFile(target, destination, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     sqlite3_backup* backup = sqlite3_backup_init(target.handle, "main", source, "main");
     if (!backup)
@@ -57,19 +57,19 @@ void copyStore(sqlite3* source, const QString& destination)
 
 void BackupStore(Database& db, const QString& destination)
 {
-    copyStore(db.handle(), destination);
+    copyStore(db.sqliteHandle(), destination);
 }
 
 void BackupStoreFile(const QString& storePath, const QString& destination)
 {
-    Connection source;
+    FileHandle source;
     openFile(source, storePath, SQLITE_OPEN_READONLY);
     copyStore(source.handle, destination);
 }
 
 QString CheckStoreIntegrity(const QString& storePath)
 {
-    Connection store;
+    FileHandle store;
     openFile(store, storePath, SQLITE_OPEN_READONLY);
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(store.handle, "PRAGMA integrity_check", -1, &statement, nullptr) != SQLITE_OK)

@@ -49,12 +49,12 @@ int CursorQuery::keptRows() const
 
 int CursorQuery::countRows() const
 {
-    return database().scalar(QStringLiteral("SELECT count(*) FROM (\n%1\n)").arg(m_sql)).toInt();
+    return database().scalar(QStringLiteral("SELECT count(*) FROM (\n%1\n) AS zv_rows").arg(m_sql)).toInt();
 }
 
 QList<QVariantList> CursorQuery::readRun(int first, int size) const
 {
-    Statement st(database().handle(), QStringLiteral("SELECT * FROM (\n%1\n) LIMIT %2 OFFSET %3").arg(m_sql).arg(size).arg(first));
+    Statement st(database().handle(), QStringLiteral("SELECT * FROM (\n%1\n) AS zv_rows LIMIT %2 OFFSET %3").arg(m_sql).arg(size).arg(first));
     ResetGuard guard(st);  // no read lock outlives the run
     QList<QVariantList> rows;
     rows.reserve(size);

@@ -3,8 +3,10 @@
 #include "base/error.h"
 #include "store/dataset.h"
 #include "store/filter.h"
+#include "store/pgconnection.h"
 #include "store/schema.h"
 #include "store/sqlfunctions.h"
+#include "store/sqliteconnection.h"
 #include "store/sqltranslate.h"
 #include "store/statement.h"
 
@@ -31,9 +33,9 @@ QString withoutExtension(const QString& table)
     return table.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) ? table.chopped(3) : table;
 }
 
-void runPlain(sqlite3* db, const QString& sql)
+void runPlain(Connection* connection, const QString& sql)
 {
-    Statement(db, sql).run();
+    Statement(connection, sql).run();
 }
 
 bool startsWithWord(const QString& sql, const QStringList& words)
@@ -100,8 +102,17 @@ QString Database::storePath() const
     return QDir(m_folder).filePath(QString::fromLatin1(kStoreFileName));
 }
 
+bool Database::isServerLocation(const QString& path)
+{
+    return PgConnection::isUri(path);
+}
+
 void Database::createStore(const QString& folder)
 {
+    if (isServerLocation(folder)) {
+        PgConnection::createSchema(folder);
+        return;
+    }
     QDir dir(folder);
     if (!dir.exists() && !QDir().mkpath(folder))
         throw Error(QStringLiteral("Az adatbázis mappája nem hozható létre: %1").arg(folder));
@@ -113,23 +124,22 @@ void Database::createStore(const QString& folder)
     const QString work = path + QStringLiteral(".new");
     QFile::remove(work);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(work).constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(work).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     try {
+        SqliteConnection connection(db, -1);  // closes the handle before the file is removed
         if (rc != SQLITE_OK)
             throwSqliteError(db, rc);
-        runPlain(db, QStringLiteral("BEGIN"));
-        for (const QString& sql : schemaStatements())
-            runPlain(db, sql);
-        runPlain(db, QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
-        runPlain(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaGeneration));
-        runPlain(db, QStringLiteral("COMMIT"));
+        runPlain(&connection, QStringLiteral("BEGIN"));
+        for (const QString& sql : schemaStatements(SqlDialect::Embedded))
+            runPlain(&connection, sql);
+        runPlain(&connection, QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
+        runPlain(&connection, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaGeneration));
+        runPlain(&connection, QStringLiteral("COMMIT"));
     } catch (const Error& e) {
-        sqlite3_close_v2(db);
         QFile::remove(work);
         throw Error(QStringLiteral("Az adatbázis nem hozható létre: %1\n%2").arg(folder, e.message()));
     }
-    sqlite3_close_v2(db);
     if (!QFile::rename(work, path)) {
         QFile::remove(work);
         throw Error(QStringLiteral("Az adatbázis nem hozható létre: %1").arg(folder));
@@ -160,6 +170,16 @@ void Database::open(const QStringList& params)
     }
     if (!hasPath || path.isEmpty())
         throw Error(QStringLiteral("Hiányzik az adatbázis mappája (PATH=)."));
+    if (isServerLocation(path)) {
+        m_conn = PgConnection::open(path, m_busyTimeoutMs);
+        m_folder = PgConnection::withoutPassword(path);
+        return;
+    }
+    openFolder(path);
+}
+
+void Database::openFolder(QString path)
+{
     while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
         path.chop(1);
     if (!QFileInfo(path).isDir())
@@ -172,60 +192,61 @@ void Database::open(const QStringList& params)
     }
 
     // Another copy's exclusive use is told at once, before the store is touched and waited on.
-    m_folder = path;
-    try {
-        lockShared();
-    } catch (...) {
-        m_folder.clear();
-        throw;
+    const QByteArray lockPath = QFile::encodeName(QDir(path).filePath(QString::fromLatin1(kLockFileName)));
+    int lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (lockFd < 0)
+        lockFd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
+    // without the file in a read-only folder nobody can take it exclusively either
+    if (lockFd >= 0 && ::flock(lockFd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(lockFd);
+        throw Error(QStringLiteral("Az adatbázist most egy másik program kizárólagosan használja "
+                                   "(például karbantartás). Próbálja újra később!"));
     }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
                                    SQLITE_OPEN_READWRITE, nullptr);
+    // from here the connection owns the handle and the lock
+    auto connection = std::make_unique<SqliteConnection>(db, lockFd);
     const QString notOurs =
         QStringLiteral("A(z) %1 fájl nem Zelvanor adatbázis, vagy megsérült.").arg(file);
+    if (rc != SQLITE_OK)
+        throwSqliteError(db, rc);
+    sqlite3_busy_timeout(db, m_busyTimeoutMs);
+    // Reading the schema is the first access: a foreign or damaged file fails here.
+    int appId = 0;
     try {
-        if (rc != SQLITE_OK)
-            throwSqliteError(db, rc);
-        sqlite3_busy_timeout(db, m_busyTimeoutMs);
-        // Reading the schema is the first access: a foreign or damaged file fails here.
-        int appId = 0;
-        try {
-            Statement count(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-            count.run();
-            Statement id(db, QStringLiteral("PRAGMA application_id"));
-            ResetGuard guard(id);
-            if (id.step())
-                appId = int(id.columnInt64(0));
-        } catch (const Error& e) {
-            if (e.message() == busyMessage())
-                throw;
-            throw Error(notOurs + QLatin1Char('\n') + e.message());
-        }
-        if (appId != kApplicationId)
-            throw Error(notOurs);
-        // SQLite opens a file it may not write read-only without a word; every later write would
-        // fail. A folder that takes no new files fails the same way (the journal goes there).
-        if (sqlite3_db_readonly(db, "main") == 1 || ::access(QFile::encodeName(path).constData(), W_OK) != 0)
-            throw Error(QStringLiteral("Az adatbázis csak olvasható: %1\nA programnak írnia kell az "
-                                       "adatbázis mappájába és fájljába. Ellenőrizze az írási jogokat!")
-                            .arg(path));
-        // The default rollback journal: several PCs share the folder, so no WAL.
-        runPlain(db, QStringLiteral("PRAGMA synchronous = FULL"));
-        runPlain(db, QStringLiteral("PRAGMA cache_size = -16384"));
-        registerSqlFunctions(db);
-    } catch (...) {
-        sqlite3_close_v2(db);
-        unlock();
-        m_folder.clear();
-        throw;
+        Statement count(connection.get(), QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        count.run();
+        Statement id(connection.get(), QStringLiteral("PRAGMA application_id"));
+        ResetGuard guard(id);
+        if (id.step())
+            appId = int(id.columnInt64(0));
+    } catch (const Error& e) {
+        if (e.message() == busyMessage())
+            throw;
+        throw Error(notOurs + QLatin1Char('\n') + e.message());
     }
-    m_db = db;
+    if (appId != kApplicationId)
+        throw Error(notOurs);
+    // SQLite opens a file it may not write read-only without a word; every later write would
+    // fail. A folder that takes no new files fails the same way (the journal goes there).
+    if (sqlite3_db_readonly(db, "main") == 1 || ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        throw Error(QStringLiteral("Az adatbázis csak olvasható: %1\nA programnak írnia kell az "
+                                   "adatbázis mappájába és fájljába. Ellenőrizze az írási jogokat!")
+                        .arg(path));
+    // The default rollback journal: several PCs share the folder, so no WAL.
+    runPlain(connection.get(), QStringLiteral("PRAGMA synchronous = FULL"));
+    runPlain(connection.get(), QStringLiteral("PRAGMA cache_size = -16384"));
+    registerSqlFunctions(db);
+    m_conn = std::move(connection);
+    m_folder = path;
 }
 
 Database::CheckResult Database::quickCheck(int budgetMs)
 {
-    sqlite3* db = handle();
+    if (isServer())
+        return CheckResult::Sound;  // the server keeps its own files whole
+    sqlite3* db = sqliteHandle();
     QElapsedTimer clock;
     clock.start();
     struct Budget {
@@ -238,7 +259,7 @@ Database::CheckResult Database::quickCheck(int budgetMs)
         &budget);
     CheckResult result = CheckResult::Sound;
     try {
-        Statement check(db, QStringLiteral("PRAGMA quick_check(1)"));
+        Statement check(handle(), QStringLiteral("PRAGMA quick_check(1)"));
         ResetGuard guard(check);
         const int rc = check.tryStep();
         if (rc == SQLITE_ROW)
@@ -256,94 +277,114 @@ Database::CheckResult Database::quickCheck(int budgetMs)
     return result;
 }
 
+QStringList Database::integrityProblems(int limit)
+{
+    if (isServer())
+        return {};
+    Statement st(handle(), QStringLiteral("PRAGMA integrity_check(%1)").arg(limit));
+    ResetGuard guard(st);
+    QStringList findings;
+    while (st.step())
+        findings << st.column(0).toString();
+    return findings == QStringList{QStringLiteral("ok")} ? QStringList() : findings;
+}
+
+void Database::reindexTable(const QString& table)
+{
+    const QString name = quoteIdentifier(tableInfo(table).name);
+    exec((isServer() ? QStringLiteral("REINDEX TABLE %1") : QStringLiteral("REINDEX %1")).arg(name));
+}
+
 void Database::close()
 {
-    if (!m_db)
+    if (!m_conn)
         return;
     for (DataSet* ds : std::as_const(m_dataSets)) {
         ds->close();
         ds->releaseStatements();
     }
     m_tableInfo.clear();
-    sqlite3_close_v2(m_db);
-    m_db = nullptr;
+    m_conn.reset();
     m_exclusiveCount = 0;
-    unlock();
     m_folder.clear();
 }
 
-sqlite3* Database::handle() const
+Connection* Database::handle() const
 {
-    if (!m_db)
+    if (!m_conn)
         throw Error(QStringLiteral("Nincs megnyitott adatbázis."));
-    return m_db;
+    return m_conn.get();
+}
+
+sqlite3* Database::sqliteHandle() const
+{
+    auto* embedded = dynamic_cast<SqliteConnection*>(handle());
+    if (!embedded)
+        throw Error(QStringLiteral("Ez a művelet kiszolgálón lévő adatbázison nem végezhető el."));
+    return embedded->handle();
+}
+
+bool Database::isServer() const
+{
+    return m_conn && m_conn->kind() == Connection::Kind::Server;
+}
+
+bool Database::inTransaction() const
+{
+    return handle()->inTransaction();
 }
 
 void Database::setBusyTimeout(int milliseconds)
 {
     m_busyTimeoutMs = milliseconds;
-    if (m_db)
-        sqlite3_busy_timeout(m_db, milliseconds);
+    if (m_conn)
+        m_conn->setBusyTimeout(milliseconds);
 }
 
-void Database::lockShared()
+void Database::runQuietly(const QString& sql)
 {
-    const QByteArray path = QFile::encodeName(QDir(m_folder).filePath(QString::fromLatin1(kLockFileName)));
-    m_lockFd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (m_lockFd < 0)
-        m_lockFd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (m_lockFd < 0)
-        return;  // a read-only folder without the file: nobody can take it exclusively either
-    if (::flock(m_lockFd, LOCK_SH | LOCK_NB) != 0) {
-        unlock();
-        throw Error(QStringLiteral("Az adatbázist most egy másik program kizárólagosan használja "
-                                   "(például karbantartás). Próbálja újra később!"));
+    if (!m_conn)
+        return;
+    try {
+        runPlain(m_conn.get(), sql);
+    } catch (const Error&) {
+        // the transaction is gone already (a lost connection takes it along)
     }
-}
-
-void Database::unlock()
-{
-    if (m_lockFd >= 0)
-        ::close(m_lockFd);
-    m_lockFd = -1;
 }
 
 Database::ExclusiveUse::ExclusiveUse(Database& db, const QString& what) : m_db(db)
 {
-    db.handle();
-    if (db.m_exclusiveCount == 0 && db.m_lockFd >= 0) {
-        if (::flock(db.m_lockFd, LOCK_EX | LOCK_NB) != 0) {
-            // The conversion may have given up the shared lock; take it back.
-            ::flock(db.m_lockFd, LOCK_SH | LOCK_NB);
-            throw Error(QStringLiteral("%1 kizárólagos használata nem lehetséges, mert az adatbázist "
-                                       "egy másik program is megnyitotta. Zárja be a programot a "
-                                       "többi gépen, és próbálja újra!")
-                            .arg(what));
-        }
-    }
+    Connection* connection = db.handle();
+    if (db.m_exclusiveCount == 0 && !connection->tryLockExclusive())
+        throw Error(QStringLiteral("%1 kizárólagos használata nem lehetséges, mert az adatbázist "
+                                   "egy másik program is megnyitotta. Zárja be a programot a "
+                                   "többi gépen, és próbálja újra!")
+                        .arg(what));
     ++db.m_exclusiveCount;
 }
 
 Database::ExclusiveUse::~ExclusiveUse()
 {
-    if (m_db.m_exclusiveCount > 0 && --m_db.m_exclusiveCount == 0 && m_db.m_lockFd >= 0)
-        ::flock(m_db.m_lockFd, LOCK_SH | LOCK_NB);
+    if (m_db.m_exclusiveCount > 0 && --m_db.m_exclusiveCount == 0 && m_db.m_conn)
+        m_db.m_conn->unlockExclusive();
 }
 
-Database::ReadTransaction::ReadTransaction(Database& db) : m_db(db), m_own(sqlite3_get_autocommit(db.handle()) != 0)
+Database::ReadTransaction::ReadTransaction(Database& db) : m_db(db), m_own(!db.inTransaction())
 {
+    // one view of the whole database: a server gives it by its snapshot, a file by its lock
     if (m_own)
-        runPlain(db.handle(), QStringLiteral("BEGIN DEFERRED"));
+        runPlain(db.handle(), db.isServer() ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ")
+                                            : QStringLiteral("BEGIN DEFERRED"));
 }
 
 Database::ReadTransaction::~ReadTransaction()
 {
-    if (m_own && m_db.m_db && !sqlite3_get_autocommit(m_db.m_db))
-        sqlite3_exec(m_db.m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (m_own && m_db.m_conn && m_db.m_conn->inTransaction())
+        m_db.runQuietly(QStringLiteral("COMMIT"));
 }
 
 Database::WriteTransaction::WriteTransaction(Database& db)
-    : m_db(db), m_nested(!sqlite3_get_autocommit(db.handle()))
+    : m_db(db), m_nested(db.inTransaction())
 {
     // Inside another transaction this one is a savepoint, so a multi-step change (emptying a
     // table and refilling it) commits or rolls back as a whole.
@@ -352,13 +393,13 @@ Database::WriteTransaction::WriteTransaction(Database& db)
 
 Database::WriteTransaction::~WriteTransaction()
 {
-    if (m_done || !m_db.m_db || sqlite3_get_autocommit(m_db.m_db))
+    if (m_done || !m_db.m_conn || !m_db.m_conn->inTransaction())
         return;
     if (m_nested) {
-        sqlite3_exec(m_db.m_db, "ROLLBACK TO zv_nested", nullptr, nullptr, nullptr);
-        sqlite3_exec(m_db.m_db, "RELEASE zv_nested", nullptr, nullptr, nullptr);
+        m_db.runQuietly(QStringLiteral("ROLLBACK TO zv_nested"));
+        m_db.runQuietly(QStringLiteral("RELEASE zv_nested"));
     } else {
-        sqlite3_exec(m_db.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_db.runQuietly(QStringLiteral("ROLLBACK"));
     }
 }
 
@@ -370,21 +411,22 @@ void Database::WriteTransaction::commit()
 
 void Database::runStatements(const QString& sql, const QVariantMap& params)
 {
-    sqlite3* db = handle();
+    Connection* connection = handle();
     QString rest = translateSql(sql);
     while (!rest.trimmed().isEmpty()) {
-        Statement st(db, rest);
+        Statement st(connection, rest);
         QString tail = st.tail();
         if (st.isValid()) {
             st.bindNamed(params);
             // Transaction control and VACUUM run as they are; other writes get their own
             // immediate transaction, so they wait for another copy's lock like posts do.
-            const bool plain = st.isReadOnly() || !sqlite3_get_autocommit(db)
+            const bool plain = st.isReadOnly() || connection->inTransaction()
                                || startsWithWord(rest, {QStringLiteral("BEGIN"), QStringLiteral("COMMIT"),
                                                         QStringLiteral("END"), QStringLiteral("ROLLBACK"),
                                                         QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
                                                         QStringLiteral("VACUUM"), QStringLiteral("ATTACH"),
-                                                        QStringLiteral("DETACH"), QStringLiteral("PRAGMA")});
+                                                        QStringLiteral("DETACH"), QStringLiteral("PRAGMA"),
+                                                        QStringLiteral("ANALYZE"), QStringLiteral("REINDEX")});
             if (plain) {
                 st.run();
             } else {
@@ -399,13 +441,13 @@ void Database::runStatements(const QString& sql, const QVariantMap& params)
 
 void Database::exec(const QString& sql, const QVariantMap& params)
 {
-    const bool outsideTransaction = sqlite3_get_autocommit(handle()) != 0;
+    const bool outsideTransaction = !inTransaction();
     try {
         runStatements(sql, params);
     } catch (...) {
         // A transaction the text began must not keep the write lock after a failed statement.
-        if (outsideTransaction && m_db && !sqlite3_get_autocommit(m_db))
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (outsideTransaction && m_conn && m_conn->inTransaction())
+            runQuietly(QStringLiteral("ROLLBACK"));
         m_tableInfo.clear();
         throw;
     }
@@ -437,13 +479,7 @@ int Database::NextId(const QString& table, const QString& field)
 
 QStringList Database::tableNames()
 {
-    Statement st(handle(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                          "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
-    ResetGuard guard(st);
-    QStringList names;
-    while (st.step())
-        names << st.column(0).toString();
-    return names;
+    return handle()->tableNames();
 }
 
 QStringList Database::fieldNames(const QString& table)
@@ -460,45 +496,9 @@ const TableInfo& Database::tableInfo(const QString& table)
     const QString key = name.toUpper();
     if (auto it = m_tableInfo.find(key); it != m_tableInfo.end())
         return *it->second;
-
-    sqlite3* db = handle();
     auto info = std::make_unique<TableInfo>();
-    QString createSql;
-    {
-        Statement st(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
-                                        "AND name = ? COLLATE NOCASE"));
-        ResetGuard guard(st);
-        st.bind(1, name);
-        if (!st.step())
-            throw Error(QStringLiteral("Nem létező tábla: %1").arg(table));
-        info->name = st.column(0).toString();
-        createSql = st.column(1).toString();
-    }
-    Statement st(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(info->name)));
-    ResetGuard guard(st);
-    QList<QPair<int, QString>> keyParts;
-    QList<QString> declared;
-    while (st.step()) {
-        ColumnInfo c;
-        c.name = st.column(1).toString();
-        declared << st.column(2).toString();
-        c.type = typeFromDeclared(declared.last(), &c.size);
-        c.notNull = st.columnInt64(3) != 0;
-        if (const int pk = int(st.columnInt64(5)); pk > 0)
-            keyParts.append({pk, c.name});
-        info->columns << c;
-    }
-    std::sort(keyParts.begin(), keyParts.end());
-    for (const auto& k : keyParts)
-        info->primaryKey << k.second;
-    if (info->primaryKey.size() == 1) {
-        const int col = info->columnIndex(info->primaryKey[0]);
-        if (declared[col].trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
-            info->rowidColumn = col;
-            if (createSql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
-                info->columns[col].type = FieldType::AutoInc;
-        }
-    }
+    if (!handle()->describeTable(name, *info))
+        throw Error(QStringLiteral("Nem létező tábla: %1").arg(table));
     const TableInfo& result = *info;
     m_tableInfo[key] = std::move(info);
     return result;
@@ -507,25 +507,9 @@ const TableInfo& Database::tableInfo(const QString& table)
 QList<IndexField> Database::indexFields(const QString& table, const QString& index)
 {
     const TableInfo& info = tableInfo(table);
-    Statement st(handle(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
-                                          "AND tbl_name = ? AND name = ? COLLATE NOCASE"));
-    QString name;
-    {
-        ResetGuard guard(st);
-        st.bind(1, info.name);
-        st.bind(2, index);
-        if (!st.step())
-            throw Error(QStringLiteral("A(z) %1 táblának nincs %2 nevű indexe.").arg(info.name, index));
-        name = st.column(0).toString();
-    }
-    Statement x(handle(), QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoteIdentifier(name)));
-    ResetGuard guard(x);
     QList<IndexField> fields;
-    while (x.step()) {
-        if (x.columnInt64(5) == 0 || x.columnInt64(1) < 0)
-            continue;  // the row id and other non-key columns
-        fields.append({x.column(2).toString(), x.columnInt64(3) != 0});
-    }
+    if (!handle()->describeIndex(info.name, index, fields))
+        throw Error(QStringLiteral("A(z) %1 táblának nincs %2 nevű indexe.").arg(info.name, index));
     return fields;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// The connection to one database: a folder holding the store file zelvanor.sqlite.
+// The connection to one database: a folder holding the store file zelvanor.sqlite, or a
+// database on a server, named by a connection URI (postgresql://host[:port]/dbname?user=...)
+// where a folder would stand. Either back end sits behind connection.h.
 //
 // The main program's connection is named "regiszter" and opened with the classic parameter
 // list {"PATH=<folder>", "DEFAULT DRIVER=PARADOX", "ENABLE BCD=FALSE"}. Every table and query
@@ -24,6 +26,7 @@ struct sqlite3;
 
 namespace zv {
 
+class Connection;
 class DataSet;
 
 // A column of a stored table as the store describes it.
@@ -39,6 +42,7 @@ struct TableInfo {
     QList<ColumnInfo> columns;    // in stored order
     QStringList primaryKey;       // key fields in key order; empty when the table has none
     int rowidColumn = -1;         // the INTEGER key column that is the row's own id, or -1
+    QString rowidName;            // what names the row's own id in SQL
     int columnIndex(const QString& name) const;  // without regard to case; -1 when missing
 };
 
@@ -60,8 +64,11 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Creates the store with the whole schema in a folder (made when missing) that holds no
-    // store yet. Nothing is left behind when it fails.
+    // store yet, or in a server database that holds no tables yet. Nothing is left behind when
+    // it fails.
     static void createStore(const QString& folder);
+    // Whether a catalogue path names a database on a server (a connection URI).
+    static bool isServerLocation(const QString& path);
     // The parameter list for a folder.
     static QStringList connectionParams(const QString& folder);
     // Whether the folder holds no store but the table files of the program's earlier generation
@@ -82,12 +89,22 @@ public:
     enum class CheckResult { Sound, Damaged, NotFinished };
     CheckResult quickCheck(int budgetMs);
 
+    // What a full check of the store finds wrong (at most `limit` findings); empty when sound.
+    // A server keeps its own files whole and reports nothing.
+    QStringList integrityProblems(int limit = 10);
+    // Builds every index of a table anew.
+    void reindexTable(const QString& table);
+
     // Closes every data set of the connection, then the connection.
     void close();
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const { return m_conn != nullptr; }
+    bool isServer() const;
     const QString& name() const { return m_name; }
+    // The folder, or the server's connection URI (without a password).
     const QString& folder() const { return m_folder; }
     QString storePath() const;
+    // Whether a transaction is open on the connection.
+    bool inTransaction() const;
 
     // How long a write waits for another copy's lock; applies from the next open as well.
     void setBusyTimeout(int milliseconds);
@@ -160,21 +177,25 @@ public:
         bool m_done = false;
     };
 
-    sqlite3* handle() const;  // throws when closed
+    Connection* handle() const;  // throws when closed
+    // The embedded store's own handle, for what only it can do (online backup, checks); throws
+    // on a server database.
+    sqlite3* sqliteHandle() const;
 
 private:
     friend class DataSet;
     void attach(DataSet* ds) { m_dataSets.append(ds); }
     void detach(DataSet* ds) { m_dataSets.removeAll(ds); }
     void runStatements(const QString& sql, const QVariantMap& params);
-    void lockShared();
-    void unlock();
+    void openFolder(QString path);
+    // Runs a statement of transaction control, giving up quietly (a lost connection, a
+    // transaction the back end has already ended).
+    void runQuietly(const QString& sql);
 
     QString m_name;
     QString m_folder;
-    sqlite3* m_db = nullptr;
+    std::unique_ptr<Connection> m_conn;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
-    int m_lockFd = -1;
     int m_exclusiveCount = 0;
     QList<DataSet*> m_dataSets;
     std::map<QString, std::unique_ptr<TableInfo>> m_tableInfo;  // by upper-case name

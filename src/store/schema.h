@@ -46,10 +46,15 @@ struct TableDef {
 const std::vector<TableDef>& storeSchema();
 const TableDef* findTableDef(const QString& name);  // without regard to case
 
+// Where the statements run: the embedded store, or a server (whose statements are then
+// translated, see sqltranslate.h); a server table without a single integer key gets a row id
+// column of its own, as the embedded store has one built in.
+enum class SqlDialect { Embedded, Server };
+
 // The statements that create the whole schema in an empty store.
-QStringList schemaStatements();
+QStringList schemaStatements(SqlDialect dialect = SqlDialect::Embedded);
 // The statements that create one table with its named and helper indexes.
-QStringList tableStatements(const TableDef& table);
+QStringList tableStatements(const TableDef& table, SqlDialect dialect = SqlDialect::Embedded);
 // The statement that creates one index of a table.
 QString indexStatement(const QString& table, const IndexDef& index);
 

@@ -276,4 +276,200 @@ QString translateSql(const QString& sql)
     return out;
 }
 
+ServerStatement translateForServer(const QString& sql)
+{
+    std::vector<Token> t = tokenize(sql);
+    ServerStatement out;
+    size_t end = t.size();
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].isPunct(';')) {
+            end = i;
+            break;
+        }
+    }
+    for (size_t i = end + 1; i < t.size(); ++i)
+        out.tail += t[i].text;
+
+    std::vector<size_t> sig;
+    for (size_t i = 0; i < end; ++i) {
+        if (t[i].significant())
+            sig.push_back(i);
+    }
+    if (sig.empty())
+        return out;
+    const auto at = [&](size_t k) -> Token* { return k < sig.size() ? &t[sig[k]] : nullptr; };
+    const Token& first = *at(0);
+    out.readOnly = first.is("SELECT") || first.is("WITH") || first.is("VALUES") || first.is("SHOW")
+                   || first.is("EXPLAIN");
+    if (first.is("BEGIN") && at(1) && (at(1)->is("DEFERRED") || at(1)->is("IMMEDIATE") || at(1)->is("EXCLUSIVE")))
+        at(1)->text.clear();
+
+    std::vector<QString> after(t.size());  // text to add after a token
+    const auto parameter = [&](const QString& name) {
+        if (!name.isEmpty()) {
+            const qsizetype known = out.parameters.indexOf(name);
+            if (known >= 0)
+                return QStringLiteral("$%1").arg(known + 1);
+        }
+        out.parameters << name;
+        return QStringLiteral("$%1").arg(out.parameters.size());
+    };
+    // Whether significant token k starts a parameter (the first of its tokens).
+    const auto isParameter = [&](size_t k) {
+        const Token* a = at(k);
+        if (!a)
+            return false;
+        if (a->isPunct('?'))
+            return true;
+        return a->isPunct(':') && at(k + 1) && at(k + 1)->kind == Token::Kind::Word && sig[k + 1] == sig[k] + 1
+               && !(k > 0 && at(k - 1)->isPunct(':') && sig[k - 1] + 1 == sig[k]);
+    };
+
+    // Nulls come first in ascending order, as in the embedded store: each item of the ORDER BY
+    // list from significant token `from` says so.
+    const auto orderBy = [&](size_t from) {
+        int depth = 0;
+        size_t last = from;  // the item's last token
+        bool hasNulls = false, descending = false;
+        const auto endItem = [&] {
+            if (!hasNulls && last >= from)
+                after[sig[last]] += descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+            hasNulls = descending = false;
+        };
+        for (size_t m = from; m < sig.size(); ++m) {
+            const Token& a = *at(m);
+            if (a.isPunct('(')) {
+                ++depth;
+            } else if (a.isPunct(')')) {
+                if (depth-- == 0)
+                    break;
+            } else if (depth == 0 && a.isPunct(',')) {
+                endItem();
+                continue;
+            } else if (depth == 0 && (a.is("LIMIT") || a.is("OFFSET") || a.is("UNION") || a.is("EXCEPT")
+                                      || a.is("INTERSECT") || a.is("FOR") || a.is("FETCH"))) {
+                break;
+            }
+            if (depth == 0 && a.is("NULLS"))
+                hasNulls = true;
+            if (depth == 0 && a.is("DESC"))
+                descending = true;
+            last = m;
+        }
+        endItem();
+    };
+
+    for (size_t k = 0; k < sig.size(); ++k) {
+        Token& tok = t[sig[k]];
+        if (tok.kind == Token::Kind::Quoted && tok.text.startsWith(QLatin1Char('['))) {
+            // an array subscript on the server
+        } else if (tok.kind == Token::Kind::Quoted) {
+            tok.text = QLatin1Char('"') + tok.text.mid(1, tok.text.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\"")).toLower().replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+            if (tok.text.compare(QLatin1String("\"rowid\""), Qt::CaseInsensitive) == 0)
+                out.namesRowid = true;
+        } else if (tok.isPunct('?')) {
+            if (at(k + 1) && at(k + 1)->kind == Token::Kind::Number && sig[k + 1] == sig[k] + 1) {
+                // ?NNN: the number names it
+                tok.text = parameter(QStringLiteral("?") + at(k + 1)->text);
+                at(k + 1)->text.clear();
+                out.parameters.last().clear();
+            } else {
+                tok.text = parameter(QString());
+            }
+        } else if (isParameter(k) && tok.isPunct(':')) {
+            tok.text = parameter(QLatin1Char(':') + at(k + 1)->text);
+            at(k + 1)->text.clear();
+            ++k;
+        } else if (tok.kind == Token::Kind::Word) {
+            if (tok.is("rowid")) {
+                out.namesRowid = true;
+            } else if (tok.is("IS") && (isParameter(k + 1) || (at(k + 1) && at(k + 1)->is("NOT") && isParameter(k + 2)))) {
+                const bool negated = at(k + 1)->is("NOT");
+                tok.text = negated ? QStringLiteral("IS DISTINCT FROM") : QStringLiteral("IS NOT DISTINCT FROM");
+                if (negated) {
+                    at(k + 1)->text.clear();
+                    if (!t[sig[k + 1] + 1].significant())
+                        t[sig[k + 1] + 1].text.clear();
+                }
+            } else if (tok.is("COLLATE") && at(k + 1)) {
+                if (at(k + 1)->is("HUNGARIAN")) {
+                    at(k + 1)->text = QString::fromLatin1(kServerCollation);
+                } else if (at(k + 1)->is("NOCASE") || at(k + 1)->is("BINARY") || at(k + 1)->is("RTRIM")) {
+                    tok.text.clear();
+                    at(k + 1)->text.clear();
+                }
+            } else if (tok.is("LIKE")) {
+                tok.text = QStringLiteral("ILIKE");
+                // without ESCAPE the server would take "\\" as one
+                size_t last = k + 1;
+                if (isParameter(k + 1) && at(k + 1)->isPunct(':'))
+                    last = k + 2;
+                const Token* pattern = at(k + 1);
+                if (pattern && (pattern->kind == Token::Kind::String || isParameter(k + 1))
+                    && !(at(last + 1) && at(last + 1)->is("ESCAPE")))
+                    after[sig[last]] = QStringLiteral(" ESCAPE ''");
+            } else if (at(k + 1) && at(k + 1)->isPunct('(') && (tok.is("instr") || tok.is("ifnull"))) {
+                tok.text = tok.is("instr") ? QStringLiteral("strpos") : QStringLiteral("coalesce");
+            } else if (tok.is("group_concat") && at(k + 1) && at(k + 1)->isPunct('(')) {
+                // string_agg takes texts only, and always a separator
+                tok.text = QStringLiteral("string_agg");
+                int depth = 0;
+                bool separator = false;
+                for (size_t m = k + 1; m < sig.size(); ++m) {
+                    Token& a = *at(m);
+                    if (a.isPunct('(') && depth++ == 0) {
+                        a.text = QStringLiteral("((");
+                    } else if (a.isPunct(')') && --depth == 0) {
+                        a.text = separator ? QStringLiteral(")") : QStringLiteral(")::text, ',')");
+                        break;
+                    } else if (a.isPunct(',') && depth == 1 && !separator) {
+                        a.text = QStringLiteral(")::text,");
+                        separator = true;
+                    }
+                }
+            } else if ((tok.is("FROM") || tok.is("JOIN")) && at(k + 1) && at(k + 1)->isPunct('(') && at(k + 2)
+                       && (at(k + 2)->is("SELECT") || at(k + 2)->is("WITH") || at(k + 2)->is("VALUES"))) {
+                // the server wants a name for every subquery in FROM
+                int depth = 0;
+                for (size_t m = k + 1; m < sig.size(); ++m) {
+                    if (at(m)->isPunct('(')) {
+                        ++depth;
+                    } else if (at(m)->isPunct(')') && --depth == 0) {
+                        static const char* const notAlias[] = {"WHERE", "GROUP", "ORDER", "LIMIT", "OFFSET", "UNION",
+                                                               "EXCEPT", "INTERSECT", "JOIN", "LEFT", "RIGHT", "INNER",
+                                                               "OUTER", "CROSS", "FULL", "NATURAL", "ON", "HAVING",
+                                                               "WINDOW", "FOR", "USING"};
+                        const Token* next = at(m + 1);
+                        bool named = next && (next->kind == Token::Kind::Word || next->kind == Token::Kind::Quoted);
+                        for (const char* w : notAlias)
+                            named = named && !next->is(w);
+                        if (!named)
+                            after[sig[m]] += QStringLiteral(" AS zv_sub%1").arg(m);
+                        break;
+                    }
+                }
+            } else if (tok.is("ORDER") && at(k + 1) && at(k + 1)->is("BY")) {
+                orderBy(k + 2);
+            } else if (tok.is("REAL")) {
+                tok.text = QStringLiteral("DOUBLE PRECISION");
+            } else if (tok.is("BOOLEAN")) {
+                tok.text = QString::fromLatin1(kServerLogical);
+            } else if (tok.is("DATETIME")) {
+                tok.text = QStringLiteral("TIMESTAMP(0)");
+            } else if (tok.is("AUTOINCREMENT")) {
+                tok.text.clear();
+                for (size_t b = k; b-- > 0;) {
+                    if (at(b)->is("PRIMARY")) {
+                        at(b)->text = QStringLiteral("GENERATED BY DEFAULT AS IDENTITY PRIMARY");
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    for (size_t i = 0; i < end; ++i)
+        out.text += t[i].text + after[i];
+    return out;
+}
+
 } // namespace zv

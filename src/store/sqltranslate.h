@@ -11,9 +11,36 @@
 //   TIMESTAMP                          -> DATETIME
 //   BLOB(n,1) (a memo)                 -> TEXT
 #include <QString>
+#include <QStringList>
 
 namespace zv {
 
 QString translateSql(const QString& sql);
+
+} // namespace zv
+
+namespace zv {
+
+// The first statement of a text in the server's dialect, and the rest of the text untouched.
+// Parameters ("?", "?NNN", ":name") become "$n" (one number per name); "x IS ?" becomes
+// "x IS NOT DISTINCT FROM $n"; quoted names are lower-cased as the server stores them
+// unquoted; COLLATE HUNGARIAN names the server's Hungarian collation; LIKE keeps ignoring
+// letter case and has no escape character unless one is given; the embedded store's functions
+// and type names become the server's (instr, ifnull, REAL, DATETIME, BOOLEAN, AUTOINCREMENT
+// keys, BEGIN IMMEDIATE). "[...]" stays an array subscript.
+struct ServerStatement {
+    QString text;              // empty: the statement is blank
+    QString tail;
+    QStringList parameters;    // per "$n": ":name", or "" for a "?"
+    bool namesRowid = false;   // the text names a row id itself
+    bool readOnly = false;
+};
+ServerStatement translateForServer(const QString& sql);
+
+// The server's name of the Hungarian collation, created with the schema.
+inline constexpr const char* kServerCollation = "zv_hungarian";
+// The server's logical type: 0 or 1, as the embedded store keeps it (a server boolean would
+// refuse the program's integers).
+inline constexpr const char* kServerLogical = "zv_logical";
 
 } // namespace zv

@@ -1,6 +1,7 @@
 #include "store/statement.h"
 
 #include "base/error.h"
+#include "store/connection.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -26,6 +27,26 @@ bool isCorruptCode(int rc)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+bool isConstraintCode(int rc)
+{
+    return (rc & 0xff) == SQLITE_CONSTRAINT;
+}
+
+bool isKeyTakenCode(int rc)
+{
+    return rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE;
+}
+
+bool isNotNullCode(int rc)
+{
+    return rc == SQLITE_CONSTRAINT_NOTNULL;
+}
+
+bool isMismatchCode(int rc)
+{
+    return (rc & 0xff) == SQLITE_MISMATCH;
+}
+
 QString corruptMessage()
 {
     return QStringLiteral("Az adatbázis fájlja megsérült. Zárja be a programot minden gépen, és "
@@ -35,6 +56,9 @@ QString corruptMessage()
 
 QString storeErrorMessage(int rc, const QString& sqliteText)
 {
+    if (rc == kConnectionLost)
+        return QStringLiteral("Megszakadt a kapcsolat az adatbázis-kiszolgálóval. Ellenőrizze a hálózati "
+                              "kapcsolatot és a kiszolgálót, majd próbálja újra!\n%1").arg(sqliteText);
     if (isBusyCode(rc))
         return busyMessage();
     if (isCorruptCode(rc))
@@ -77,53 +101,22 @@ void throwSqliteError(sqlite3* db, int rc)
     throw Error(storeErrorMessage(rc, QString::fromUtf8(msg)));
 }
 
-Statement::Statement(sqlite3* db, const QString& sql) : m_db(db)
+static_assert(kStepRow == SQLITE_ROW && kStepDone == SQLITE_DONE);
+
+Statement::Statement() = default;
+
+Statement::Statement(Connection* connection, const QString& sql)
 {
-    const QByteArray utf8 = sql.toUtf8();
-    const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, &tail);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(m_stmt);
-        m_stmt = nullptr;
-        throwSqliteError(db, rc);
-    }
-    if (tail)
-        m_tail = QString::fromUtf8(tail, utf8.constData() + utf8.size() - tail);
+    m_stmt = connection->prepare(sql, m_tail);
 }
 
-Statement::~Statement()
-{
-    release();
-}
-
-Statement::Statement(Statement&& other) noexcept
-    : m_db(other.m_db), m_stmt(other.m_stmt), m_tail(std::move(other.m_tail))
-{
-    other.m_stmt = nullptr;
-}
-
-Statement& Statement::operator=(Statement&& other) noexcept
-{
-    if (this != &other) {
-        release();
-        m_db = other.m_db;
-        m_stmt = other.m_stmt;
-        m_tail = std::move(other.m_tail);
-        other.m_stmt = nullptr;
-    }
-    return *this;
-}
-
-void Statement::release()
-{
-    if (m_stmt)
-        sqlite3_finalize(m_stmt);
-    m_stmt = nullptr;
-}
+Statement::~Statement() = default;
+Statement::Statement(Statement&& other) noexcept = default;
+Statement& Statement::operator=(Statement&& other) noexcept = default;
 
 int Statement::parameterCount() const
 {
-    return sqlite3_bind_parameter_count(m_stmt);
+    return m_stmt ? m_stmt->parameterCount() : 0;
 }
 
 void Statement::bindNamed(const QVariantMap& values)
@@ -141,57 +134,12 @@ void Statement::bindNamed(const QVariantMap& values)
 
 QString Statement::parameterName(int index) const
 {
-    return QString::fromUtf8(sqlite3_bind_parameter_name(m_stmt, index));
+    return m_stmt->parameterName(index);
 }
 
 void Statement::bind(int index, const QVariant& value)
 {
-    int rc = SQLITE_OK;
-    if (value.isNull() || !value.isValid()) {
-        rc = sqlite3_bind_null(m_stmt, index);
-    } else {
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int(m_stmt, index, value.toBool() ? 1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::ULong:
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
-            break;
-        case QMetaType::QDate: {
-            const QByteArray t = value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::QDateTime: {
-            const QByteArray t =
-                value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::QByteArray: {
-            const QByteArray b = value.toByteArray();
-            rc = sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray t = value.toString().toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-    }
-    if (rc != SQLITE_OK)
-        throwSqliteError(m_db, rc);
+    m_stmt->bind(index, value);
 }
 
 void Statement::bindAll(const QVariantList& values)
@@ -202,22 +150,15 @@ void Statement::bindAll(const QVariantList& values)
 
 int Statement::tryStep()
 {
-    const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW || rc == SQLITE_DONE)
-        return rc;
-    // The error text belongs to the connection; read it before the reset can replace it.
-    m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
-    const int code = sqlite3_extended_errcode(m_db);
-    sqlite3_reset(m_stmt);
-    return code;
+    return m_stmt->tryStep(m_error);
 }
 
 bool Statement::step()
 {
     const int rc = tryStep();
-    if (rc == SQLITE_ROW)
+    if (rc == kStepRow)
         return true;
-    if (rc == SQLITE_DONE)
+    if (rc == kStepDone)
         return false;
     throw Error(storeErrorMessage(rc, m_error));
 }
@@ -232,52 +173,42 @@ void Statement::run()
 void Statement::reset()
 {
     if (m_stmt)
-        sqlite3_reset(m_stmt);
+        m_stmt->reset();
+}
+
+qint64 Statement::changes() const
+{
+    return m_stmt->changes();
 }
 
 int Statement::columnCount() const
 {
-    return sqlite3_column_count(m_stmt);
+    return m_stmt->columnCount();
 }
 
 QString Statement::columnName(int index) const
 {
-    return QString::fromUtf8(sqlite3_column_name(m_stmt, index));
+    return m_stmt->columnName(index);
 }
 
 QString Statement::columnDeclType(int index) const
 {
-    return QString::fromUtf8(sqlite3_column_decltype(m_stmt, index));
+    return m_stmt->columnDeclType(index);
 }
 
 QVariant Statement::column(int index) const
 {
-    switch (sqlite3_column_type(m_stmt, index)) {
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(m_stmt, index)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(m_stmt, index));
-    case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, index)));
-    }
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, index));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(m_stmt, index)));
-    }
-    default:
-        return QVariant();
-    }
+    return m_stmt->column(index);
 }
 
 qint64 Statement::columnInt64(int index) const
 {
-    return sqlite3_column_int64(m_stmt, index);
+    return m_stmt->columnInt64(index);
 }
 
 bool Statement::isReadOnly() const
 {
-    return sqlite3_stmt_readonly(m_stmt) != 0;
+    return m_stmt->isReadOnly();
 }
 
 } // namespace zv

@@ -1,15 +1,26 @@
 #pragma once
-// A thin owner of one prepared SQLite statement, used by every part of the data layer.
-// Parameters bind from QVariant; columns are read as the raw stored values (qint64, double,
-// QString, QByteArray or a null QVariant), which the field types then interpret.
+// A thin owner of one prepared statement of the store's connection, used by every part of the
+// data layer; the back end behind it is the embedded file store or a database server
+// (connection.h). Parameters bind from QVariant; columns are read as the raw stored values
+// (qint64, double, QString, QByteArray or a null QVariant), which the field types then interpret.
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
 
+#include <memory>
+
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace zv {
+
+class Connection;
+class StatementBackend;
+
+// The store's result codes keep SQLite's numbers on every back end.
+inline constexpr int kStepRow = 100;   // SQLITE_ROW
+inline constexpr int kStepDone = 101;  // SQLITE_DONE
+// The server went away (an I/O error of its own kind).
+inline constexpr int kConnectionLost = 10 | (200 << 8);
 
 // Throws zv::Error for a failed SQLite call, with storeErrorMessage's text.
 [[noreturn]] void throwSqliteError(sqlite3* db, int rc);
@@ -17,15 +28,21 @@ bool isBusyCode(int rc);
 QString busyMessage();
 // The message a user reads for a failed store call: a Hungarian text for everything the store
 // or the disk can cause (a lock held too long, a full disk, a read-only or damaged file, a disk
-// or network error); only a mistake in SQL text itself keeps SQLite's own words.
-QString storeErrorMessage(int rc, const QString& sqliteText);
+// or network error); only a mistake in SQL text itself keeps the back end's own words.
+QString storeErrorMessage(int rc, const QString& backendText);
 bool isCorruptCode(int rc);
 QString corruptMessage();
+// A key taken, a required value missing or another rule of the stored tables broken.
+bool isConstraintCode(int rc);
+bool isKeyTakenCode(int rc);
+bool isNotNullCode(int rc);
+// A value the column's type does not take.
+bool isMismatchCode(int rc);
 
 class Statement {
 public:
-    Statement() = default;
-    Statement(sqlite3* db, const QString& sql);
+    Statement();
+    Statement(Connection* connection, const QString& sql);
     ~Statement();
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
@@ -46,14 +63,16 @@ public:
 
     // Runs to the next row: true while a row is there. Errors throw (after resetting).
     bool step();
-    // Steps once without throwing: SQLite's (extended) result code. On an error the statement
-    // is reset and errorMessage() holds SQLite's text.
+    // Steps once without throwing: kStepRow, kStepDone or the store's error code. On an error
+    // the statement is reset and errorMessage() holds the back end's text.
     int tryStep();
     const QString& errorMessage() const { return m_error; }
     // Steps until done, for statements that give no rows.
     void run();
     // Makes the statement ready for another run and releases its read lock.
     void reset();
+    // Rows the last run inserted, changed or deleted.
+    qint64 changes() const;
 
     int columnCount() const;
     QString columnName(int index) const;
@@ -63,9 +82,7 @@ public:
     bool isReadOnly() const;
 
 private:
-    void release();
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_stmt = nullptr;
+    std::unique_ptr<StatementBackend> m_stmt;
     QString m_tail;
     QString m_error;
 };

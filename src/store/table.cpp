@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
-#include <sqlite3.h>
 
 namespace zv {
 
@@ -183,13 +182,13 @@ int Table::compareKeys(const SortValue* a, const SortValue* b, Collated collated
 
 void Table::readRows()
 {
-    QStringList cols{QStringLiteral("rowid")};
+    QStringList cols{m_info.rowidName};
     for (const OrderPart& p : m_order)
         cols << quoteIdentifier(field(p.field).name());
     QVariantList binds;
-    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid")
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
                             .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(m_info.name),
-                                 whereFilter(binds));
+                                 whereFilter(binds), m_info.rowidName);
     Statement st(database().handle(), sql);
     st.bindAll(binds);
     ResetGuard guard(st);
@@ -273,8 +272,8 @@ bool Table::fetch(qint64 rowid, QVariantList& row) const
 {
     if (!m_fetch) {
         m_fetch = std::make_unique<Statement>(
-            database().handle(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                     .arg(columnList(true), quoteIdentifier(m_info.name)));
+            database().handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                     .arg(columnList(true), quoteIdentifier(m_info.name), m_info.rowidName));
     }
     m_fetch->bind(1, rowid);
     ResetGuard guard(*m_fetch);
@@ -356,8 +355,8 @@ QVariantList Table::freshRow(int row)
 
 void Table::throwPostError(int code, const QString& message, const QVariantList& stored) const
 {
-    if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE) {
-        // SQLite names the key as "table.field, table.field".
+    if (isKeyTakenCode(code)) {
+        // the store names the key as "table.field, table.field"
         QStringList parts;
         const qsizetype colon = message.indexOf(QLatin1Char(':'));
         for (QString name : message.mid(colon + 1).split(QLatin1Char(','))) {
@@ -370,7 +369,7 @@ void Table::throwPostError(int code, const QString& message, const QVariantList&
         throw Error(QStringLiteral("Kulcsütközés: a(z) %1 táblában már van sor ezzel a kulccsal (%2).")
                         .arg(m_info.name, parts.join(QStringLiteral(", "))));
     }
-    if (code == SQLITE_CONSTRAINT_NOTNULL) {
+    if (isNotNullCode(code)) {
         const QString name = message.section(QLatin1Char('.'), -1).trimmed();
         throw Error(QStringLiteral("A(z) %1 mező nem maradhat üres.").arg(name));
     }
@@ -395,8 +394,8 @@ std::optional<QVariantList> Table::readForPlacing(qint64 rowid) const
     QVariantList binds{rowid};
     if (const CompiledFilter* f = activeFilter()) {
         Statement st(database().handle(),
-                     QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ? AND %2")
-                         .arg(quoteIdentifier(m_info.name), f->toSql(binds)));
+                     QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3")
+                         .arg(quoteIdentifier(m_info.name), m_info.rowidName, f->toSql(binds)));
         st.bindAll(binds);
         ResetGuard guard(st);
         if (!st.step())
@@ -448,20 +447,19 @@ int Table::insertRow(const QVariantList& stored)
             values << stored[i];
         }
     }
-    sqlite3* db = database().handle();
     qint64 rowid = 0;
     std::optional<QVariantList> placed;
     {
         Database::WriteTransaction txn(database());
-        Statement st(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(quoteIdentifier(m_info.name), columnList(false),
-                                  marks.join(QStringLiteral(", "))));
+        Statement st(database().handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                                              .arg(quoteIdentifier(m_info.name), columnList(false),
+                                                   marks.join(QStringLiteral(", ")), m_info.rowidName));
         st.bindAll(values);
         const int rc = st.tryStep();
-        if (rc != SQLITE_DONE)
+        if (rc != kStepRow)
             throwPostError(rc, st.errorMessage(), stored);
+        rowid = st.columnInt64(0);
         st.reset();
-        rowid = sqlite3_last_insert_rowid(db);
         // read back before the commit: once committed, a post must not fail
         placed = readForPlacing(rowid);
         txn.commit();
@@ -490,19 +488,18 @@ int Table::updateRow(int row, const QVariantList& original, const QVariantList& 
     }
     const int idColumn = m_info.rowidColumn;
     const qint64 newId = idColumn >= 0 && !stored[idColumn].isNull() ? stored[idColumn].toLongLong() : rowid;
-    sqlite3* db = database().handle();
     std::optional<QVariantList> placed;
     {
         Database::WriteTransaction txn(database());
-        Statement st(db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ? AND %3")
-                             .arg(quoteIdentifier(m_info.name), sets.join(QStringLiteral(", ")),
-                                  same.join(QStringLiteral(" AND "))));
+        Statement st(database().handle(), QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4")
+                                              .arg(quoteIdentifier(m_info.name), sets.join(QStringLiteral(", ")),
+                                                   m_info.rowidName, same.join(QStringLiteral(" AND "))));
         st.bindAll(binds);
         const int rc = st.tryStep();
-        if (rc != SQLITE_DONE)
+        if (rc != kStepDone)
             throwPostError(rc, st.errorMessage(), stored);
         st.reset();
-        if (sqlite3_changes(db) == 0)
+        if (st.changes() == 0)
             throwConflict(rowid);
         // read back before the commit: once committed, a post must not fail
         placed = readForPlacing(newId);
@@ -521,14 +518,14 @@ int Table::deleteRow(int row, const QVariantList& original)
         same << quoteIdentifier(field(i).name()) + QStringLiteral(" IS ?");
         binds << original.value(i);
     }
-    sqlite3* db = database().handle();
     {
         Database::WriteTransaction txn(database());
-        Statement st(db, QStringLiteral("DELETE FROM %1 WHERE rowid = ? AND %2")
-                             .arg(quoteIdentifier(m_info.name), same.join(QStringLiteral(" AND "))));
+        Statement st(database().handle(), QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3")
+                                              .arg(quoteIdentifier(m_info.name), m_info.rowidName,
+                                                   same.join(QStringLiteral(" AND "))));
         st.bindAll(binds);
         st.run();
-        if (sqlite3_changes(db) == 0)
+        if (st.changes() == 0)
             throwConflict(rowid);
         txn.commit();
     }
@@ -594,8 +591,8 @@ int Table::findRow(const QList<int>& fields, const QVariantList& values, LocateO
     // the filter's values bind after the conditions', so its SQL comes after them too
     if (const CompiledFilter* filter = activeFilter())
         where += QStringLiteral(" AND (") + filter->toSql(binds) + QStringLiteral(")");
-    Statement st(database().handle(), QStringLiteral("SELECT rowid FROM %1 WHERE %2")
-                                          .arg(quoteIdentifier(m_info.name), where));
+    Statement st(database().handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                          .arg(m_info.rowidName, quoteIdentifier(m_info.name), where));
     st.bindAll(binds);
     ResetGuard guard(st);
     QSet<qint64> hits;
@@ -701,10 +698,9 @@ Table::AppendResult Table::appendRows(DataSet& source)
             marks << QStringLiteral("?");
     }
     AppendResult result;
-    sqlite3* db = database().handle();
     {
         Database::WriteTransaction txn(database());
-        Statement st(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        Statement st(database().handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                              .arg(quoteIdentifier(m_info.name), columnList(false),
                                   marks.join(QStringLiteral(", "))));
         const int rows = source.recordCount();
@@ -724,13 +720,18 @@ Table::AppendResult Table::appendRows(DataSet& source)
                 continue;
             }
             st.bindAll(values);
+            // a refused row must not take the rows before it along (a server ends the whole
+            // transaction on an error)
+            std::optional<Database::WriteTransaction> row(std::in_place, database());
             const int rc = st.tryStep();
             st.reset();
-            if (rc == SQLITE_DONE) {
+            if (rc == kStepDone) {
+                row->commit();
                 ++result.moved;
-            } else if ((rc & 0xff) == SQLITE_CONSTRAINT || (rc & 0xff) == SQLITE_MISMATCH) {
+            } else if (isConstraintCode(rc) || isMismatchCode(rc)) {
                 ++result.notMoved;
             } else {
+                row.reset();
                 // Keep what is copied so far, as a row-by-row copy would.
                 const QString message = st.errorMessage();
                 txn.commit();

@@ -4,6 +4,10 @@
 #include "base/textutil.h"
 
 #include <QFileInfo>
+
+#include "inputdialogs.h"
+#include "store/database.h"
+#include "store/pgconnection.h"
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -56,7 +60,8 @@ void Tfrm_AdatbazisNyitBDE::confirmChoice()
     if (index < 0)
         return;
     const QString folder = ExtractField(QStringLiteral(";"), m_entries.value(index), 2);
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+    // a server is tried when it is opened: start-up tells what went wrong
+    if (!folder.isEmpty() && (QFileInfo(folder).isDir() || Database::isServerLocation(folder)))
         accept();
     else
         ShowError(QStringLiteral("Nem létező adatbázis mappa"), this);
@@ -89,6 +94,17 @@ int ChooseDatabase(const QString& names, const QStringList& entries, const QStri
         },
         [&](Tfrm_AdatbazisNyitBDE& f) { chosen = f.selectedIndex(); });
     return chosen;
+}
+
+void InstallServerPasswordPrompt()
+{
+    SetServerPasswordPrompt([](const QString& uri) {
+        QString password;
+        if (!AskText(QStringLiteral("Adatbázis-kiszolgáló"), QStringLiteral("Jelszó (%1):").arg(uri), password,
+                     QLatin1Char('*'), true))
+            return QString();
+        return password;
+    });
 }
 
 } // namespace zv

@@ -36,4 +36,8 @@ private:
 // double-click takes the line as it is.
 int ChooseDatabase(const QString& names, const QStringList& entries, const QString& caption);
 
+// A database on a server whose password neither the catalogue's URI (which never holds one)
+// nor libpq's password file gives asks for it at opening, masked.
+void InstallServerPasswordPrompt();
+
 } // namespace zv

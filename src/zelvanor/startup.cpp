@@ -46,7 +46,7 @@ bool OpenDatabase(Session& s, const ChooseDatabaseFn& choose)
         return false;
 
     const QString folder = ctx.Beall.DatabaseFolder;
-    if (!QFileInfo(folder).isDir()) {
+    if (!Database::isServerLocation(folder) && !QFileInfo(folder).isDir()) {
         ShowError(QStringLiteral("Nem létező adatbázis mappa."));
         return false;
     }
@@ -80,6 +80,7 @@ std::unique_ptr<Session> StartUp(const ChooseDatabaseFn& choose)
 {
     QApplication::setApplicationName(QStringLiteral("Zelvanor"));
     auto s = std::make_unique<Session>();
+    InstallServerPasswordPrompt();
     try {
         if (!OpenDatabase(*s, choose))
             return nullptr;

@@ -3,6 +3,7 @@
 #include "store/archive.h"
 #include "admin/catalogue.h"
 #include "adminfixture.h"
+#include "support/serverdb.h"
 #include "support/testutil.h"
 
 #include "base/appcontext.h"
@@ -16,6 +17,7 @@
 #include "ui/messageboxes.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QAction>
 #include <gtest/gtest.h>
@@ -192,3 +194,51 @@ TEST_F(CatalogueTest, RestoreRefusesNamesLeadingOutside)
 }
 
 } // namespace
+
+namespace {
+
+QStringList shownInfos()
+{
+    QStringList texts;
+    for (const ShownMessage& m : MessageBoxSeam::shown()) {
+        if (m.kind == ShownMessage::Kind::Info)
+            texts << m.text;
+    }
+    return texts;
+}
+
+} // namespace
+
+// A server entry keeps no password in the settings file; "Teszt" opens the server database.
+TEST_F(CatalogueTest, AServerEntryKeepsNoPasswordAndIsTestedByOpeningIt)
+{
+    if (!test::ServerDatabase::available())
+        GTEST_SKIP() << test::ServerDatabase::kSkipMessage;
+    test::ServerDatabase server;
+    Database::createStore(server.uri());
+    QString withPassword = server.uri();
+    withPassword.replace(QStringLiteral("zelvanor@"), QStringLiteral("zelvanor:titok@"));
+    WriteCatalogue(settingsPath(), {QStringLiteral("Helyi;/x;")});
+    {
+        Tfrm_AdatbazisokBDE window(*db, {});
+        window.table().first();
+        window.table().edit();
+        Tfrm_AdatbazisokBDE_Szerkeszt edit(window.table());
+        test::retype(edit.pathBox, withPassword);
+        edit.okButton->click();
+        EXPECT_EQ(edit.result(), QDialog::Accepted);
+        EXPECT_TRUE(shownInfos().last().startsWith(QStringLiteral("A jelszót a program nem tárolja")));
+        EXPECT_FALSE(window.table().fieldByName(QStringLiteral("utvonal")).asString().contains(QStringLiteral("titok")));
+
+        window.aTeszt->trigger();
+        EXPECT_EQ(shownInfos().last(), QStringLiteral("Az adatbázis-kiszolgálón lévő adatbázis elérhető"));
+        window.table().edit();
+        window.table().fieldByName(QStringLiteral("utvonal")).setValue(QString(server.uri()).replace(
+            QRegularExpression(QStringLiteral("port=\\d+")), QStringLiteral("port=1")));
+        window.table().post();
+        window.aTeszt->trigger();
+        EXPECT_TRUE(shownErrors().last().startsWith(QStringLiteral("Az adatbázis-kiszolgálón lévő adatbázis nem érhető el.")))
+            << shownErrors().last().toStdString();
+    }
+    EXPECT_FALSE(settingsText().contains(QStringLiteral("titok")));
+}

@@ -38,6 +38,19 @@ protected:
     int kind = 0;
 };
 
+// the same on a server database
+class FeeGenerationOnBoth : public test::OnBothBackends<FeeGenerationTest> {
+protected:
+    void SetUp() override
+    {
+        FeeTest::SetUp();
+        if (IsSkipped())
+            return;
+        member = addMember(QStringLiteral("Kiss Péter"));
+        kind = addFeeKind(QStringLiteral("Tagdíj"), 1, 1000);
+    }
+};
+
 using Reason = UnadvancedAssignment::Reason;
 
 // Another copy in the middle of reading the assignments: it holds the shared lock a commit must
@@ -116,7 +129,7 @@ TEST(NextDueMonth, CalendarArithmeticAndTheReasonWhenItCannotMoveOn)
     }
 }
 
-TEST_F(FeeGenerationTest, WorkedExampleMovesTheDueMonthAndCreatesOneItemPerDueMonth)
+TEST_P(FeeGenerationOnBoth, WorkedExampleMovesTheDueMonthAndCreatesOneItemPerDueMonth)
 {
     const int a = addAssignment(member, kind, 3, 5000, QStringLiteral("202401"));
 
@@ -141,7 +154,7 @@ TEST_F(FeeGenerationTest, WorkedExampleMovesTheDueMonthAndCreatesOneItemPerDueMo
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet")), 2);
 }
 
-TEST_F(FeeGenerationTest, MarchExampleWithAnInactiveAndAMissingMember)
+TEST_P(FeeGenerationOnBoth, MarchExampleWithAnInactiveAndAMissingMember)
 {
     const int inactive = addMember(QStringLiteral("Nagy Anna"), QStringLiteral("N"));
     const int a1 = addAssignment(member, kind, 1, 1000, QStringLiteral("202503"));
@@ -170,7 +183,7 @@ TEST_F(FeeGenerationTest, MarchExampleWithAnInactiveAndAMissingMember)
     EXPECT_EQ(april.created, 3);
 }
 
-TEST_F(FeeGenerationTest, ASecondRunOfTheMonthCreatesItemsOnlyForIntervalZero)
+TEST_P(FeeGenerationOnBoth, ASecondRunOfTheMonthCreatesItemsOnlyForIntervalZero)
 {
     addAssignment(member, kind, 1, 1000, QStringLiteral("202412"));
     const int fixed = addAssignment(member, kind, 0, 700, QStringLiteral("202412"));
@@ -182,7 +195,7 @@ TEST_F(FeeGenerationTest, ASecondRunOfTheMonthCreatesItemsOnlyForIntervalZero)
     EXPECT_EQ(items(QStringLiteral("202412")), 3);
 }
 
-TEST_F(FeeGenerationTest, AMonthWithABlankOrHyphenMatchesNothing)
+TEST_P(FeeGenerationOnBoth, AMonthWithABlankOrHyphenMatchesNothing)
 {
     const int a = addAssignment(member, kind, 1, 1000, QStringLiteral("202403"));
     for (const char* month : {"2024-03", "202403 ", " 202403", "2024 3"}) {
@@ -195,7 +208,7 @@ TEST_F(FeeGenerationTest, AMonthWithABlankOrHyphenMatchesNothing)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet")), 0);
 }
 
-TEST_F(FeeGenerationTest, RowsThatCannotMoveOnAreSkippedAndReportedWhileTheOthersAreGenerated)
+TEST_P(FeeGenerationOnBoth, RowsThatCannotMoveOnAreSkippedAndReportedWhileTheOthersAreGenerated)
 {
     // The same text entered for a hyphen month, and a row without an interval, among good rows.
     const int good1 = addAssignment(member, kind, 1, 1000, QStringLiteral("2024-0"));
@@ -226,7 +239,7 @@ TEST_F(FeeGenerationTest, RowsThatCannotMoveOnAreSkippedAndReportedWhileTheOther
     EXPECT_TRUE(message.contains(QStringLiteral("a(z) „2024-0” nem valódi hónap"))) << message.toStdString();
 }
 
-TEST_F(FeeGenerationTest, TheReportListsTwentyRowsAndCountsTheRest)
+TEST_P(FeeGenerationOnBoth, TheReportListsTwentyRowsAndCountsTheRest)
 {
     sql(QStringLiteral("UPDATE fiztip SET fiztip_nev = NULL"));
     for (int i = 0; i < 25; ++i)
@@ -261,7 +274,7 @@ TEST_F(FeeGenerationTest, RowsThatCannotMoveOnAreReportedWithTheirOwnReason)
 
 // Rows 1..n all due; a break before row k (in the first batch, at a batch boundary, in a later
 // batch) keeps every row before it whole and leaves every row from it untouched.
-TEST_F(FeeGenerationTest, ABrokenRunKeepsEveryRowBeforeTheBreakAndNothingAfter)
+TEST_P(FeeGenerationOnBoth, ABrokenRunKeepsEveryRowBeforeTheBreakAndNothingAfter)
 {
     constexpr int kRows = 9000;
     sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
@@ -313,7 +326,7 @@ TEST_F(FeeGenerationTest, AnErrorInsideARowUndoesThatRowAndKeepsTheOnesBefore)
 
 // Copy B has read the rows when copy A generates the same month: B passes every row A moved, so
 // no assignment gets a second item; only the interval-0 row, due again, gets one from each.
-TEST_F(FeeGenerationTest, TwoCopiesGeneratingTheSameMonthCreateNoSecondItem)
+TEST_P(FeeGenerationOnBoth, TwoCopiesGeneratingTheSameMonthCreateNoSecondItem)
 {
     for (int i = 0; i < 10; ++i)
         addAssignment(i + 1, kind, 1, 1000, QStringLiteral("202405"));
@@ -388,5 +401,7 @@ TEST_F(FeeGenerationTest, ACommitThatKeepsFailingReportsOnlyWhatIsStored)
     EXPECT_EQ(r.created, 0);
     EXPECT_TRUE(FeeGenerationMessage(db, QStringLiteral("202405"), r).contains(QStringLiteral("Az addig elkészült 0 tétel")));
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(FeeGenerationOnBoth);
 
 } // namespace

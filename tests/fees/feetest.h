@@ -7,12 +7,14 @@
 #include "store/database.h"
 #include "fees/feegeneration.h"
 #include "support/modal.h"
+#include "support/serverdb.h"
 
 #include <QDir>
 #include <QVariant>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -34,7 +36,9 @@ protected:
         AppFixture::SetUp();
         MessageBoxSeam::install();
         app().fixedToday = QDate(2024, 5, 15);
-        folder = QDir(dir.path()).filePath(QStringLiteral("db"));
+        folder = DatabaseLocation(backend(), QDir(dir.path()).filePath(QStringLiteral("db")), server);
+        if (folder.isEmpty())
+            GTEST_SKIP() << ServerDatabase::kSkipMessage;
         Database::createStore(folder);
         db.open(Database::connectionParams(folder));
     }
@@ -94,7 +98,10 @@ protected:
                      {{QStringLiteral("k"), item}});
     }
 
-    QString folder;
+    virtual Backend backend() const { return Backend::Folder; }
+
+    std::unique_ptr<ServerDatabase> server;
+    QString folder;  // or the server database's URI
     Database db;
 };
 

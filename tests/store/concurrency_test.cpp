@@ -9,13 +9,15 @@ using zv::test::errorOf;
 
 namespace {
 
-class TwoCopies : public StoreTest {
+class TwoCopies : public zv::test::OnBothBackends<StoreTest> {
 protected:
     void SetUp() override
     {
         StoreTest::SetUp();
+        if (IsSkipped())
+            return;
         other.setBusyTimeout(300);
-        other.open(Database::connectionParams(dir.path()));
+        other.open(Database::connectionParams(location));
         db.setBusyTimeout(300);
         sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam) VALUES (1, 'Első Ede', 1), (2, 'Második Mór', 2)");
     }
@@ -24,7 +26,7 @@ protected:
 
 } // namespace
 
-TEST_F(TwoCopies, TheSecondInsertWithTheSameNextIdIsRefused)
+TEST_P(TwoCopies, TheSecondInsertWithTheSameNextIdIsRefused)
 {
     Table mine(db, "ugyfel");
     Table theirs(other, "ugyfel");
@@ -44,11 +46,12 @@ TEST_F(TwoCopies, TheSecondInsertWithTheSameNextIdIsRefused)
     EXPECT_EQ(theirs.fieldByName("Ugyfel_nev").asString(), "Övék");
     theirs.fieldByName("Ugyfel").setValue(other.NextId("ugyfel", "ugyfel"));
     theirs.post();
-    EXPECT_EQ(db.scalar("SELECT group_concat(Ugyfel_nev, '|') FROM ugyfel WHERE Ugyfel > 2 ORDER BY Ugyfel").toString(),
+    EXPECT_EQ(db.scalar("SELECT group_concat(Ugyfel_nev, '|') FROM (SELECT Ugyfel_nev FROM ugyfel WHERE Ugyfel > 2 "
+                        "ORDER BY Ugyfel) AS k").toString(),
               "Enyém|Övék");
 }
 
-TEST_F(TwoCopies, TheLaterOfTwoEditsIsRefusedAndTheFirstStays)
+TEST_P(TwoCopies, TheLaterOfTwoEditsIsRefusedAndTheFirstStays)
 {
     Table mine(db, "ugyfel");
     Table theirs(other, "ugyfel");
@@ -76,7 +79,7 @@ TEST_F(TwoCopies, TheLaterOfTwoEditsIsRefusedAndTheFirstStays)
               "Első Ede (javítva)/99");
 }
 
-TEST_F(TwoCopies, DeletingOrEditingARowGoneOrChangedMeanwhileIsRefused)
+TEST_P(TwoCopies, DeletingOrEditingARowGoneOrChangedMeanwhileIsRefused)
 {
     Table mine(db, "ugyfel");
     Table theirs(other, "ugyfel");
@@ -100,25 +103,27 @@ TEST_F(TwoCopies, DeletingOrEditingARowGoneOrChangedMeanwhileIsRefused)
     EXPECT_EQ(db.scalar("SELECT count(*) FROM ugyfel").toInt(), 0);
 }
 
-TEST_F(TwoCopies, AWriterHoldingTheLockMakesTheOtherWaitAndThenFail)
+TEST_P(TwoCopies, AWriterHoldingTheLockMakesTheOtherWaitAndThenFail)
 {
     Table mine(db, "ugyfel");
     mine.open();
     mine.edit();
     mine.fieldByName("Ugyfel_nev").setValue("Várakozó");
+    // the other copy holds the row (and, in a folder, the whole store)
     other.exec("BEGIN IMMEDIATE");
-    other.exec("UPDATE ugyfel SET Sorszam = 5 WHERE Ugyfel = 2");
+    other.exec("UPDATE ugyfel SET Sorszam = Sorszam WHERE Ugyfel = 1");
     const QString message = errorOf([&] { mine.post(); });
     EXPECT_TRUE(message.startsWith("Az adatbázist most egy másik felhasználó használja")) << message.toStdString();
     EXPECT_EQ(mine.state(), DataSet::State::Edit);
-    EXPECT_TRUE(errorOf([&] { db.exec("DELETE FROM tipus"); }).startsWith("Az adatbázist most"));
+    EXPECT_TRUE(errorOf([&] { db.exec("DELETE FROM ugyfel WHERE Ugyfel = 1"); }).startsWith("Az adatbázist most"));
     other.exec("COMMIT");
     mine.post();
-    EXPECT_EQ(db.scalar("SELECT group_concat(Ugyfel_nev || Sorszam, '|') FROM ugyfel").toString(),
-              "Várakozó1|Második Mór5");
+    EXPECT_EQ(db.scalar("SELECT group_concat(Ugyfel_nev || Sorszam, '|') FROM (SELECT Ugyfel_nev, Sorszam FROM ugyfel "
+                        "ORDER BY Ugyfel) AS k").toString(),
+              "Várakozó1|Második Mór2");
 }
 
-TEST_F(TwoCopies, ExclusiveUseIsRefusedWhileAnotherCopyHasTheDatabaseOpen)
+TEST_P(TwoCopies, ExclusiveUseIsRefusedWhileAnotherCopyHasTheDatabaseOpen)
 {
     Table newsletter(db, "emil");
     newsletter.setExclusive(true);
@@ -129,14 +134,14 @@ TEST_F(TwoCopies, ExclusiveUseIsRefusedWhileAnotherCopyHasTheDatabaseOpen)
     other.close();
     newsletter.open();
     Database third;
-    EXPECT_TRUE(errorOf([&] { third.open(Database::connectionParams(dir.path())); })
+    EXPECT_TRUE(errorOf([&] { third.open(Database::connectionParams(location)); })
                     .contains("kizárólagosan használja"));
     newsletter.close();
-    third.open(Database::connectionParams(dir.path()));
+    third.open(Database::connectionParams(location));
     EXPECT_TRUE(third.isOpen());
 }
 
-TEST_F(TwoCopies, AFailedStatementInsideAnExplicitTransactionGivesItsLockBack)
+TEST_P(TwoCopies, AFailedStatementInsideAnExplicitTransactionGivesItsLockBack)
 {
     const QString message = errorOf([&] {
         sql("BEGIN IMMEDIATE; INSERT INTO tipus (Tipus, Tipus_nev) VALUES (1, 'Rendes');"
@@ -147,3 +152,5 @@ TEST_F(TwoCopies, AFailedStatementInsideAnExplicitTransactionGivesItsLockBack)
     // the other copy can write at once
     EXPECT_EQ(errorOf([&] { other.exec("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (2, 'Pártoló')"); }), "");
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(TwoCopies);

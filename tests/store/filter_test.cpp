@@ -7,6 +7,8 @@
 using namespace zv;
 using zv::test::StoreTest;
 
+class FilterTest : public zv::test::OnBothBackends<StoreTest> {};
+
 TEST(FilterSyntax, MalformedFiltersAreRefusedWithThePlace)
 {
     struct Case {
@@ -64,7 +66,7 @@ TEST(FilterSyntax, NestingAndLengthHaveALimit)
     EXPECT_FALSE(FilterExpression::parse(QStringList(QList<QString>(200, "a=1")).join(" or ")).isEmpty());
 }
 
-TEST_F(StoreTest, FiltersSelectAmongQueryRows)
+TEST_P(FilterTest, FiltersSelectAmongQueryRows)
 {
     sql("INSERT INTO dijfizet (ugyfel, fiztip, esedekes, fizetve, bizonylat) VALUES "
         "(17, 1, '202401', 'N', NULL), (17, 2, '202402', 'I', 'O''Neil'), (18, 1, '202401', 'N', NULL), "
@@ -106,3 +108,5 @@ TEST_F(StoreTest, FiltersSelectAmongQueryRows)
         EXPECT_EQ(e.message(), "A szűrőfeltételben ismeretlen mező szerepel: nincs");
     }
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(FilterTest);

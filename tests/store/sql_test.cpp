@@ -10,6 +10,8 @@
 
 using namespace zv;
 using zv::test::StoreTest;
+
+class SqlTest : public zv::test::OnBothBackends<StoreTest> {};
 using zv::test::errorOf;
 
 namespace {
@@ -24,7 +26,7 @@ QStringList rows(Query& q, const QString& field)
 
 } // namespace
 
-TEST_F(StoreTest, QueriesBindParametersAndTypeTheirFields)
+TEST_P(SqlTest, QueriesBindParametersAndTypeTheirFields)
 {
     sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Szakosztaly) VALUES (1, 'Kovács Anna', 1), (2, 'Nagy Béla', NULL)");
     sql("INSERT INTO szakosztaly (szakosztaly, szakosztaly_nev) VALUES (1, 'Úszás')");
@@ -133,7 +135,7 @@ TEST_F(StoreTest, MaintenanceStatementsUpgradeAnEarlierGenerationToTheSchemasTyp
     EXPECT_EQ(errorOf([&] { db.exec("ALTER TABLE fiztip ADD eseti CHAR(1);"); }), "duplicate column name: eseti");
 }
 
-TEST_F(StoreTest, UpperAndLikeFoldAccentedLetters)
+TEST_P(SqlTest, UpperAndLikeFoldAccentedLetters)
 {
     sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Cim_cim) VALUES (1, 'Kis Árpád', 'Kert u. 1.'), "
         "(2, 'Nagy Éva', 'Fő út 2.'), (3, 'O''Brien Ödön', 'Virágkert 3.'), (4, 'Árpádné 100%', NULL)");
@@ -157,7 +159,7 @@ TEST_F(StoreTest, UpperAndLikeFoldAccentedLetters)
     EXPECT_FALSE(likeMatches("a%b", "ab c", QChar()));
 }
 
-TEST_F(StoreTest, QueriesOrderInHungarianThroughTheCollation)
+TEST_P(SqlTest, QueriesOrderInHungarianThroughTheCollation)
 {
     sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev) VALUES (1, 'Zoltán'), (2, 'Ada'), (3, 'ábel'), (4, 'Aba'),"
         " (5, 'Csaba'), (6, 'Cukor')");
@@ -167,7 +169,7 @@ TEST_F(StoreTest, QueriesOrderInHungarianThroughTheCollation)
     EXPECT_EQ(rows(q, "ugyfel_nev"), (QStringList{"Aba", "ábel", "Ada", "Cukor", "Csaba", "Zoltán"}));
 }
 
-TEST_F(StoreTest, EmptyingATableAndAppendingAQueryByPosition)
+TEST_P(SqlTest, EmptyingATableAndAppendingAQueryByPosition)
 {
     sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Emil, Aktiv) VALUES (1, 'Egy', 'egy@pelda.hu', 'I'), "
         "(2, 'Kettő', NULL, 'I'), (3, 'Három', 'harom@pelda.hu', 'N'), (4, 'Négy', 'negy@pelda.hu', NULL)");
@@ -194,8 +196,8 @@ TEST_F(StoreTest, EmptyingATableAndAppendingAQueryByPosition)
     // Rows that break a key or do not fit are left out and counted.
     sql("INSERT INTO tipus VALUES (1, 'meglévő')");
     Query source(db);
-    source.setSql("SELECT 1 AS a, 'ütközik' AS b UNION ALL SELECT 2, 'új' UNION ALL SELECT 'x', 'rossz szám' "
-                  "UNION ALL SELECT 3, 'ez a név hosszabb a huszonöt karakteres mezőnél'");
+    source.setSql("SELECT '1' AS a, 'ütközik' AS b UNION ALL SELECT '2', 'új' UNION ALL SELECT 'x', 'rossz szám' "
+                  "UNION ALL SELECT '3', 'ez a név hosszabb a huszonöt karakteres mezőnél'");
     source.open();
     Table types(db, "tipus");
     const Table::AppendResult r = types.appendRows(source);
@@ -258,3 +260,5 @@ TEST_F(StoreTest, StoredDatesAreReadOnlyWhenTheyAreRealDates)
     EXPECT_EQ(members.fieldByName("Dat_tag").displayTextAt(1), "0999.01.05.");
     EXPECT_EQ(members.fieldByName("Dat_tag").displayTextAt(2), "9999.12.31.");
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(SqlTest);

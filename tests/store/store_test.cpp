@@ -15,6 +15,8 @@
 
 using namespace zv;
 using zv::test::StoreTest;
+
+class StoreBackendTest : public zv::test::OnBothBackends<StoreTest> {};
 using zv::test::errorOf;
 
 namespace {
@@ -139,7 +141,7 @@ TEST(Store, ConnectionParameters)
     EXPECT_EQ(db.folder(), dir.path());
 }
 
-TEST_F(StoreTest, NextIdIsTheLargestValuePlusOne)
+TEST_P(StoreBackendTest, NextIdIsTheLargestValuePlusOne)
 {
     EXPECT_EQ(db.NextId("ugyfel", "Ugyfel"), 1);
     sql("INSERT INTO ugyfel (Ugyfel, Sorszam) VALUES (57, 3), (12, 40)");
@@ -149,7 +151,7 @@ TEST_F(StoreTest, NextIdIsTheLargestValuePlusOne)
     EXPECT_TRUE(errorOf([&] { db.NextId("ugyfel; DROP TABLE ugyfel", "x"); }).contains("Nem létező tábla"));
 }
 
-TEST_F(StoreTest, AWriteTransactionInsideAnotherIsPartOfIt)
+TEST_P(StoreBackendTest, AWriteTransactionInsideAnotherIsPartOfIt)
 {
     const auto count = [this] { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM tipus")).toInt(); };
     {
@@ -169,3 +171,5 @@ TEST_F(StoreTest, AWriteTransactionInsideAnotherIsPartOfIt)
     }  // the outer one not committed: nothing stays
     EXPECT_EQ(count(), 0);
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(StoreBackendTest);

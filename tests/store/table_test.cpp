@@ -10,6 +10,8 @@
 
 using namespace zv;
 using zv::test::StoreTest;
+
+class TableTest : public zv::test::OnBothBackends<StoreTest> {};
 using zv::test::errorOf;
 
 namespace {
@@ -24,7 +26,7 @@ QStringList column(DataSet& ds, const QString& field)
 
 } // namespace
 
-TEST_F(StoreTest, FieldValuesFollowTheTypeRules)
+TEST_P(TableTest, FieldValuesFollowTheTypeRules)
 {
     struct Case {
         const char* field;
@@ -105,7 +107,7 @@ TEST_F(StoreTest, FieldValuesFollowTheTypeRules)
     assignments.cancel();
 }
 
-TEST_F(StoreTest, NavigationStatesAndPositions)
+TEST_P(TableTest, NavigationStatesAndPositions)
 {
     sql("INSERT INTO tipus VALUES (1, 'egy'), (2, 'kettő'), (3, 'három')");
     Table t(db, "tipus.db");
@@ -163,7 +165,7 @@ TEST_F(StoreTest, NavigationStatesAndPositions)
     EXPECT_TRUE(t.isEmpty());
 }
 
-TEST_F(StoreTest, OrdersNamesInHungarianAlphabeticalOrderWithoutRegardToCase)
+TEST_P(TableTest, OrdersNamesInHungarianAlphabeticalOrderWithoutRegardToCase)
 {
     const QStringList names{"Ada", "csaba", "ábel", "Aba", "Cukor", "zsolt", "Zoltán", "éva", "Emil", "Öcsi", "Ottó"};
     int key = 1;
@@ -187,7 +189,7 @@ TEST_F(StoreTest, OrdersNamesInHungarianAlphabeticalOrderWithoutRegardToCase)
     EXPECT_TRUE(errorOf([&] { t.setOrderFields("tipus_nev"); }).contains("nem rendezhető"));
 }
 
-TEST_F(StoreTest, OrdersByIndexFieldListsAndMonthsAcrossAYearEnd)
+TEST_P(TableTest, OrdersByIndexFieldListsAndMonthsAcrossAYearEnd)
 {
     sql("INSERT INTO ugyf_megj (ugyfel, datum, rovid) VALUES (2, '2024-01-05', 'régi'), "
         "(2, '2024-03-01', 'új'), (2, NULL, 'dátum nélkül'), (1, '2024-02-01', 'másik tagé'), "
@@ -211,7 +213,7 @@ TEST_F(StoreTest, OrdersByIndexFieldListsAndMonthsAcrossAYearEnd)
     EXPECT_EQ(column(due, "esedekes"), (QStringList{"202311", "202312", "202401", "202402"}));
 }
 
-TEST_F(StoreTest, PostedRowsTakeTheirPlaceInTheOrder)
+TEST_P(TableTest, PostedRowsTakeTheirPlaceInTheOrder)
 {
     sql("INSERT INTO szakosztaly (szakosztaly_nev) VALUES ('Futás'), ('Kosárlabda'), ('Úszás')");
     Table t(db, "szakosztaly");
@@ -236,7 +238,7 @@ TEST_F(StoreTest, PostedRowsTakeTheirPlaceInTheOrder)
     EXPECT_EQ(column(t, "szakosztaly_nev"), (QStringList{"Futás", "Kosárlabda", "Úszás", "Vívás"}));
 }
 
-TEST_F(StoreTest, KeysAlreadyTakenAreRefusedAndTheTypedRowKept)
+TEST_P(TableTest, KeysAlreadyTakenAreRefusedAndTheTypedRowKept)
 {
     sql("INSERT INTO megj VALUES (5, '/home/klub/level.doc', 'level.doc', '2024-05-10')");
     Table t(db, "megj");
@@ -262,7 +264,7 @@ TEST_F(StoreTest, KeysAlreadyTakenAreRefusedAndTheTypedRowKept)
     labels.cancel();
 }
 
-TEST_F(StoreTest, FiltersBecomeConditionsOnTheTable)
+TEST_P(TableTest, FiltersBecomeConditionsOnTheTable)
 {
     sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Szakosztaly, Tipus, Aktiv) VALUES "
         "(1, 'A', 3, 2, 'I'), (2, 'B', 3, 2, 'N'), (3, 'C', 3, 1, 'I'), (4, 'D', 4, 2, 'I'), (5, 'E', 3, 2, NULL),"
@@ -301,7 +303,7 @@ TEST_F(StoreTest, FiltersBecomeConditionsOnTheTable)
     EXPECT_TRUE(t.isEmpty());
 }
 
-TEST_F(StoreTest, LocatesExactlyAndByPrefixWithoutRegardToCase)
+TEST_P(TableTest, LocatesExactlyAndByPrefixWithoutRegardToCase)
 {
     sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam, Dat_tag) VALUES "
         "(1, 'Kiss Ödön', 10, '2020-01-01'), (2, 'kovács Anna', 20, '2021-01-01'), (3, 'Ábel Béla', 30, NULL),"
@@ -354,7 +356,7 @@ TEST_F(StoreTest, LocatesExactlyAndByPrefixWithoutRegardToCase)
     EXPECT_EQ(t.recNo(), 4);
 }
 
-TEST_F(StoreTest, MemberLookupsAndCalculatedFields)
+TEST_P(TableTest, MemberLookupsAndCalculatedFields)
 {
     sql("INSERT INTO tipus VALUES (1, 'Rendes tag')");
     sql("INSERT INTO szakosztaly (szakosztaly, szakosztaly_nev) VALUES (3, 'Úszás')");
@@ -387,7 +389,7 @@ TEST_F(StoreTest, MemberLookupsAndCalculatedFields)
     EXPECT_EQ(members.fieldByName("tipus_nev").asString(), "");
 }
 
-TEST_F(StoreTest, DisplayFormatsLabelsAndAlignment)
+TEST_P(TableTest, DisplayFormatsLabelsAndAlignment)
 {
     sql("INSERT INTO ugyfel (Ugyfel, Sorszam, Dat_tag) VALUES (1, 42, '2024-03-15'), (2, 123456, NULL)");
     sql("INSERT INTO fiztip (fiztip_nev, osszeg) VALUES ('Tagdíj', 1234567), ('Kicsi', 12), ('Semmi', 0), ('Negatív', -5000)");
@@ -419,14 +421,14 @@ TEST_F(StoreTest, DisplayFormatsLabelsAndAlignment)
     EXPECT_EQ(labels.fieldByName("szelsomargo").displayText(), "2");
 }
 
-TEST_F(StoreTest, RefreshShowsOtherChangesAndKeepsThePosition)
+TEST_P(TableTest, RefreshShowsOtherChangesAndKeepsThePosition)
 {
     sql("INSERT INTO tipus VALUES (1, 'a'), (2, 'b'), (3, 'c')");
     Table t(db, "tipus");
     t.open();
     t.moveTo(1);
     Database other;
-    other.open(Database::connectionParams(dir.path()));
+    other.open(Database::connectionParams(location));
     other.exec("INSERT INTO tipus VALUES (0, 'elől'), (4, 'd'); UPDATE tipus SET tipus_nev = 'B' WHERE tipus = 2");
     EXPECT_EQ(t.recordCount(), 3);
     QSignalSpy scrolled(&t, &DataSet::afterScroll);
@@ -441,7 +443,7 @@ TEST_F(StoreTest, RefreshShowsOtherChangesAndKeepsThePosition)
     EXPECT_EQ(t.fieldByName("tipus_nev").asString(), "c");
 }
 
-TEST_F(StoreTest, ControlsCanBeSwitchedOffWhileTheCursorMoves)
+TEST_P(TableTest, ControlsCanBeSwitchedOffWhileTheCursorMoves)
 {
     sql("INSERT INTO tipus VALUES (1, 'a'), (2, 'b'), (3, 'c')");
     Table t(db, "tipus");
@@ -463,3 +465,5 @@ TEST_F(StoreTest, ControlsCanBeSwitchedOffWhileTheCursorMoves)
     EXPECT_EQ(scrolled.count(), 3);  // events still reach their handlers
     EXPECT_FALSE(t.controlsDisabled());
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(TableTest);

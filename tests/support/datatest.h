@@ -1,14 +1,17 @@
 #pragma once
-// A fresh store in a temporary folder with a connection on it, for the data layer's tests.
+// A fresh store with a connection on it, for the data layer's tests: in a temporary folder, or
+// (OnBothBackends) also in a fresh database on the test server.
 #include "base/error.h"
 #include "store/database.h"
 #include "support/errorof.h"
+#include "support/serverdb.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 
 // Readable failure output for Qt texts.
@@ -24,15 +27,24 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        Database::createStore(dir.path());
-        db.open(Database::connectionParams(dir.path()));
+        location = DatabaseLocation(backend(), dir.path(), server);
+        if (location.isEmpty())
+            GTEST_SKIP() << ServerDatabase::kSkipMessage;
+        Database::createStore(location);
+        db.open(Database::connectionParams(location));
     }
+    void TearDown() override { db.close(); }
+
+    virtual Backend backend() const { return Backend::Folder; }
 
     // Runs SQL on the connection; the tests fill tables this way.
     void sql(const QString& text) { db.exec(text); }
 
     QTemporaryDir dir;
+    std::unique_ptr<ServerDatabase> server;
+    QString location;  // the folder or the server URI
     Database db;
 };
+
 
 } // namespace zv::test

@@ -1,0 +1,663 @@
+#include "store/pgconnection.h"
+
+#include "base/error.h"
+#include "store/database.h"
+#include "store/filter.h"
+#include "store/schema.h"
+#include "store/sqltranslate.h"
+#include "store/statement.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <optional>
+#include <vector>
+
+namespace zv {
+
+namespace {
+
+// The advisory lock every copy holds shared while it has the database open ("ZELV").
+constexpr qint64 kUseLock = 0x5a454c56;
+constexpr int kSchemaGeneration = 2;
+
+// Type object ids of the server's built-in types.
+enum : Oid {
+    kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
+    kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082,
+    kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700
+};
+
+ServerPasswordPrompt& passwordPrompt()
+{
+    static ServerPasswordPrompt prompt;
+    return prompt;
+}
+
+bool isIntegerType(Oid type)
+{
+    return type == kInt2 || type == kInt4 || type == kInt8 || type == kOid;
+}
+
+// The store's type name of a server column type.
+QString declaredTypeOf(Oid type, int typmod)
+{
+    switch (type) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        return QStringLiteral("INTEGER");
+    case kVarchar:
+        return typmod > 4 ? QStringLiteral("VARCHAR(%1)").arg(typmod - 4) : QStringLiteral("TEXT");
+    case kBpchar:
+        return QStringLiteral("CHAR(%1)").arg(typmod > 4 ? typmod - 4 : 1);
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return QStringLiteral("REAL");
+    case kDate:
+        return QStringLiteral("DATE");
+    case kTimestamp:
+    case kTimestampTz:
+        return QStringLiteral("DATETIME");
+    case kBool:
+        return QStringLiteral("BOOLEAN");
+    case kBytea:
+        return QStringLiteral("BLOB");
+    default:
+        return QStringLiteral("TEXT");
+    }
+}
+
+// The schema's spelling of a table's column ("ugyfel_nev" is "Ugyfel_nev").
+QString schemaSpelling(const QString& table, const QString& column)
+{
+    if (const TableDef* def = findTableDef(table)) {
+        for (const FieldDef& f : def->fields) {
+            if (f.name.compare(column, Qt::CaseInsensitive) == 0)
+                return f.name;
+        }
+    }
+    return column;
+}
+
+QString errorText(const PGresult* result, pg_conn* conn)
+{
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    return QString::fromUtf8(primary ? primary : PQerrorMessage(conn)).trimmed();
+}
+
+// The store's code and text for a failed statement.
+int storeCode(const PGresult* result, pg_conn* conn, QString& text)
+{
+    text = errorText(result, conn);
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (!state || PQstatus(conn) == CONNECTION_BAD)
+        return kConnectionLost;
+    const QByteArray s(state);
+    const QString table = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_TABLE_NAME));
+    if (s == "23505") {
+        // in the embedded store's words, which the data sets read: "...: table.field, table.field"
+        const QString detail = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL));
+        static const QRegularExpression keyRe(QStringLiteral("^Key \\(([^)]*)\\)"));
+        QStringList names;
+        for (const QString& f : keyRe.match(detail).captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            names << table + QLatin1Char('.') + schemaSpelling(table, f.trimmed());
+        text = QStringLiteral("UNIQUE constraint failed: ") + names.join(QStringLiteral(", "));
+        const QString constraint = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_CONSTRAINT_NAME));
+        return constraint.endsWith(QLatin1String("_pkey")) ? SQLITE_CONSTRAINT_PRIMARYKEY : SQLITE_CONSTRAINT_UNIQUE;
+    }
+    if (s == "23502") {
+        const QString column = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_COLUMN_NAME));
+        text = QStringLiteral("NOT NULL constraint failed: %1.%2").arg(table, schemaSpelling(table, column));
+        return SQLITE_CONSTRAINT_NOTNULL;
+    }
+    if (s.startsWith("23"))
+        return SQLITE_CONSTRAINT;
+    if (s.startsWith("08") || s == "57P01" || s == "57P02" || s == "57P03")
+        return kConnectionLost;
+    if (s == "55P03" || s == "40P01" || s == "40001")
+        return SQLITE_BUSY;
+    if (s == "53100")
+        return SQLITE_FULL;
+    if (s == "53200")
+        return SQLITE_NOMEM;
+    if (s == "42501" || s == "28000" || s == "28P01")
+        return SQLITE_PERM;
+    if (s == "25006")
+        return SQLITE_READONLY;
+    if (s == "XX001" || s == "XX002")
+        return SQLITE_CORRUPT;
+    if (s.startsWith("22"))
+        return SQLITE_MISMATCH;
+    return SQLITE_ERROR;
+}
+
+// Runs one statement without parameters; throws with the store's message.
+void runCommand(pg_conn* conn, const QString& sql)
+{
+    PGresult* r = PQexec(conn, sql.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        QString text;
+        const int code = storeCode(r, conn, text);
+        PQclear(r);
+        throw Error(storeErrorMessage(code, text));
+    }
+    PQclear(r);
+}
+
+class PgStatement : public StatementBackend {
+public:
+    PgStatement(PgConnection* owner, ServerStatement sql)
+        : m_owner(owner), m_sql(std::move(sql)), m_values(size_t(m_sql.parameters.size()))
+    {
+    }
+    ~PgStatement() override
+    {
+        PQclear(m_result);
+        PQclear(m_description);
+    }
+
+    int parameterCount() const override { return int(m_sql.parameters.size()); }
+    QString parameterName(int index) const override { return m_sql.parameters.value(index - 1); }
+    void bind(int index, const QVariant& value) override;
+    int tryStep(QString& error) override;
+    void reset() override
+    {
+        PQclear(m_result);
+        m_result = nullptr;
+        m_row = -1;
+    }
+    qint64 changes() const override { return m_changes; }
+    int columnCount() override
+    {
+        shape();
+        return int(m_columns.size());
+    }
+    QString columnName(int index) override;
+    QString columnDeclType(int index) override;
+    QVariant column(int index) const override;
+    qint64 columnInt64(int index) const override
+    {
+        const QVariant v = column(index);
+        return v.typeId() == QMetaType::Double ? qint64(v.toDouble()) : v.toLongLong();
+    }
+    bool isReadOnly() const override { return m_sql.readOnly; }
+
+private:
+    // The result that describes the columns: the last run's, or the statement's description.
+    const PGresult* shape();
+    void findColumns(const PGresult* r);
+
+    PgConnection* m_owner;
+    ServerStatement m_sql;
+    std::vector<std::optional<QByteArray>> m_values;
+    std::vector<int> m_binary;
+    PGresult* m_result = nullptr;
+    PGresult* m_description = nullptr;
+    std::vector<int> m_columns;  // the result's columns shown, without a row id not asked for
+    int m_row = -1;
+    qint64 m_changes = 0;
+};
+
+void PgStatement::bind(int index, const QVariant& value)
+{
+    if (index < 1 || index > int(m_values.size()))
+        throw Error(QStringLiteral("A(z) %1. paraméter nem létezik.").arg(index));
+    std::optional<QByteArray>& slot = m_values[size_t(index - 1)];
+    if (m_binary.empty())
+        m_binary.assign(m_values.size(), 0);
+    m_binary[size_t(index - 1)] = 0;
+    if (value.isNull() || !value.isValid()) {
+        slot.reset();
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        slot = value.toBool() ? QByteArray("1") : QByteArray("0");
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        slot = QByteArray::number(value.toDouble(), 'g', 17);
+        break;
+    case QMetaType::QDate:
+        slot = value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+        break;
+    case QMetaType::QDateTime:
+        slot = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
+        break;
+    case QMetaType::QByteArray:
+        slot = value.toByteArray();
+        m_binary[size_t(index - 1)] = 1;
+        break;
+    default:
+        slot = value.toString().toUtf8();
+        break;
+    }
+}
+
+int PgStatement::tryStep(QString& error)
+{
+    if (!m_result) {
+        try {
+            m_owner->ensureConnected();
+        } catch (const Error& e) {
+            error = e.message();
+            return kConnectionLost;
+        }
+        const int n = int(m_values.size());
+        std::vector<const char*> values(size_t(n), nullptr);
+        std::vector<int> lengths(size_t(n), 0);
+        for (int i = 0; i < n; ++i) {
+            if (m_values[size_t(i)]) {
+                values[size_t(i)] = m_values[size_t(i)]->constData();
+                lengths[size_t(i)] = int(m_values[size_t(i)]->size());
+            }
+        }
+        if (m_binary.empty())
+            m_binary.assign(size_t(n), 0);
+        PGresult* r = PQexecParams(m_owner->handle(), m_sql.text.toUtf8().constData(), n, nullptr,
+                                   values.data(), lengths.data(), m_binary.data(), 0);
+        const ExecStatusType status = PQresultStatus(r);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            const int code = storeCode(r, m_owner->handle(), error);
+            PQclear(r);
+            return code;
+        }
+        m_result = r;
+        m_row = -1;
+        m_changes = QByteArray(PQcmdTuples(r)).toLongLong();
+        findColumns(r);
+    }
+    if (m_row + 1 < PQntuples(m_result)) {
+        ++m_row;
+        return kStepRow;
+    }
+    m_row = PQntuples(m_result);
+    return kStepDone;
+}
+
+void PgStatement::findColumns(const PGresult* r)
+{
+    m_columns.clear();
+    for (int i = 0; i < PQnfields(r); ++i) {
+        const bool ownRowid = !m_sql.namesRowid && PQftable(r, i) != InvalidOid
+                              && qstrcmp(PQfname(r, i), "rowid") == 0;
+        if (!ownRowid)
+            m_columns.push_back(i);
+    }
+}
+
+const PGresult* PgStatement::shape()
+{
+    if (m_result)
+        return m_result;
+    if (!m_description) {
+        m_owner->ensureConnected();
+        pg_conn* conn = m_owner->handle();
+        PGresult* prepared = PQprepare(conn, "", m_sql.text.toUtf8().constData(), int(m_values.size()), nullptr);
+        const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+        QString text;
+        const int code = ok ? 0 : storeCode(prepared, conn, text);
+        PQclear(prepared);
+        if (!ok)
+            throw Error(storeErrorMessage(code, text));
+        PGresult* described = PQdescribePrepared(conn, "");
+        if (PQresultStatus(described) != PGRES_COMMAND_OK) {
+            const int c = storeCode(described, conn, text);
+            PQclear(described);
+            throw Error(storeErrorMessage(c, text));
+        }
+        m_description = described;
+        findColumns(m_description);
+    }
+    return m_description;
+}
+
+QString PgStatement::columnName(int index)
+{
+    const PGresult* r = shape();
+    const int c = m_columns[size_t(index)];
+    const QString name = QString::fromUtf8(PQfname(r, c));
+    const Oid table = PQftable(r, c);
+    return table == InvalidOid ? name : m_owner->columnSpelling(table, name);
+}
+
+QString PgStatement::columnDeclType(int index)
+{
+    const PGresult* r = shape();
+    const int c = m_columns[size_t(index)];
+    if (PQftable(r, c) == InvalidOid)
+        return QString();
+    return declaredTypeOf(PQftype(r, c), PQfmod(r, c));
+}
+
+QVariant PgStatement::column(int index) const
+{
+    if (!m_result || m_row < 0 || m_row >= PQntuples(m_result) || index < 0 || index >= int(m_columns.size()))
+        return QVariant();
+    const int c = m_columns[size_t(index)];
+    if (PQgetisnull(m_result, m_row, c))
+        return QVariant();
+    const char* text = PQgetvalue(m_result, m_row, c);
+    const int length = PQgetlength(m_result, m_row, c);
+    switch (PQftype(m_result, c)) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        return QVariant(QByteArray::fromRawData(text, length).toLongLong());
+    case kBool:
+        return QVariant(qint64(text[0] == 't' ? 1 : 0));
+    case kFloat4:
+    case kFloat8:
+        return QVariant(QByteArray::fromRawData(text, length).toDouble());
+    case kNumeric: {
+        // a sum of whole numbers stays whole, as in the embedded store
+        const QByteArray n = QByteArray::fromRawData(text, length);
+        if (n.contains('.') || n.contains('N') || n.contains('e'))
+            return QVariant(n.toDouble());
+        bool ok = false;
+        const qint64 whole = n.toLongLong(&ok);
+        return ok ? QVariant(whole) : QVariant(n.toDouble());
+    }
+    case kBytea: {
+        size_t size = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        const QByteArray b(reinterpret_cast<const char*>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+        return QVariant(b);
+    }
+    default:
+        return QVariant(QString::fromUtf8(text, length));
+    }
+}
+
+} // namespace
+
+void SetServerPasswordPrompt(ServerPasswordPrompt prompt)
+{
+    passwordPrompt() = std::move(prompt);
+}
+
+bool PgConnection::isUri(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+           || t.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+QString PgConnection::withoutPassword(const QString& uri)
+{
+    QUrl url(uri.trimmed());
+    if (!url.isValid())
+        return uri.trimmed();
+    url.setPassword(QString());
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QStringLiteral("password"));
+    url.setQuery(query);
+    return url.toString();
+}
+
+pg_conn* PgConnection::connect(const QString& uri)
+{
+    const QString shown = withoutPassword(uri);
+    const QByteArray target = uri.trimmed().toUtf8();
+    const char* keywords[] = {"dbname", "connect_timeout", nullptr, nullptr};
+    const char* values[] = {target.constData(), "10", nullptr, nullptr};
+    pg_conn* conn = PQconnectdbParams(keywords, values, 1);
+    if (PQstatus(conn) == CONNECTION_BAD && PQconnectionNeedsPassword(conn) && passwordPrompt()) {
+        const QByteArray password = passwordPrompt()(shown).toUtf8();
+        if (!password.isEmpty()) {
+            PQfinish(conn);
+            keywords[2] = "password";
+            values[2] = password.constData();
+            conn = PQconnectdbParams(keywords, values, 1);
+        }
+    }
+    if (PQstatus(conn) == CONNECTION_OK)
+        PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);  // the server's asides are not for the user
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString reason = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        PQfinish(conn);
+        throw Error(QStringLiteral("Az adatbázis-kiszolgálóhoz nem sikerült kapcsolódni: %1\n%2").arg(shown, reason));
+    }
+    return conn;
+}
+
+std::unique_ptr<PgConnection> PgConnection::open(const QString& uri, int busyTimeoutMs)
+{
+    std::unique_ptr<PgConnection> c(new PgConnection(connect(uri)));
+    c->m_busyTimeoutMs = busyTimeoutMs;
+    const QString shown = withoutPassword(uri);
+    if (QByteArray(PQparameterStatus(c->m_conn, "server_encoding")) != "UTF8")
+        throw Error(QStringLiteral("A(z) %1 adatbázis nem UTF8 kódolású, ezért a program nem használhatja. "
+                                   "Hozza létre újra ENCODING 'UTF8' beállítással!").arg(shown));
+    PGresult* r = PQexec(c->m_conn, "SELECT zv_generation()");
+    const bool ours = PQresultStatus(r) == PGRES_TUPLES_OK;
+    PQclear(r);
+    if (!ours)
+        throw Error(QStringLiteral("A(z) %1 adatbázisban nincs Zelvanor adatbázis.").arg(shown));
+    c->startSession();
+    return c;
+}
+
+void PgConnection::startSession()
+{
+    runCommand(m_conn, QStringLiteral("SET client_encoding = 'UTF8'"));
+    runCommand(m_conn, QStringLiteral("SET DateStyle = 'ISO, YMD'"));
+    runCommand(m_conn, QStringLiteral("SET client_min_messages = warning"));
+    setBusyTimeout(m_busyTimeoutMs);
+    if (!lockQuery(QStringLiteral("SELECT pg_try_advisory_lock_shared(%1)").arg(kUseLock)))
+        throw Error(QStringLiteral("Az adatbázist most egy másik program kizárólagosan használja "
+                                   "(például karbantartás). Próbálja újra később!"));
+}
+
+void PgConnection::createSchema(const QString& uri)
+{
+    const QString shown = withoutPassword(uri);
+    PgConnection c(connect(uri));
+    try {
+        if (QByteArray(PQparameterStatus(c.m_conn, "server_encoding")) != "UTF8")
+            throw Error(QStringLiteral("Az adatbázis nem UTF8 kódolású."));
+        if (!c.tableNames().isEmpty())
+            throw Error(QStringLiteral("Az adatbázisban már vannak táblák."));
+        runCommand(c.m_conn, QStringLiteral("BEGIN"));
+        // Hungarian alphabetical order without regard to case (the ICU Hungarian rules at the
+        // second strength), and the case folding of the embedded store's zv_fold
+        runCommand(c.m_conn, QStringLiteral("CREATE COLLATION %1 (provider = icu, locale = 'hu-HU-u-ks-level2', "
+                                            "deterministic = false)").arg(QLatin1String(kServerCollation)));
+        runCommand(c.m_conn, QStringLiteral("CREATE DOMAIN %1 AS smallint CHECK (VALUE IN (0, 1))")
+                                 .arg(QLatin1String(kServerLogical)));
+        runCommand(c.m_conn, QStringLiteral("CREATE FUNCTION zv_fold(text) RETURNS text LANGUAGE sql IMMUTABLE "
+                                            "STRICT PARALLEL SAFE AS 'SELECT lower($1)'"));
+        for (const QString& sql : schemaStatements(SqlDialect::Server))
+            runCommand(c.m_conn, translateForServer(sql).text);
+        runCommand(c.m_conn, QStringLiteral("CREATE FUNCTION zv_generation() RETURNS integer LANGUAGE sql "
+                                            "IMMUTABLE AS 'SELECT %1'").arg(kSchemaGeneration));
+        runCommand(c.m_conn, QStringLiteral("COMMIT"));
+    } catch (const Error& e) {
+        if (c.inTransaction())
+            PQclear(PQexec(c.m_conn, "ROLLBACK"));
+        throw Error(QStringLiteral("Az adatbázis nem hozható létre: %1\n%2").arg(shown, e.message()));
+    }
+}
+
+PgConnection::~PgConnection()
+{
+    // the server drops a session's locks only once its process has ended; another copy may
+    // ask for exclusive use right after this one closes
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        PQclear(PQexec(m_conn, "SELECT pg_advisory_unlock_all()"));
+    PQfinish(m_conn);
+}
+
+void PgConnection::ensureConnected()
+{
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        return;
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        throw Error(storeErrorMessage(kConnectionLost, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()));
+    startSession();
+}
+
+std::unique_ptr<StatementBackend> PgConnection::prepare(const QString& sql, QString& tail)
+{
+    ServerStatement s = translateForServer(sql);
+    tail = s.tail;
+    if (s.text.trimmed().isEmpty())
+        return nullptr;
+    return std::make_unique<PgStatement>(this, std::move(s));
+}
+
+bool PgConnection::inTransaction() const
+{
+    const PGTransactionStatusType s = PQtransactionStatus(m_conn);
+    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+}
+
+void PgConnection::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeoutMs = milliseconds;
+    runCommand(m_conn, QStringLiteral("SET lock_timeout = %1").arg(qMax(1, milliseconds)));
+}
+
+bool PgConnection::lockQuery(const QString& sql)
+{
+    PGresult* r = PQexec(m_conn, sql.toUtf8().constData());
+    const bool got = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 't';
+    PQclear(r);
+    return got;
+}
+
+bool PgConnection::tryLockExclusive()
+{
+    return lockQuery(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kUseLock));
+}
+
+void PgConnection::unlockExclusive()
+{
+    lockQuery(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kUseLock));
+}
+
+QStringList PgConnection::tableNames()
+{
+    Statement st(this, QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() "
+                                      "ORDER BY tablename"));
+    ResetGuard guard(st);
+    QStringList names;
+    while (st.step())
+        names << st.column(0).toString();
+    return names;
+}
+
+bool PgConnection::describeTable(const QString& name, TableInfo& info)
+{
+    qint64 oid = 0;
+    {
+        Statement st(this, QStringLiteral("SELECT oid, relname FROM pg_class WHERE relkind IN ('r', 'p') "
+                                          "AND relnamespace = current_schema()::regnamespace "
+                                          "AND relname = lower(?)"));
+        ResetGuard guard(st);
+        st.bind(1, name);
+        if (!st.step())
+            return false;
+        oid = st.columnInt64(0);
+        info.name = st.column(1).toString();
+    }
+    QList<Oid> types;  // per column, for the row id
+    bool ownRowid = false;
+    {
+        Statement st(this, QStringLiteral("SELECT a.attname, a.atttypid, a.atttypmod, a.attnotnull, a.attidentity <> '', "
+                                          "t.typname, t.typbasetype FROM pg_attribute a "
+                                          "JOIN pg_type t ON t.oid = a.atttypid WHERE a.attrelid = ? "
+                                          "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"));
+        ResetGuard guard(st);
+        st.bind(1, oid);
+        while (st.step()) {
+            const QString column = st.column(0).toString();
+            if (column == u"rowid") {
+                ownRowid = true;
+                continue;
+            }
+            ColumnInfo c;
+            c.name = schemaSpelling(info.name, column);
+            const bool logical = st.column(5).toString() == QLatin1String(kServerLogical);
+            const Oid type = st.columnInt64(6) != 0 ? Oid(st.columnInt64(6)) : Oid(st.columnInt64(1));
+            c.type = logical ? FieldType::Logical
+                             : typeFromDeclared(declaredTypeOf(type, int(st.columnInt64(2))), &c.size);
+            c.notNull = st.columnInt64(3) != 0;
+            if (st.columnInt64(4) != 0)
+                c.type = FieldType::AutoInc;
+            info.columns << c;
+            types << type;
+        }
+    }
+    {
+        Statement st(this, QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a "
+                                          "ON a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey) "
+                                          "WHERE i.indrelid = ? AND i.indisprimary "
+                                          "ORDER BY array_position(i.indkey::int2[], a.attnum)"));
+        ResetGuard guard(st);
+        st.bind(1, oid);
+        while (st.step())
+            info.primaryKey << schemaSpelling(info.name, st.column(0).toString());
+    }
+    info.rowidName = QStringLiteral("rowid");
+    if (info.primaryKey.size() == 1) {
+        const int col = info.columnIndex(info.primaryKey[0]);
+        if (col >= 0 && isIntegerType(types[col])) {
+            info.rowidColumn = col;
+            info.rowidName = quoteIdentifier(info.columns[col].name.toLower());
+        }
+    }
+    if (info.rowidColumn < 0 && !ownRowid)
+        info.rowidName = QStringLiteral("ctid");  // a table made by hand: no lasting row id
+    return true;
+}
+
+bool PgConnection::describeIndex(const QString& table, const QString& index, QList<IndexField>& fields)
+{
+    Statement st(this, QStringLiteral("SELECT a.attname, (i.indoption[k] & 1) <> 0 FROM pg_index i "
+                                      "JOIN pg_class ic ON ic.oid = i.indexrelid "
+                                      "JOIN pg_class tc ON tc.oid = i.indrelid "
+                                      "CROSS JOIN LATERAL generate_subscripts(i.indkey, 1) AS k "
+                                      "JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[k] "
+                                      "WHERE tc.relnamespace = current_schema()::regnamespace "
+                                      "AND tc.relname = lower(?) AND ic.relname = lower(?) ORDER BY k"));
+    ResetGuard guard(st);
+    st.bind(1, table);
+    st.bind(2, index);
+    bool found = false;
+    while (st.step()) {
+        found = true;
+        fields.append({schemaSpelling(table, st.column(0).toString()), st.columnInt64(1) != 0});
+    }
+    return found;
+}
+
+QString PgConnection::columnSpelling(unsigned tableOid, const QString& column)
+{
+    auto it = m_tableNames.constFind(tableOid);
+    if (it == m_tableNames.constEnd()) {
+        QString name;
+        PGresult* r = PQexec(m_conn, QStringLiteral("SELECT relname FROM pg_class WHERE oid = %1")
+                                         .arg(tableOid).toUtf8().constData());
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
+            name = QString::fromUtf8(PQgetvalue(r, 0, 0));
+        PQclear(r);
+        it = m_tableNames.insert(tableOid, name);
+    }
+    return schemaSpelling(*it, column);
+}
+
+} // namespace zv

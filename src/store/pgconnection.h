@@ -1,0 +1,68 @@
+#pragma once
+// The server back end: one database on a PostgreSQL server through libpq, named by a
+// connection URI (postgresql://host[:port]/dbname?user=...).
+//
+// Tables keep the schema's names, lower-cased as the server stores unquoted names; results
+// give the schema's spelling back. A table without a single integer key has a row id column of
+// its own ("rowid", last, left out of descriptions and of results that do not name it).
+// Texts order in Hungarian by an ICU collation created with the schema; zv_fold is the same
+// case folding as the embedded store's. Exclusive use is a session advisory lock that every
+// open copy holds shared.
+#include "store/connection.h"
+
+#include <QHash>
+
+#include <functional>
+
+struct pg_conn;
+
+namespace zv {
+
+// Asks for the password of a server when neither the URI nor libpq's password file gives one;
+// an empty answer gives up. The windows set it to a masked prompt.
+using ServerPasswordPrompt = std::function<QString(const QString& uriWithoutPassword)>;
+void SetServerPasswordPrompt(ServerPasswordPrompt prompt);
+
+class PgConnection : public Connection {
+public:
+    static bool isUri(const QString& text);
+    // The URI without a password in it, for settings, titles and messages.
+    static QString withoutPassword(const QString& uri);
+    // Opens a database the schema was created in; refused (with a Hungarian message) when the
+    // server cannot be reached, the login fails, the database is not this program's, or another
+    // copy uses it exclusively.
+    static std::unique_ptr<PgConnection> open(const QString& uri, int busyTimeoutMs);
+    // Creates the whole schema in an existing database that holds no tables yet, in one
+    // transaction.
+    static void createSchema(const QString& uri);
+    ~PgConnection() override;
+
+    Kind kind() const override { return Kind::Server; }
+    std::unique_ptr<StatementBackend> prepare(const QString& sql, QString& tail) override;
+    bool inTransaction() const override;
+    void setBusyTimeout(int milliseconds) override;
+    QStringList tableNames() override;
+    bool describeTable(const QString& name, TableInfo& info) override;
+    bool describeIndex(const QString& table, const QString& index, QList<IndexField>& fields) override;
+    bool tryLockExclusive() override;
+    void unlockExclusive() override;
+
+    pg_conn* handle() const { return m_conn; }
+    // The schema's spelling of a column of a table (by the table's object id).
+    QString columnSpelling(unsigned tableOid, const QString& column);
+    // Before each statement: a connection lost since the last one is made again once, so the
+    // user's next step works when the server is back.
+    void ensureConnected();
+
+private:
+    explicit PgConnection(pg_conn* conn) : m_conn(conn) {}
+    static pg_conn* connect(const QString& uri);
+    void startSession();
+    bool lockQuery(const QString& sql);
+
+    pg_conn* m_conn;
+    int m_busyTimeoutMs = 5000;
+    QHash<unsigned, QString> m_tableNames;  // by object id
+};
+
+} // namespace zv

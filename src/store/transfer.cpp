@@ -1,0 +1,113 @@
+#include "store/transfer.h"
+
+#include "base/error.h"
+#include "store/database.h"
+#include "store/filter.h"
+#include "store/schema.h"
+#include "store/statement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace zv {
+
+namespace {
+
+int countRows(Database& db, const QString& table)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table))).toInt();
+}
+
+} // namespace
+
+void CopyDatabase(Database& from, Database& to, const TransferProgress& progress)
+{
+    Database::ReadTransaction reading(from);
+    Database::WriteTransaction writing(to);
+    for (const TableDef& def : storeSchema()) {
+        if (progress)
+            progress(def.name);
+        const TableInfo& source = from.tableInfo(def.name);
+        const TableInfo& target = to.tableInfo(def.name);
+        if (countRows(to, target.name) != 0)
+            throw Error(QStringLiteral("A cél adatbázis %1 táblája nem üres.").arg(target.name));
+        // the fields both sides have, keys included, in the target's order
+        QStringList names;
+        QStringList marks;
+        for (const ColumnInfo& c : target.columns) {
+            if (source.columnIndex(c.name) >= 0) {
+                names << quoteIdentifier(c.name);
+                marks << QStringLiteral("?");
+            }
+        }
+        const QString list = names.join(QStringLiteral(", "));
+        Statement read(from.handle(), QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                          .arg(list, quoteIdentifier(source.name), source.rowidName));
+        Statement write(to.handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                         .arg(quoteIdentifier(target.name), list, marks.join(QStringLiteral(", "))));
+        ResetGuard guard(read);
+        int row = 0;
+        while (read.step()) {
+            ++row;
+            for (int i = 0; i < names.size(); ++i)
+                write.bind(i + 1, read.column(i));
+            const int rc = write.tryStep();
+            write.reset();
+            if (rc != kStepDone)
+                throw Error(QStringLiteral("A(z) %1 tábla %2. sora nem másolható: %3")
+                                .arg(target.name)
+                                .arg(row)
+                                .arg(storeErrorMessage(rc, write.errorMessage())));
+        }
+        if (to.isServer()) {
+            // automatic keys go on after the copied ones
+            for (const ColumnInfo& c : target.columns) {
+                if (c.type == FieldType::AutoInc)
+                    to.scalar(QStringLiteral("SELECT setval(pg_get_serial_sequence(:t, :c), "
+                                             "coalesce((SELECT max(%1) FROM %2), 0) + 1, false)")
+                                  .arg(quoteIdentifier(c.name), quoteIdentifier(target.name)),
+                              {{QStringLiteral("t"), target.name}, {QStringLiteral("c"), c.name.toLower()}});
+            }
+        }
+        const int copied = countRows(to, target.name);
+        if (copied != row || countRows(from, source.name) != row)
+            throw Error(QStringLiteral("A(z) %1 tábla másolata nem teljes: %2 sorból %3 került át.")
+                            .arg(target.name)
+                            .arg(row)
+                            .arg(copied));
+    }
+    writing.commit();
+}
+
+void MoveFolderToServer(const QString& folder, const QString& serverUri, const TransferProgress& progress)
+{
+    if (!Database::isServerLocation(serverUri))
+        throw Error(QStringLiteral("Nem adatbázis-kiszolgáló címe: %1").arg(serverUri));
+    Database source(QStringLiteral("forras"));
+    source.open(Database::connectionParams(folder));
+    Database::ExclusiveUse exclusive(source, QStringLiteral("Az adatbázis"));
+    Database::createStore(serverUri);
+    Database target(QStringLiteral("cel"));
+    target.open(Database::connectionParams(serverUri));
+    CopyDatabase(source, target, progress);
+}
+
+void CopyServerToStoreFile(Database& server, const QString& storeFile)
+{
+    QTemporaryDir work;
+    if (!work.isValid())
+        throw Error(QStringLiteral("Nincs hely az ideiglenes fájloknak."));
+    Database::createStore(work.path());
+    {
+        Database copy(QStringLiteral("masolat"));
+        copy.open(Database::connectionParams(work.path()));
+        CopyDatabase(server, copy);
+    }
+    const QString made = QDir(work.path()).filePath(QString::fromLatin1(Database::kStoreFileName));
+    QFile::remove(storeFile);
+    if (!QFile::copy(made, storeFile))
+        throw Error(QStringLiteral("Az adatbázis másolata nem írható: %1").arg(QDir::toNativeSeparators(storeFile)));
+}
+
+} // namespace zv

@@ -1,0 +1,93 @@
+#pragma once
+// A fresh database on the test server (ZV_TEST_PG_URI, set by scripts/pg-test-cluster) for one
+// test, dropped when the test ends; and the back ends a test runs on.
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QString>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace zv::test {
+
+enum class Backend { Folder, Server };
+
+inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info)
+{
+    return info.param == Backend::Folder ? "Folder" : "Server";
+}
+
+// Runs the test suite on both back ends: INSTANTIATE_ON_BOTH_BACKENDS(Fixture).
+#define INSTANTIATE_ON_BOTH_BACKENDS(fixture)                                                          \
+    INSTANTIATE_TEST_SUITE_P(Backends, fixture,                                                          \
+                             ::testing::Values(::zv::test::Backend::Folder, ::zv::test::Backend::Server), \
+                             ::zv::test::BackendName)
+
+// A fixture with a virtual backend(), run once per back end (INSTANTIATE_ON_BOTH_BACKENDS).
+template <typename Fixture>
+class OnBothBackends : public Fixture, public ::testing::WithParamInterface<Backend> {
+protected:
+    Backend backend() const override { return GetParam(); }
+};
+
+class ServerDatabase {
+public:
+    static QString adminUri() { return qEnvironmentVariable("ZV_TEST_PG_URI"); }
+    static bool available() { return !adminUri().isEmpty(); }
+    static constexpr const char* kSkipMessage =
+        "no test server: start one with scripts/pg-test-cluster and set ZV_TEST_PG_URI";
+
+    // An empty database with a name of its own.
+    ServerDatabase()
+    {
+        static std::atomic<int> counter{0};
+        m_name = QStringLiteral("zvtest_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+        admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C.UTF-8'").arg(m_name));
+        m_uri = adminUri();
+        static const QRegularExpression path(QStringLiteral("^(postgres(?:ql)?://[^/?]*)/[^?]*"));
+        m_uri.replace(path, QStringLiteral("\\1/") + m_name);
+    }
+    ~ServerDatabase() { admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name)); }
+    ServerDatabase(const ServerDatabase&) = delete;
+    ServerDatabase& operator=(const ServerDatabase&) = delete;
+
+    const QString& uri() const { return m_uri; }
+    const QString& name() const { return m_name; }
+
+    // Runs SQL on the server's maintenance database; false (with a test failure) when it fails.
+    static bool admin(const QString& sql)
+    {
+        PGconn* conn = PQconnectdb(adminUri().toUtf8().constData());
+        bool ok = PQstatus(conn) == CONNECTION_OK;
+        if (ok) {
+            PGresult* r = PQexec(conn, sql.toUtf8().constData());
+            ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+            PQclear(r);
+        }
+        EXPECT_TRUE(ok) << sql.toStdString() << ": " << PQerrorMessage(conn);
+        PQfinish(conn);
+        return ok;
+    }
+
+private:
+    QString m_name;
+    QString m_uri;
+};
+
+// The database of one test: `folder`, or a fresh server database (kept in `server`). Empty when
+// there is no test server, and the test is then skipped.
+inline QString DatabaseLocation(Backend backend, const QString& folder, std::unique_ptr<ServerDatabase>& server)
+{
+    if (backend == Backend::Folder)
+        return folder;
+    if (!ServerDatabase::available())
+        return {};
+    server = std::make_unique<ServerDatabase>();
+    return server->uri();
+}
+
+} // namespace zv::test
