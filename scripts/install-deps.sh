@@ -11,12 +11,13 @@ packages=(
   libpq-dev postgresql
   libminizip-dev zlib1g-dev
   libjpeg-dev
+  libharfbuzz-dev
   libsodium-dev
   libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-wine adwaita-icon-theme
   qt6-translations-l10n
-  xvfb xauth poppler-utils python3-xlrd python3-openpyxl tidy unzip
+  xvfb xauth poppler-utils qpdf python3-xlrd python3-openpyxl tidy unzip
   xdg-utils
   clang libclang-rt-dev
 )

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "report/paginator.h"
+#include "report/pdfwriter.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -9,7 +10,6 @@
 #include <QTextLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
@@ -21,7 +21,6 @@ namespace zv {
 namespace {
 
 constexpr double kMmPerInch = 25.4;
-constexpr int kPdfResolution = 600;
 
 // Paints page after page on a paged device (PDF writer or printer).
 class PagedPainter {
@@ -70,23 +69,14 @@ int writePdf(const ReportDefinition& definition, const PageFeed& feed, const QSt
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(failed + QStringLiteral("\n") + file.errorString());
+    PdfWriter writer(file, definition.paper, definition.title);
     int pages = 0;
-    {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(PaperLayout(definition));
-        writer.setResolution(kPdfResolution);
-        writer.setTitle(definition.title);
-        writer.setCreator(QStringLiteral("Zelvanor"));
-        PagedPainter painter(writer, kPdfResolution / kMmPerInch);
-        if (!painter.begin())
-            throw Error(failed);
-        feed([&](const Page& page, const PageFonts& fonts) {
-            painter.paint(page, fonts);
-            ++pages;
-        });
-        painter.end();
-    }
-    if (!file.commit())
+    feed([&](const Page& page, const PageFonts& fonts) {
+        if (!writer.addPage(page, fonts))  // a full disk: stop at once
+            throw Error(failed + QStringLiteral("\n") + file.errorString());
+        ++pages;
+    });
+    if (!writer.finish() || !file.commit())
         throw Error(failed + QStringLiteral("\n") + file.errorString());
     return pages;
 }

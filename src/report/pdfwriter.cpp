@@ -1,0 +1,832 @@
+#include "report/pdfwriter.h"
+
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QIODevice>
+#include <QImage>
+#include <QRawFont>
+
+#include <hb-ot.h>
+#include <hb-subset.h>
+#include <hb.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace zv {
+
+namespace {
+
+constexpr double kPtPerMm = 72.0 / 25.4;
+constexpr double kMeasureDpi = 720;  // as the layout measures, so widths and ascents agree
+constexpr qsizetype kFlushAt = 1 << 20;
+constexpr qsizetype kLinesPerGeneration = 20000;
+constexpr double kObliqueShear = 0.21;  // as the font rasteriser slants a face that has no italic
+constexpr const char* kHex = "0123456789ABCDEF";
+
+// Numbers in content streams: two decimals of a point are far finer than any printer.
+void appendNumber(QByteArray& out, double value)
+{
+    long long scaled = std::llround(value * 100);
+    char buf[32];
+    char* p = buf;
+    if (scaled < 0) {
+        *p++ = '-';
+        scaled = -scaled;
+    }
+    p = std::to_chars(p, buf + sizeof buf, scaled / 100).ptr;
+    if (const int fraction = int(scaled % 100)) {
+        *p++ = '.';
+        *p++ = char('0' + fraction / 10);
+        if (fraction % 10)
+            *p++ = char('0' + fraction % 10);
+    }
+    out.append(buf, p - buf);
+}
+
+void appendInt(QByteArray& out, long long value)
+{
+    char buf[24];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr - buf);
+}
+
+void appendHex4(QByteArray& out, unsigned value)
+{
+    const char digits[4] = {kHex[(value >> 12) & 15], kHex[(value >> 8) & 15], kHex[(value >> 4) & 15], kHex[value & 15]};
+    out.append(digits, 4);
+}
+
+// A text string of the document's information: UTF-16 with its byte-order mark, in hex.
+QByteArray textString(const QString& text)
+{
+    QByteArray out("<FEFF");
+    for (QChar c : text)
+        appendHex4(out, c.unicode());
+    return out + '>';
+}
+
+quint16 be16(const QByteArray& table, int offset)
+{
+    if (table.size() < offset + 2)
+        return 0;
+    return quint16((quint8(table[offset]) << 8) | quint8(table[offset + 1]));
+}
+
+// The face Qt draws a font with, as one font file made of its tables: HarfBuzz shapes with it
+// and cuts the embedded subset from it, so the glyph numbers are the ones Qt would use.
+QByteArray fontFileOf(const QRawFont& raw)
+{
+    static const char* const tags[] = {"CFF ", "GDEF", "GPOS", "GSUB", "OS/2", "cmap", "cvt ", "fpgm", "gasp",
+                                       "glyf", "head", "hhea", "hmtx", "kern", "loca", "maxp", "name", "post",
+                                       "prep", "vhea", "vmtx"};
+    std::vector<std::pair<const char*, QByteArray>> tables;
+    for (const char* tag : tags) {
+        QByteArray data = raw.fontTable(tag);
+        if (!data.isEmpty())
+            tables.emplace_back(tag, std::move(data));
+    }
+    const auto put32 = [](QByteArray& out, quint32 v) {
+        const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        out.append(b, 4);
+    };
+    const auto put16 = [](QByteArray& out, quint16 v) {
+        const char b[2] = {char(v >> 8), char(v)};
+        out.append(b, 2);
+    };
+    const bool outlinesInCff = std::any_of(tables.begin(), tables.end(),
+                                           [](const auto& t) { return qstrcmp(t.first, "CFF ") == 0; });
+    QByteArray file;
+    put32(file, outlinesInCff ? 0x4F54544F : 0x00010000);
+    const auto count = quint16(tables.size());
+    quint16 power = 1, log2 = 0;
+    while (power * 2 <= count) {
+        power *= 2;
+        ++log2;
+    }
+    put16(file, count);
+    put16(file, quint16(power * 16));
+    put16(file, log2);
+    put16(file, quint16(count * 16 - power * 16));
+    quint32 offset = quint32(12 + 16 * tables.size());
+    for (const auto& [tag, data] : tables) {
+        quint32 sum = 0;
+        for (qsizetype i = 0; i < data.size(); i += 4) {
+            quint32 word = 0;
+            for (int k = 0; k < 4; ++k)
+                word = (word << 8) | (i + k < data.size() ? quint8(data[i + k]) : 0);
+            sum += word;
+        }
+        file.append(tag, 4);
+        put32(file, sum);
+        put32(file, offset);
+        put32(file, quint32(data.size()));
+        offset += quint32((data.size() + 3) & ~3);
+    }
+    for (const auto& [tag, data] : tables) {
+        file += data;
+        file.append((4 - data.size() % 4) % 4, '\0');
+    }
+    return file;
+}
+
+// A PDF name made of the letters, digits and dashes of a font's name.
+QByteArray pdfName(const QByteArray& name)
+{
+    QByteArray out;
+    for (char c : name) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')
+            out += c;
+    }
+    return out.isEmpty() ? QByteArray("Font") : out;
+}
+
+// One face embedded in the document.
+struct Face {
+    explicit Face(const QRawFont& raw) : file(fontFileOf(raw))
+    {
+        blob = hb_blob_create(file.constData(), unsigned(file.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+        face = hb_face_create(blob, 0);
+        font = hb_font_create(face);
+        upem = std::max(1u, hb_face_get_upem(face));
+        hb_font_set_scale(font, int(upem), int(upem));
+        const QByteArray head = raw.fontTable("head");
+        const QByteArray os2 = raw.fontTable("OS/2");
+        const quint16 macStyle = be16(head, 44);
+        for (int i = 0; i < 4; ++i)
+            bbox[i] = qint16(be16(head, 36 + 2 * i));
+        const QByteArray post = raw.fontTable("post");
+        italicAngle = post.size() >= 8 ? qint16(be16(post, 4)) + be16(post, 6) / 65536.0 : 0;
+        isBold = (macStyle & 1) || be16(os2, 4) >= 600;
+        isItalic = (macStyle & 2) || italicAngle != 0;
+        cff = hb_face_reference_table(face, HB_TAG('C', 'F', 'F', ' ')) != hb_blob_get_empty();
+        char name[128];
+        unsigned length = sizeof name;
+        hb_ot_name_get_utf8(face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &length, name);
+        postScriptName = pdfName(length ? QByteArray(name, int(length)) : raw.familyName().toLatin1());
+    }
+    ~Face()
+    {
+        hb_font_destroy(font);
+        hb_face_destroy(face);
+        hb_blob_destroy(blob);
+    }
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+
+    // Remembers a glyph as used, with its width in thousandths of the em and its text.
+    int use(unsigned glyph, const QString& text)
+    {
+        if (glyph >= widths.size()) {
+            widths.resize(glyph + 1, -1);
+            texts.resize(glyph + 1);
+        }
+        if (widths[glyph] < 0) {
+            widths[glyph] = int(std::lround(hb_font_get_glyph_h_advance(font, glyph) * 1000.0 / upem));
+            texts[glyph] = text;
+        }
+        return widths[glyph];
+    }
+
+    QByteArray file;
+    hb_blob_t* blob = nullptr;
+    hb_face_t* face = nullptr;
+    hb_font_t* font = nullptr;
+    unsigned upem = 1000;
+    int bbox[4] = {};
+    double italicAngle = 0;
+    bool isBold = false;
+    bool isItalic = false;
+    bool cff = false;
+    QByteArray postScriptName;
+    int object = 0;              // the Type0 font, reserved when first used
+    std::vector<int> widths;     // by glyph: -1 while unused
+    std::vector<QString> texts;  // by glyph: the text it stands for
+};
+
+// A line shaped once: the operators that show it and its width in points.
+struct ShapedLine {
+    QByteArray show;
+    double width = 0;
+};
+
+// One of the document's fonts (a face at a size, with what the face lacks drawn by hand).
+struct FontUse {
+    std::size_t face = 0;
+    double size = 0;
+    double ascent = 0;  // points
+    bool fakeBold = false;
+    bool fakeItalic = false;
+    bool underline = false;
+    double underlineOffset = 0;  // points below the baseline
+    double underlineWidth = 0;
+    // Two generations, so a full cache keeps the lines used lately instead of starting over.
+    QHash<QString, ShapedLine> recent, older;
+};
+
+} // namespace
+
+struct PdfWriter::State {
+    QIODevice& out;
+    double pageWidth;   // points
+    double pageHeight;
+    QString title;
+    QByteArray buffer;
+    qint64 written = 0;
+    bool failed = false;
+    std::vector<qint64> offsets{0, 0, 0, 0, 0};  // by object number; 1-4 are reserved
+    static constexpr int kCatalog = 1, kPages = 2, kResources = 3, kInfo = 4;
+    std::vector<int> pages;
+    std::vector<std::unique_ptr<Face>> faces;
+    std::vector<QRawFont> faceFonts;  // what Qt drew each face from, to find it again
+    std::vector<std::optional<FontUse>> fontUses;  // by the document's font index
+    const PageFonts* fontsSeen = nullptr;
+    QHash<qint64, int> images;  // image cache key -> object
+    QImage measureDevice{1, 1, QImage::Format_Mono};
+    hb_buffer_t* shaping = hb_buffer_create();
+    z_stream deflater{};
+
+    State(QIODevice& device, QSizeF paper, const QString& t)
+        : out(device), pageWidth(paper.width() * kPtPerMm), pageHeight(paper.height() * kPtPerMm), title(t)
+    {
+        const int dotsPerMeter = int(kMeasureDpi / 25.4 * 1000 + 0.5);
+        measureDevice.setDotsPerMeterX(dotsPerMeter);
+        measureDevice.setDotsPerMeterY(dotsPerMeter);
+        deflateInit(&deflater, Z_BEST_SPEED);
+        buffer.reserve(kFlushAt + (kFlushAt >> 2));
+        buffer += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    }
+    ~State()
+    {
+        deflateEnd(&deflater);
+        hb_buffer_destroy(shaping);
+    }
+
+    int reserve()
+    {
+        offsets.push_back(0);
+        return int(offsets.size() - 1);
+    }
+    void beginObject(int number)
+    {
+        offsets[std::size_t(number)] = written + buffer.size();
+        appendInt(buffer, number);
+        buffer += " 0 obj\n";
+    }
+    void endObject()
+    {
+        buffer += "\nendobj\n";
+        if (buffer.size() >= kFlushAt)
+            flush();
+    }
+    void flush()
+    {
+        if (!failed && out.write(buffer) != buffer.size())
+            failed = true;
+        written += buffer.size();
+        buffer.clear();
+    }
+    // A stream object; `dictionary` holds the entries besides the length and the filter.
+    void writeStream(int number, const QByteArray& data, const QByteArray& dictionary, bool deflated = true)
+    {
+        beginObject(number);
+        buffer += "<<";
+        buffer += dictionary;
+        buffer += " /Length ";
+        if (deflated) {
+            const QByteArray packed = deflate(data);
+            appendInt(buffer, packed.size());
+            buffer += " /Filter /FlateDecode >>\nstream\n";
+            buffer += packed;
+        } else {
+            appendInt(buffer, data.size());
+            buffer += " >>\nstream\n";
+            buffer += data;
+        }
+        buffer += "\nendstream";
+        endObject();
+    }
+    QByteArray deflate(const QByteArray& data)
+    {
+        deflateReset(&deflater);
+        QByteArray packed(qsizetype(deflateBound(&deflater, uLong(data.size()))), Qt::Uninitialized);
+        deflater.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+        deflater.avail_in = uInt(data.size());
+        deflater.next_out = reinterpret_cast<Bytef*>(packed.data());
+        deflater.avail_out = uInt(packed.size());
+        ::deflate(&deflater, Z_FINISH);
+        packed.truncate(qsizetype(deflater.total_out));
+        return packed;
+    }
+
+    FontUse& fontUse(const PageFonts& fonts, quint16 index)
+    {
+        if (&fonts != fontsSeen) {  // another run's font table
+            fontUses.clear();
+            fontsSeen = &fonts;
+        }
+        if (fontUses.size() <= index)
+            fontUses.resize(std::size_t(index) + 1);
+        auto& slot = fontUses[index];
+        if (!slot) {
+            const QFont& font = fonts.fonts[index];
+            const QRawFont raw = QRawFont::fromFont(font);
+            FontUse use;
+            use.face = faceOf(raw);
+            use.size = font.pointSizeF();
+            const QFontMetricsF metrics(font, &measureDevice);
+            const double ptPerPixel = 72.0 / kMeasureDpi;
+            use.ascent = metrics.ascent() * ptPerPixel;
+            use.underline = font.underline();
+            use.underlineOffset = metrics.underlinePos() * ptPerPixel;
+            use.underlineWidth = metrics.lineWidth() * ptPerPixel;
+            const Face& face = *faces[use.face];
+            use.fakeBold = font.weight() >= QFont::DemiBold && !face.isBold;
+            use.fakeItalic = font.italic() && !face.isItalic;
+            slot = std::move(use);
+        }
+        return *slot;
+    }
+    std::size_t faceOf(const QRawFont& raw)
+    {
+        for (std::size_t i = 0; i < faceFonts.size(); ++i) {
+            if (faceFonts[i].familyName() == raw.familyName() && faceFonts[i].styleName() == raw.styleName())
+                return i;
+        }
+        faces.push_back(std::make_unique<Face>(raw));
+        faceFonts.push_back(raw);
+        return faces.size() - 1;
+    }
+
+    const ShapedLine& shaped(FontUse& use, const QString& text)
+    {
+        if (const auto it = use.recent.constFind(text); it != use.recent.cend())
+            return *it;
+        if (use.recent.size() >= kLinesPerGeneration) {
+            use.older = std::move(use.recent);
+            use.recent = {};
+        }
+        if (const auto it = use.older.constFind(text); it != use.older.cend())
+            return *use.recent.insert(text, *it);
+        return *use.recent.insert(text, shape(use, text));
+    }
+
+    // Glyphs are placed where HarfBuzz puts them; a string carries the font's own widths, so a
+    // correction is written only where the shaping moved a glyph (kerning).
+    ShapedLine shape(const FontUse& use, const QString& text)
+    {
+        Face& face = *faces[use.face];
+        hb_buffer_clear_contents(shaping);
+        hb_buffer_add_utf16(shaping, reinterpret_cast<const uint16_t*>(text.utf16()), int(text.size()), 0,
+                            int(text.size()));
+        hb_buffer_guess_segment_properties(shaping);
+        hb_shape(face.font, shaping, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(shaping, &count);
+        const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(shaping, nullptr);
+
+        // Each glyph stands for the characters from its cluster to the next one.
+        std::vector<unsigned> starts(count);
+        for (unsigned i = 0; i < count; ++i)
+            starts[i] = info[i].cluster;
+        std::sort(starts.begin(), starts.end());
+        starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+
+        ShapedLine line;
+        QByteArray& show = line.show;
+        bool adjusted = false;
+        const double toThousandths = 1000.0 / face.upem;
+        double pen = 0;       // where the shaping puts the next glyph, in font units
+        double written = 0;   // where the string has got to, in thousandths of the em
+        show += "[<";
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned cluster = info[i].cluster;
+            const auto next = std::upper_bound(starts.begin(), starts.end(), cluster);
+            const unsigned end = next == starts.end() ? unsigned(text.size()) : *next;
+            const int width = face.use(info[i].codepoint, text.mid(cluster, end - cluster));
+            const double target = (pen + position[i].x_offset) * toThousandths;
+            const long correction = std::lround(written - target);
+            if (correction != 0) {
+                show += '>';
+                appendInt(show, correction);
+                show += '<';
+                written -= double(correction);
+                adjusted = true;
+            }
+            appendHex4(show, info[i].codepoint);
+            written += width;
+            pen += position[i].x_advance;
+        }
+        show += ">]TJ\n";
+        if (!adjusted) {  // the plain form
+            show.remove(0, 1);
+            show.chop(4);
+            show += "Tj\n";
+        }
+        line.width = pen * use.size / face.upem;
+        return line;
+    }
+
+    int imageObject(const QImage& image)
+    {
+        if (const auto it = images.constFind(image.cacheKey()); it != images.cend())
+            return *it;
+        const int number = reserve();
+        QByteArray dictionary = " /Type /XObject /Subtype /Image /Width ";
+        appendInt(dictionary, image.width());
+        dictionary += " /Height ";
+        appendInt(dictionary, image.height());
+        dictionary += " /BitsPerComponent 8";
+        if (image.hasAlphaChannel()) {
+            const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
+            QByteArray mask;
+            mask.reserve(qsizetype(alpha.width()) * alpha.height());
+            for (int y = 0; y < alpha.height(); ++y)
+                mask.append(reinterpret_cast<const char*>(alpha.constScanLine(y)), alpha.width());
+            const int maskNumber = reserve();
+            QByteArray maskDictionary = dictionary + " /ColorSpace /DeviceGray";
+            writeStream(maskNumber, mask, maskDictionary);
+            dictionary += " /SMask ";
+            appendInt(dictionary, maskNumber);
+            dictionary += " 0 R";
+        }
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+        QByteArray pixels;
+        pixels.reserve(qsizetype(rgb.width()) * rgb.height() * 3);
+        for (int y = 0; y < rgb.height(); ++y)
+            pixels.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), qsizetype(rgb.width()) * 3);
+        writeStream(number, pixels, dictionary + " /ColorSpace /DeviceRGB");
+        images.insert(image.cacheKey(), number);
+        return number;
+    }
+
+    QByteArray content(const Page& page, const PageFonts& fonts);
+    void writeFont(Face& face);
+    void writePage(const QByteArray& content);
+};
+
+QByteArray PdfWriter::State::content(const Page& page, const PageFonts& fonts)
+{
+    QByteArray c;
+    c.reserve(16384);
+    const auto x = [](double mm) { return mm * kPtPerMm; };
+    const auto y = [this](double mm) { return pageHeight - mm * kPtPerMm; };
+    const auto point = [&c](double px, double py) {
+        appendNumber(c, px);
+        c += ' ';
+        appendNumber(c, py);
+        c += ' ';
+    };
+
+    for (const PagePicture& p : page.pictures) {
+        if (p.image.isNull())
+            continue;
+        const int number = imageObject(p.image);
+        c += "q ";
+        appendNumber(c, p.box.width() * kPtPerMm);
+        c += " 0 0 ";
+        appendNumber(c, p.box.height() * kPtPerMm);
+        c += ' ';
+        point(x(p.box.left()), y(p.box.bottom()));
+        c += "cm /Im";
+        appendInt(c, number);
+        c += " Do Q\n";
+    }
+
+    c += "0 J\n";
+    double lineWidth = -1;
+    QRgb strokeColor = 0;
+    const auto stroke = [&](QPointF from, QPointF to, double width, QRgb color) {
+        if (width != lineWidth) {
+            appendNumber(c, width);
+            c += " w\n";
+            lineWidth = width;
+        }
+        if (color != strokeColor || strokeColor == 0) {
+            for (int part : {qRed(color), qGreen(color), qBlue(color)}) {
+                appendNumber(c, part / 255.0);
+                c += ' ';
+            }
+            c += "RG\n";
+            strokeColor = color;
+        }
+        point(from.x(), from.y());
+        c += "m ";
+        point(to.x(), to.y());
+        c += "l S\n";
+    };
+    for (const PageLine& l : page.lines) {
+        stroke({x(l.line.x1()), y(l.line.y1())}, {x(l.line.x2()), y(l.line.y2())}, l.width * kPtPerMm,
+               l.color | 0xff000000u);
+    }
+
+    struct Underline {
+        double x, y, width, thickness;
+    };
+    std::vector<Underline> underlines;
+    if (!page.texts.empty())
+        c += "BT\n0 g\n";
+    int currentFont = -1;
+    bool fakeBold = false;
+    for (const PageText& t : page.texts) {
+        FontUse& use = fontUse(fonts, t.font);
+        if (int(t.font) != currentFont) {
+            c += "/F";
+            appendInt(c, qsizetype(use.face) + 1);
+            c += ' ';
+            appendNumber(c, use.size);
+            c += " Tf\n";
+            currentFont = t.font;
+            if (use.fakeBold != fakeBold) {
+                if (use.fakeBold) {
+                    c += "2 Tr 0 G ";
+                    appendNumber(c, use.size / 30);
+                    c += " w\n";
+                    lineWidth = -1;
+                    strokeColor = 0;
+                } else {
+                    c += "0 Tr\n";
+                }
+                fakeBold = use.fakeBold;
+            }
+        }
+        const double left = x(t.box.left());
+        const double boxWidth = t.box.width() * kPtPerMm;
+        const double lineHeight = fonts.lineHeights[t.font] * kPtPerMm;
+        double baseline = y(t.box.top()) - use.ascent;
+        qsizetype start = 0;
+        while (start <= t.text.size()) {
+            qsizetype end = t.text.indexOf(QLatin1Char('\n'), start);
+            if (end < 0)
+                end = t.text.size();
+            const QString text = start == 0 && end == t.text.size() ? t.text : t.text.mid(start, end - start);
+            start = end + 1;
+            if (!text.isEmpty()) {
+                const ShapedLine& line = shaped(use, text);
+                double at = left;
+                if (t.align & Qt::AlignRight)
+                    at += boxWidth - line.width;
+                else if (t.align & Qt::AlignHCenter)
+                    at += (boxWidth - line.width) / 2;
+                c += use.fakeItalic ? "1 0 0.21 1 " : "1 0 0 1 ";
+                point(at, baseline);
+                c += "Tm ";
+                c += line.show;
+                if (use.underline)
+                    underlines.push_back({at, baseline - use.underlineOffset, line.width, use.underlineWidth});
+            }
+            baseline -= lineHeight;
+        }
+    }
+    if (!page.texts.empty())
+        c += fakeBold ? "0 Tr ET\n" : "ET\n";
+    for (const Underline& u : underlines)
+        stroke({u.x, u.y}, {u.x + u.width, u.y}, u.thickness, 0xff000000u);
+    return c;
+}
+
+void PdfWriter::State::writePage(const QByteArray& content)
+{
+    const int number = reserve();
+    const int contentNumber = reserve();
+    pages.push_back(number);
+    beginObject(number);
+    buffer += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
+    appendNumber(buffer, pageWidth);
+    buffer += ' ';
+    appendNumber(buffer, pageHeight);
+    buffer += "] /Resources 3 0 R /Contents ";
+    appendInt(buffer, contentNumber);
+    buffer += " 0 R >>";
+    endObject();
+    writeStream(contentNumber, content, {});
+}
+
+void PdfWriter::State::writeFont(Face& face)
+{
+    std::vector<unsigned> glyphs;
+    for (std::size_t g = 0; g < face.widths.size(); ++g) {
+        if (face.widths[g] >= 0)
+            glyphs.push_back(unsigned(g));
+    }
+    // The subset's tag names the glyphs it holds, as readers expect of a subset's name.
+    QByteArray tag(6, 'A');
+    {
+        quint64 h = 1469598103934665603ull;
+        for (unsigned g : glyphs)
+            h = (h ^ g) * 1099511628211ull;
+        for (char& letter : tag) {
+            letter = char('A' + h % 26);
+            h /= 26;
+        }
+    }
+    const QByteArray baseName = tag + '+' + face.postScriptName;
+
+    // Glyph numbers stay as they are, so the font maps character codes to glyphs one to one.
+    QByteArray subset;
+    if (hb_subset_input_t* input = hb_subset_input_create_or_fail()) {
+        hb_set_t* keep = hb_subset_input_glyph_set(input);
+        hb_set_add(keep, 0);
+        for (unsigned g : glyphs)
+            hb_set_add(keep, g);
+        hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+        if (hb_face_t* cut = hb_subset_or_fail(face.face, input)) {
+            hb_blob_t* blob = hb_face_reference_blob(cut);
+            unsigned length = 0;
+            const char* data = hb_blob_get_data(blob, &length);
+            subset = QByteArray(data, qsizetype(length));
+            hb_blob_destroy(blob);
+            hb_face_destroy(cut);
+        }
+        hb_subset_input_destroy(input);
+    }
+    if (subset.isEmpty())
+        subset = face.file;
+
+    const int descendant = reserve(), descriptor = reserve(), fontFile = reserve(), toUnicode = reserve();
+    const auto ref = [](QByteArray& out, int number) {
+        appendInt(out, number);
+        out += " 0 R";
+    };
+    beginObject(face.object);
+    buffer += "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseName + " /Encoding /Identity-H /DescendantFonts [";
+    ref(buffer, descendant);
+    buffer += "] /ToUnicode ";
+    ref(buffer, toUnicode);
+    buffer += " >>";
+    endObject();
+
+    beginObject(descendant);
+    buffer += face.cff ? "<< /Type /Font /Subtype /CIDFontType0" : "<< /Type /Font /Subtype /CIDFontType2";
+    buffer += " /BaseFont /" + baseName +
+              " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor ";
+    ref(buffer, descriptor);
+    if (!face.cff)
+        buffer += " /CIDToGIDMap /Identity";
+    buffer += " /W [";
+    for (std::size_t i = 0; i < glyphs.size();) {  // runs of consecutive glyphs
+        buffer += ' ';
+        appendInt(buffer, glyphs[i]);
+        buffer += " [";
+        std::size_t j = i;
+        do {
+            buffer += ' ';
+            appendInt(buffer, face.widths[glyphs[j]]);
+            ++j;
+        } while (j < glyphs.size() && glyphs[j] == glyphs[j - 1] + 1);
+        buffer += " ]";
+        i = j;
+    }
+    buffer += " ] >>";
+    endObject();
+
+    const auto scaled = [&face](double units) { return std::lround(units * 1000.0 / face.upem); };
+    hb_font_extents_t extents{};
+    hb_font_get_h_extents(face.font, &extents);
+    hb_position_t capHeight = 0;
+    if (!hb_ot_metrics_get_position(face.font, HB_OT_METRICS_TAG_CAP_HEIGHT, &capHeight) || capHeight == 0)
+        capHeight = extents.ascender;
+    beginObject(descriptor);
+    buffer += "<< /Type /FontDescriptor /FontName /" + baseName + " /Flags ";
+    appendInt(buffer, face.isItalic ? 4 + 64 : 4);
+    buffer += " /FontBBox [";
+    for (int v : face.bbox) {
+        buffer += ' ';
+        appendInt(buffer, scaled(v));
+    }
+    buffer += " ] /ItalicAngle ";
+    appendNumber(buffer, face.italicAngle);
+    buffer += " /Ascent ";
+    appendInt(buffer, scaled(extents.ascender));
+    buffer += " /Descent ";
+    appendInt(buffer, scaled(extents.descender));
+    buffer += " /CapHeight ";
+    appendInt(buffer, scaled(capHeight));
+    buffer += face.isBold ? " /StemV 140 " : " /StemV 80 ";
+    buffer += face.cff ? "/FontFile3 " : "/FontFile2 ";
+    ref(buffer, fontFile);
+    buffer += " >>";
+    endObject();
+
+    QByteArray fileDictionary = face.cff ? QByteArray(" /Subtype /OpenType") : QByteArray(" /Length1 ");
+    if (!face.cff)
+        appendInt(fileDictionary, subset.size());
+    writeStream(fontFile, subset, fileDictionary);
+
+    QByteArray cmap =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::vector<unsigned> mapped;
+    for (unsigned g : glyphs) {
+        if (!face.texts[g].isEmpty())
+            mapped.push_back(g);
+    }
+    for (std::size_t i = 0; i < mapped.size(); i += 100) {  // at most 100 entries a block
+        const std::size_t n = std::min<std::size_t>(100, mapped.size() - i);
+        appendInt(cmap, qsizetype(n));
+        cmap += " beginbfchar\n";
+        for (std::size_t k = i; k < i + n; ++k) {
+            cmap += '<';
+            appendHex4(cmap, mapped[k]);
+            cmap += "> <";
+            for (QChar ch : face.texts[mapped[k]])
+                appendHex4(cmap, ch.unicode());
+            cmap += ">\n";
+        }
+        cmap += "endbfchar\n";
+    }
+    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    writeStream(toUnicode, cmap, {});
+}
+
+PdfWriter::PdfWriter(QIODevice& out, QSizeF paper, const QString& title)
+    : d(std::make_unique<State>(out, paper, title))
+{
+}
+
+PdfWriter::~PdfWriter() = default;
+
+bool PdfWriter::addPage(const Page& page, const PageFonts& fonts)
+{
+    d->writePage(d->content(page, fonts));
+    return !d->failed;
+}
+
+bool PdfWriter::finish()
+{
+    State& s = *d;
+    if (s.pages.empty())  // a document has at least one page, if an empty one
+        s.writePage({});
+    for (const auto& face : s.faces) {
+        face->object = s.reserve();
+        s.writeFont(*face);
+    }
+
+    s.beginObject(State::kResources);
+    s.buffer += "<< /ProcSet [/PDF /Text /ImageB /ImageC] /Font <<";
+    for (std::size_t i = 0; i < s.faces.size(); ++i) {
+        s.buffer += " /F";
+        appendInt(s.buffer, qsizetype(i) + 1);
+        s.buffer += ' ';
+        appendInt(s.buffer, s.faces[i]->object);
+        s.buffer += " 0 R";
+    }
+    s.buffer += " >> /XObject <<";
+    for (auto it = s.images.cbegin(); it != s.images.cend(); ++it) {
+        s.buffer += " /Im";
+        appendInt(s.buffer, it.value());
+        s.buffer += ' ';
+        appendInt(s.buffer, it.value());
+        s.buffer += " 0 R";
+    }
+    s.buffer += " >> >>";
+    s.endObject();
+
+    s.beginObject(State::kPages);
+    s.buffer += "<< /Type /Pages /Count ";
+    appendInt(s.buffer, qsizetype(s.pages.size()));
+    s.buffer += " /Kids [";
+    for (int page : s.pages) {
+        s.buffer += ' ';
+        appendInt(s.buffer, page);
+        s.buffer += " 0 R";
+        if (s.buffer.size() >= kFlushAt)
+            s.flush();
+    }
+    s.buffer += " ] >>";
+    s.endObject();
+
+    s.beginObject(State::kCatalog);
+    s.buffer += "<< /Type /Catalog /Pages 2 0 R >>";
+    s.endObject();
+
+    s.beginObject(State::kInfo);
+    s.buffer += "<< /Title " + textString(s.title) + " /Creator (Zelvanor) /Producer (Zelvanor) /CreationDate (D:" +
+                QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z) >>";
+    s.endObject();
+
+    const qint64 xref = s.written + s.buffer.size();
+    s.buffer += "xref\n0 ";
+    appendInt(s.buffer, qsizetype(s.offsets.size()));
+    s.buffer += "\n0000000000 65535 f \n";
+    char entry[21];
+    for (std::size_t i = 1; i < s.offsets.size(); ++i) {
+        std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(s.offsets[i]));
+        s.buffer.append(entry, 20);
+    }
+    s.buffer += "trailer\n<< /Size ";
+    appendInt(s.buffer, qsizetype(s.offsets.size()));
+    s.buffer += " /Root 1 0 R /Info 4 0 R >>\nstartxref\n";
+    appendInt(s.buffer, xref);
+    s.buffer += "\n%%EOF\n";
+    s.flush();
+    return !s.failed;
+}
+
+} // namespace zv
