@@ -55,6 +55,21 @@ void appendInt(QByteArray& out, long long value)
     out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr - buf);
 }
 
+// A glyph number as two bytes of a literal string.
+void appendGlyph(QByteArray& out, unsigned glyph)
+{
+    for (const char byte : {char(glyph >> 8), char(glyph)}) {
+        if (byte == '(' || byte == ')' || byte == '\\') {
+            out += '\\';
+            out += byte;
+        } else if (byte == '\r') {  // a bare carriage return would be read as a line end
+            out += "\\r";
+        } else {
+            out += byte;
+        }
+    }
+}
+
 void appendHex4(QByteArray& out, unsigned value)
 {
     const char digits[4] = {kHex[(value >> 12) & 15], kHex[(value >> 8) & 15], kHex[(value >> 4) & 15], kHex[value & 15]};
@@ -179,14 +194,14 @@ struct Face {
     Face& operator=(const Face&) = delete;
 
     // Remembers a glyph as used, with its width in thousandths of the em and its text.
-    int use(unsigned glyph, const QString& text)
+    double use(unsigned glyph, const QString& text)
     {
         if (glyph >= widths.size()) {
             widths.resize(glyph + 1, -1);
             texts.resize(glyph + 1);
         }
         if (widths[glyph] < 0) {
-            widths[glyph] = int(std::lround(hb_font_get_glyph_h_advance(font, glyph) * 1000.0 / upem));
+            widths[glyph] = std::round(hb_font_get_glyph_h_advance(font, glyph) * 100000.0 / upem) / 100;
             texts[glyph] = text;
         }
         return widths[glyph];
@@ -204,7 +219,7 @@ struct Face {
     bool cff = false;
     QByteArray postScriptName;
     int object = 0;              // the Type0 font, reserved when first used
-    std::vector<int> widths;     // by glyph: -1 while unused
+    std::vector<double> widths;  // by glyph: -1 while unused
     std::vector<QString> texts;  // by glyph: the text it stands for
 };
 
@@ -402,26 +417,28 @@ struct PdfWriter::State {
         const double toThousandths = 1000.0 / face.upem;
         double pen = 0;       // where the shaping puts the next glyph, in font units
         double written = 0;   // where the string has got to, in thousandths of the em
-        show += "[<";
+        show += "[(";
         for (unsigned i = 0; i < count; ++i) {
             const unsigned cluster = info[i].cluster;
             const auto next = std::upper_bound(starts.begin(), starts.end(), cluster);
             const unsigned end = next == starts.end() ? unsigned(text.size()) : *next;
-            const int width = face.use(info[i].codepoint, text.mid(cluster, end - cluster));
-            const double target = (pen + position[i].x_offset) * toThousandths;
-            const long correction = std::lround(written - target);
-            if (correction != 0) {
-                show += '>';
+            const double width = face.use(info[i].codepoint, text.mid(cluster, end - cluster));
+            // Less than a thousandth of the em is left as it is: the widths are exact to a
+            // hundredth, so only the shaping's own moves (kerning) are written.
+            const double off = written - (pen + position[i].x_offset) * toThousandths;
+            if (std::abs(off) >= 1) {
+                const long correction = std::lround(off);
+                show += ')';
                 appendInt(show, correction);
-                show += '<';
+                show += '(';
                 written -= double(correction);
                 adjusted = true;
             }
-            appendHex4(show, info[i].codepoint);
+            appendGlyph(show, info[i].codepoint);
             written += width;
             pen += position[i].x_advance;
         }
-        show += ">]TJ\n";
+        show += ")]TJ\n";
         if (!adjusted) {  // the plain form
             show.remove(0, 1);
             show.chop(4);
@@ -675,7 +692,7 @@ void PdfWriter::State::writeFont(Face& face)
         std::size_t j = i;
         do {
             buffer += ' ';
-            appendInt(buffer, face.widths[glyphs[j]]);
+            appendNumber(buffer, face.widths[glyphs[j]]);
             ++j;
         } while (j < glyphs.size() && glyphs[j] == glyphs[j - 1] + 1);
         buffer += " ]";
