@@ -1,11 +1,12 @@
 #include "report/pdfwriter.h"
 
+#include "report/fontface.h"
+
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QIODevice>
 #include <QImage>
-#include <QRawFont>
 
 #include <hb-ot.h>
 #include <hb-subset.h>
@@ -85,113 +86,9 @@ QByteArray textString(const QString& text)
     return out + '>';
 }
 
-quint16 be16(const QByteArray& table, int offset)
-{
-    if (table.size() < offset + 2)
-        return 0;
-    return quint16((quint8(table[offset]) << 8) | quint8(table[offset + 1]));
-}
-
-// The face Qt draws a font with, as one font file made of its tables: HarfBuzz shapes with it
-// and cuts the embedded subset from it, so the glyph numbers are the ones Qt would use.
-QByteArray fontFileOf(const QRawFont& raw)
-{
-    static const char* const tags[] = {"CFF ", "GDEF", "GPOS", "GSUB", "OS/2", "cmap", "cvt ", "fpgm", "gasp",
-                                       "glyf", "head", "hhea", "hmtx", "kern", "loca", "maxp", "name", "post",
-                                       "prep", "vhea", "vmtx"};
-    std::vector<std::pair<const char*, QByteArray>> tables;
-    for (const char* tag : tags) {
-        QByteArray data = raw.fontTable(tag);
-        if (!data.isEmpty())
-            tables.emplace_back(tag, std::move(data));
-    }
-    const auto put32 = [](QByteArray& out, quint32 v) {
-        const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-        out.append(b, 4);
-    };
-    const auto put16 = [](QByteArray& out, quint16 v) {
-        const char b[2] = {char(v >> 8), char(v)};
-        out.append(b, 2);
-    };
-    const bool outlinesInCff = std::any_of(tables.begin(), tables.end(),
-                                           [](const auto& t) { return qstrcmp(t.first, "CFF ") == 0; });
-    QByteArray file;
-    put32(file, outlinesInCff ? 0x4F54544F : 0x00010000);
-    const auto count = quint16(tables.size());
-    quint16 power = 1, log2 = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++log2;
-    }
-    put16(file, count);
-    put16(file, quint16(power * 16));
-    put16(file, log2);
-    put16(file, quint16(count * 16 - power * 16));
-    quint32 offset = quint32(12 + 16 * tables.size());
-    for (const auto& [tag, data] : tables) {
-        quint32 sum = 0;
-        for (qsizetype i = 0; i < data.size(); i += 4) {
-            quint32 word = 0;
-            for (int k = 0; k < 4; ++k)
-                word = (word << 8) | (i + k < data.size() ? quint8(data[i + k]) : 0);
-            sum += word;
-        }
-        file.append(tag, 4);
-        put32(file, sum);
-        put32(file, offset);
-        put32(file, quint32(data.size()));
-        offset += quint32((data.size() + 3) & ~3);
-    }
-    for (const auto& [tag, data] : tables) {
-        file += data;
-        file.append((4 - data.size() % 4) % 4, '\0');
-    }
-    return file;
-}
-
-// A PDF name made of the letters, digits and dashes of a font's name.
-QByteArray pdfName(const QByteArray& name)
-{
-    QByteArray out;
-    for (char c : name) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')
-            out += c;
-    }
-    return out.isEmpty() ? QByteArray("Font") : out;
-}
-
-// One face embedded in the document.
+// A face as the document uses it: the glyphs used, their widths and texts.
 struct Face {
-    explicit Face(const QRawFont& raw) : file(fontFileOf(raw))
-    {
-        blob = hb_blob_create(file.constData(), unsigned(file.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-        face = hb_face_create(blob, 0);
-        font = hb_font_create(face);
-        upem = std::max(1u, hb_face_get_upem(face));
-        hb_font_set_scale(font, int(upem), int(upem));
-        const QByteArray head = raw.fontTable("head");
-        const QByteArray os2 = raw.fontTable("OS/2");
-        const quint16 macStyle = be16(head, 44);
-        for (int i = 0; i < 4; ++i)
-            bbox[i] = qint16(be16(head, 36 + 2 * i));
-        const QByteArray post = raw.fontTable("post");
-        italicAngle = post.size() >= 8 ? qint16(be16(post, 4)) + be16(post, 6) / 65536.0 : 0;
-        isBold = (macStyle & 1) || be16(os2, 4) >= 600;
-        isItalic = (macStyle & 2) || italicAngle != 0;
-        cff = hb_face_reference_table(face, HB_TAG('C', 'F', 'F', ' ')) != hb_blob_get_empty();
-        char name[128];
-        unsigned length = sizeof name;
-        hb_ot_name_get_utf8(face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &length, name);
-        postScriptName = pdfName(length ? QByteArray(name, int(length)) : raw.familyName().toLatin1());
-    }
-    ~Face()
-    {
-        hb_font_destroy(font);
-        hb_face_destroy(face);
-        hb_blob_destroy(blob);
-    }
-    Face(const Face&) = delete;
-    Face& operator=(const Face&) = delete;
+    explicit Face(const FontFace& f) : font(f) {}
 
     // Remembers a glyph as used, with its width in thousandths of the em and its text.
     double use(unsigned glyph, const QString& text)
@@ -201,23 +98,13 @@ struct Face {
             texts.resize(glyph + 1);
         }
         if (widths[glyph] < 0) {
-            widths[glyph] = std::round(hb_font_get_glyph_h_advance(font, glyph) * 100000.0 / upem) / 100;
+            widths[glyph] = std::round(hb_font_get_glyph_h_advance(font.font(), glyph) * 100000.0 / font.unitsPerEm()) / 100;
             texts[glyph] = text;
         }
         return widths[glyph];
     }
 
-    QByteArray file;
-    hb_blob_t* blob = nullptr;
-    hb_face_t* face = nullptr;
-    hb_font_t* font = nullptr;
-    unsigned upem = 1000;
-    int bbox[4] = {};
-    double italicAngle = 0;
-    bool isBold = false;
-    bool isItalic = false;
-    bool cff = false;
-    QByteArray postScriptName;
+    const FontFace& font;
     int object = 0;              // the Type0 font, reserved when first used
     std::vector<double> widths;  // by glyph: -1 while unused
     std::vector<QString> texts;  // by glyph: the text it stands for
@@ -257,7 +144,6 @@ struct PdfWriter::State {
     static constexpr int kCatalog = 1, kPages = 2, kResources = 3, kInfo = 4;
     std::vector<int> pages;
     std::vector<std::unique_ptr<Face>> faces;
-    std::vector<QRawFont> faceFonts;  // what Qt drew each face from, to find it again
     std::vector<std::optional<FontUse>> fontUses;  // by the document's font index
     const PageFonts* fontsSeen = nullptr;
     QHash<qint64, int> images;  // image cache key -> object
@@ -349,9 +235,8 @@ struct PdfWriter::State {
         auto& slot = fontUses[index];
         if (!slot) {
             const QFont& font = fonts.fonts[index];
-            const QRawFont raw = QRawFont::fromFont(font);
             FontUse use;
-            use.face = faceOf(raw);
+            use.face = faceOf(FontFace::of(font));
             use.size = font.pointSizeF();
             const QFontMetricsF metrics(font, &measureDevice);
             const double ptPerPixel = 72.0 / kMeasureDpi;
@@ -360,20 +245,19 @@ struct PdfWriter::State {
             use.underlineOffset = metrics.underlinePos() * ptPerPixel;
             use.underlineWidth = metrics.lineWidth() * ptPerPixel;
             const Face& face = *faces[use.face];
-            use.fakeBold = font.weight() >= QFont::DemiBold && !face.isBold;
-            use.fakeItalic = font.italic() && !face.isItalic;
+            use.fakeBold = font.weight() >= QFont::DemiBold && !face.font.isBold;
+            use.fakeItalic = font.italic() && !face.font.isItalic;
             slot = std::move(use);
         }
         return *slot;
     }
-    std::size_t faceOf(const QRawFont& raw)
+    std::size_t faceOf(const FontFace& font)
     {
-        for (std::size_t i = 0; i < faceFonts.size(); ++i) {
-            if (faceFonts[i].familyName() == raw.familyName() && faceFonts[i].styleName() == raw.styleName())
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            if (&faces[i]->font == &font)
                 return i;
         }
-        faces.push_back(std::make_unique<Face>(raw));
-        faceFonts.push_back(raw);
+        faces.push_back(std::make_unique<Face>(font));
         return faces.size() - 1;
     }
 
@@ -395,11 +279,7 @@ struct PdfWriter::State {
     ShapedLine shape(const FontUse& use, const QString& text)
     {
         Face& face = *faces[use.face];
-        hb_buffer_clear_contents(shaping);
-        hb_buffer_add_utf16(shaping, reinterpret_cast<const uint16_t*>(text.utf16()), int(text.size()), 0,
-                            int(text.size()));
-        hb_buffer_guess_segment_properties(shaping);
-        hb_shape(face.font, shaping, nullptr, 0);
+        face.font.shape(shaping, text);
         unsigned count = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(shaping, &count);
         const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(shaping, nullptr);
@@ -414,7 +294,7 @@ struct PdfWriter::State {
         ShapedLine line;
         QByteArray& show = line.show;
         bool adjusted = false;
-        const double toThousandths = 1000.0 / face.upem;
+        const double toThousandths = 1000.0 / face.font.unitsPerEm();
         double pen = 0;       // where the shaping puts the next glyph, in font units
         double written = 0;   // where the string has got to, in thousandths of the em
         show += "[(";
@@ -444,7 +324,7 @@ struct PdfWriter::State {
             show.chop(4);
             show += "Tj\n";
         }
-        line.width = pen * use.size / face.upem;
+        line.width = pen * use.size / face.font.unitsPerEm();
         return line;
     }
 
@@ -641,7 +521,7 @@ void PdfWriter::State::writeFont(Face& face)
             h /= 26;
         }
     }
-    const QByteArray baseName = tag + '+' + face.postScriptName;
+    const QByteArray baseName = tag + '+' + face.font.postScriptName;
 
     // Glyph numbers stay as they are, so the font maps character codes to glyphs one to one.
     QByteArray subset;
@@ -651,7 +531,7 @@ void PdfWriter::State::writeFont(Face& face)
         for (unsigned g : glyphs)
             hb_set_add(keep, g);
         hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
-        if (hb_face_t* cut = hb_subset_or_fail(face.face, input)) {
+        if (hb_face_t* cut = hb_subset_or_fail(face.font.face(), input)) {
             hb_blob_t* blob = hb_face_reference_blob(cut);
             unsigned length = 0;
             const char* data = hb_blob_get_data(blob, &length);
@@ -662,7 +542,7 @@ void PdfWriter::State::writeFont(Face& face)
         hb_subset_input_destroy(input);
     }
     if (subset.isEmpty())
-        subset = face.file;
+        subset = face.font.file();
 
     const int descendant = reserve(), descriptor = reserve(), fontFile = reserve(), toUnicode = reserve();
     const auto ref = [](QByteArray& out, int number) {
@@ -678,11 +558,11 @@ void PdfWriter::State::writeFont(Face& face)
     endObject();
 
     beginObject(descendant);
-    buffer += face.cff ? "<< /Type /Font /Subtype /CIDFontType0" : "<< /Type /Font /Subtype /CIDFontType2";
+    buffer += face.font.outlinesInCff ? "<< /Type /Font /Subtype /CIDFontType0" : "<< /Type /Font /Subtype /CIDFontType2";
     buffer += " /BaseFont /" + baseName +
               " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor ";
     ref(buffer, descriptor);
-    if (!face.cff)
+    if (!face.font.outlinesInCff)
         buffer += " /CIDToGIDMap /Identity";
     buffer += " /W [";
     for (std::size_t i = 0; i < glyphs.size();) {  // runs of consecutive glyphs
@@ -701,36 +581,36 @@ void PdfWriter::State::writeFont(Face& face)
     buffer += " ] >>";
     endObject();
 
-    const auto scaled = [&face](double units) { return std::lround(units * 1000.0 / face.upem); };
+    const auto scaled = [&face](double units) { return std::lround(units * 1000.0 / face.font.unitsPerEm()); };
     hb_font_extents_t extents{};
-    hb_font_get_h_extents(face.font, &extents);
+    hb_font_get_h_extents(face.font.font(), &extents);
     hb_position_t capHeight = 0;
-    if (!hb_ot_metrics_get_position(face.font, HB_OT_METRICS_TAG_CAP_HEIGHT, &capHeight) || capHeight == 0)
+    if (!hb_ot_metrics_get_position(face.font.font(), HB_OT_METRICS_TAG_CAP_HEIGHT, &capHeight) || capHeight == 0)
         capHeight = extents.ascender;
     beginObject(descriptor);
     buffer += "<< /Type /FontDescriptor /FontName /" + baseName + " /Flags ";
-    appendInt(buffer, face.isItalic ? 4 + 64 : 4);
+    appendInt(buffer, face.font.isItalic ? 4 + 64 : 4);
     buffer += " /FontBBox [";
-    for (int v : face.bbox) {
+    for (int v : face.font.boundingBox) {
         buffer += ' ';
         appendInt(buffer, scaled(v));
     }
     buffer += " ] /ItalicAngle ";
-    appendNumber(buffer, face.italicAngle);
+    appendNumber(buffer, face.font.italicAngle);
     buffer += " /Ascent ";
     appendInt(buffer, scaled(extents.ascender));
     buffer += " /Descent ";
     appendInt(buffer, scaled(extents.descender));
     buffer += " /CapHeight ";
     appendInt(buffer, scaled(capHeight));
-    buffer += face.isBold ? " /StemV 140 " : " /StemV 80 ";
-    buffer += face.cff ? "/FontFile3 " : "/FontFile2 ";
+    buffer += face.font.isBold ? " /StemV 140 " : " /StemV 80 ";
+    buffer += face.font.outlinesInCff ? "/FontFile3 " : "/FontFile2 ";
     ref(buffer, fontFile);
     buffer += " >>";
     endObject();
 
-    QByteArray fileDictionary = face.cff ? QByteArray(" /Subtype /OpenType") : QByteArray(" /Length1 ");
-    if (!face.cff)
+    QByteArray fileDictionary = face.font.outlinesInCff ? QByteArray(" /Subtype /OpenType") : QByteArray(" /Length1 ");
+    if (!face.font.outlinesInCff)
         appendInt(fileDictionary, subset.size());
     writeStream(fontFile, subset, fileDictionary);
 

@@ -1,10 +1,13 @@
 #include "report/reportfonts.h"
 
 #include "base/winefonts.h"
+#include "report/fontface.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
+
+#include <hb.h>
 
 namespace zv {
 
@@ -52,23 +55,38 @@ QFont QtFontOf(const ReportFont& font)
     return f;
 }
 
-// One font's metrics and the widths (in device units) of the texts measured with it.
+// One font's metrics and the widths (in device units) of the texts measured with it, shaped on
+// the face the PDF writer embeds.
 struct TextMeasure::Face {
-    Face(const QFont& f, const QPaintDevice* device) : font(f), metrics(f, device) {}
+    Face(const QFont& f, const QPaintDevice* device)
+        : font(f), metrics(f, device), face(FontFace::of(f)),
+          unitsToDevice(f.pointSizeF() / 72 * kMeasureDpi / face.unitsPerEm())
+    {
+    }
+    ~Face() { hb_buffer_destroy(buffer); }
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
     double advance(const QString& text)
     {
-        if (const auto known = widths.constFind(text); known != widths.cend())
+        if (const auto known = recent.constFind(text); known != recent.cend())
             return *known;
-        // Bounded: a long report's names would otherwise all be kept.
-        if (widths.size() >= 50000)
-            widths.clear();
-        const double w = metrics.horizontalAdvance(text);
-        widths.insert(text, w);
+        // Two generations: a long report's names are not all kept, and a full cache keeps
+        // what was measured lately instead of starting over.
+        if (recent.size() >= 50000) {
+            older = std::move(recent);
+            recent = {};
+        }
+        const auto known = older.constFind(text);
+        const double w = known != older.cend() ? *known : face.advance(buffer, text) * unitsToDevice;
+        recent.insert(text, w);
         return w;
     }
     QFont font;
     QFontMetricsF metrics;
-    QHash<QString, double> widths;
+    const FontFace& face;
+    double unitsToDevice;
+    hb_buffer_t* buffer = hb_buffer_create();
+    QHash<QString, double> recent, older;
 };
 
 TextMeasure::TextMeasure() : m_device(1, 1, QImage::Format_Mono)

@@ -249,7 +249,7 @@ TEST_F(DymoTest, WithoutTheLabelProgramTheLabelIsDrawnFromTheLabelFileAndPrinted
     const QString pdf = dir.filePath(QStringLiteral("cimke.pdf"));
     EXPECT_EQ(WritePdf(*printed, nullptr, pdf), 1);
     const QString info = test::RunTool(QStringLiteral("pdfinfo"), {pdf});
-    EXPECT_TRUE(info.contains(QStringLiteral("252 x 79 pts"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("252 x 79.2 pts"))) << info.toStdString();  // 3.5 x 1.1 inches exactly
     const QString text = test::RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     for (const char* line : {"Minta Név", "Budapest", "Fő utca 1", "1111"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
