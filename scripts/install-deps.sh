@@ -11,7 +11,7 @@ packages=(
   libpq-dev postgresql
   libminizip-dev zlib1g-dev
   libjpeg-dev
-  libharfbuzz-dev
+  libharfbuzz-dev libdeflate-dev
   libsodium-dev
   libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev

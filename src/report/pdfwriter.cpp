@@ -1,6 +1,7 @@
 #include "report/pdfwriter.h"
 
 #include "report/fontface.h"
+#include "report/textcache.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -11,7 +12,7 @@
 #include <hb-ot.h>
 #include <hb-subset.h>
 #include <hb.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <charconv>
@@ -26,7 +27,7 @@ namespace {
 constexpr double kPtPerMm = 72.0 / 25.4;
 constexpr double kMeasureDpi = 720;  // as the layout measures, so widths and ascents agree
 constexpr qsizetype kFlushAt = 1 << 20;
-constexpr qsizetype kLinesPerGeneration = 20000;
+constexpr std::size_t kLinesPerGeneration = 20000;
 constexpr double kObliqueShear = 0.21;  // as the font rasteriser slants a face that has no italic
 constexpr const char* kHex = "0123456789ABCDEF";
 
@@ -126,8 +127,7 @@ struct FontUse {
     bool underline = false;
     double underlineOffset = 0;  // points below the baseline
     double underlineWidth = 0;
-    // Two generations, so a full cache keeps the lines used lately instead of starting over.
-    QHash<QString, ShapedLine> recent, older;
+    TextCache<ShapedLine> lines{kLinesPerGeneration};
 };
 
 } // namespace
@@ -149,7 +149,7 @@ struct PdfWriter::State {
     QHash<qint64, int> images;  // image cache key -> object
     QImage measureDevice{1, 1, QImage::Format_Mono};
     hb_buffer_t* shaping = hb_buffer_create();
-    z_stream deflater{};
+    libdeflate_compressor* deflater = libdeflate_alloc_compressor(1);  // fast: most pages are alike
 
     State(QIODevice& device, QSizeF paper, const QString& t)
         : out(device), pageWidth(paper.width() * kPtPerMm), pageHeight(paper.height() * kPtPerMm), title(t)
@@ -157,13 +157,12 @@ struct PdfWriter::State {
         const int dotsPerMeter = int(kMeasureDpi / 25.4 * 1000 + 0.5);
         measureDevice.setDotsPerMeterX(dotsPerMeter);
         measureDevice.setDotsPerMeterY(dotsPerMeter);
-        deflateInit(&deflater, Z_BEST_SPEED);
         buffer.reserve(kFlushAt + (kFlushAt >> 2));
         buffer += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     }
     ~State()
     {
-        deflateEnd(&deflater);
+        libdeflate_free_compressor(deflater);
         hb_buffer_destroy(shaping);
     }
 
@@ -213,14 +212,10 @@ struct PdfWriter::State {
     }
     QByteArray deflate(const QByteArray& data)
     {
-        deflateReset(&deflater);
-        QByteArray packed(qsizetype(deflateBound(&deflater, uLong(data.size()))), Qt::Uninitialized);
-        deflater.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-        deflater.avail_in = uInt(data.size());
-        deflater.next_out = reinterpret_cast<Bytef*>(packed.data());
-        deflater.avail_out = uInt(packed.size());
-        ::deflate(&deflater, Z_FINISH);
-        packed.truncate(qsizetype(deflater.total_out));
+        QByteArray packed(qsizetype(libdeflate_zlib_compress_bound(deflater, std::size_t(data.size()))),
+                          Qt::Uninitialized);
+        packed.truncate(qsizetype(libdeflate_zlib_compress(deflater, data.constData(), std::size_t(data.size()),
+                                                           packed.data(), std::size_t(packed.size()))));
         return packed;
     }
 
@@ -263,15 +258,7 @@ struct PdfWriter::State {
 
     const ShapedLine& shaped(FontUse& use, const QString& text)
     {
-        if (const auto it = use.recent.constFind(text); it != use.recent.cend())
-            return *it;
-        if (use.recent.size() >= kLinesPerGeneration) {
-            use.older = std::move(use.recent);
-            use.recent = {};
-        }
-        if (const auto it = use.older.constFind(text); it != use.older.cend())
-            return *use.recent.insert(text, *it);
-        return *use.recent.insert(text, shape(use, text));
+        return use.lines.get(text, [&] { return shape(use, text); });
     }
 
     // Glyphs are placed where HarfBuzz puts them; a string carries the font's own widths, so a

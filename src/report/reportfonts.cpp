@@ -2,12 +2,15 @@
 
 #include "base/winefonts.h"
 #include "report/fontface.h"
+#include "report/textcache.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
 
 #include <hb.h>
+
+#include <vector>
 
 namespace zv {
 
@@ -68,25 +71,35 @@ struct TextMeasure::Face {
     Face& operator=(const Face&) = delete;
     double advance(const QString& text)
     {
-        if (const auto known = recent.constFind(text); known != recent.cend())
-            return *known;
-        // Two generations: a long report's names are not all kept, and a full cache keeps
-        // what was measured lately instead of starting over.
-        if (recent.size() >= 50000) {
-            older = std::move(recent);
-            recent = {};
+        return widths.get(text, [&] { return face.advance(buffer, text) * unitsToDevice; });
+    }
+    // The text's width from its characters' own advances, before shaping (kerning); -1 when a
+    // character is not a plain one of the face. Cheap, and close enough to tell a text that
+    // plainly fits.
+    double unshapedAdvance(const QString& text)
+    {
+        double sum = 0;
+        for (const QChar c : text) {
+            float& known = charAdvances[c.unicode()];
+            if (known == 0) {
+                hb_codepoint_t glyph = 0;
+                known = c.isSurrogate() || !hb_font_get_nominal_glyph(face.font(), c.unicode(), &glyph)
+                            ? -1.f
+                            : float(hb_font_get_glyph_h_advance(face.font(), glyph) * unitsToDevice) + 1e-6f;
+            }
+            if (known < 0)
+                return -1;
+            sum += known;
         }
-        const auto known = older.constFind(text);
-        const double w = known != older.cend() ? *known : face.advance(buffer, text) * unitsToDevice;
-        recent.insert(text, w);
-        return w;
+        return sum;
     }
     QFont font;
     QFontMetricsF metrics;
     const FontFace& face;
     double unitsToDevice;
     hb_buffer_t* buffer = hb_buffer_create();
-    QHash<QString, double> recent, older;
+    TextCache<double> widths{50000};  // a long report's names are not all kept
+    std::vector<float> charAdvances = std::vector<float>(0x10000, 0.f);  // 0: not looked up yet
 };
 
 TextMeasure::TextMeasure() : m_device(1, 1, QImage::Format_Mono)
@@ -100,6 +113,11 @@ TextMeasure::~TextMeasure() = default;
 
 TextMeasure::Face& TextMeasure::face(const QFont& font) const
 {
+    // Copies of the report's own fonts are found without comparing their descriptions.
+    for (const auto& f : m_faces) {
+        if (f->font.isCopyOf(font))
+            return *f;
+    }
     for (const auto& f : m_faces) {
         if (f->font == font)
             return *f;
@@ -124,9 +142,13 @@ QStringList TextMeasure::wrap(const QFont& font, const QString& text, double wid
     const double limit = width * kMeasureDpi / kMmPerInch + 0.01;
     const auto fits = [&](const QString& s) { return measured.advance(s) <= limit; };
 
-    // the usual case: one line that fits
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && fits(text))
-        return {text};
+    // The usual case: one line that fits. Kerning never widens a text by a tenth, so a text
+    // that fits by that much before shaping is not shaped at all.
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+        const double unshaped = measured.unshapedAdvance(text);
+        if ((unshaped >= 0 && unshaped * 1.1 <= limit) || fits(text))
+            return {text};
+    }
     QStringList lines;
     QString normalized = text;
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -145,13 +167,16 @@ QStringList TextMeasure::wrap(const QFont& font, const QString& text, double wid
             if (!line.isEmpty())
                 lines << line;
             line = word;
-            // A word wider than the line is broken between its letters.
+            // A word wider than the line is broken between its letters, as many as fit (found
+            // by halving, since a long word would otherwise be measured once per letter).
             while (!fits(line) && line.size() > 1) {
-                qsizetype n = line.size() - 1;
-                while (n > 1 && !fits(line.left(n)))
-                    --n;
-                lines << line.left(n);
-                line = line.mid(n);
+                qsizetype fitting = 1, tooMany = line.size();
+                while (tooMany - fitting > 1) {
+                    const qsizetype n = (fitting + tooMany) / 2;
+                    (fits(line.left(n)) ? fitting : tooMany) = n;
+                }
+                lines << line.left(fitting);
+                line = line.mid(fitting);
             }
         }
         lines << line;
