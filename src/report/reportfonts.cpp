@@ -10,6 +10,7 @@
 
 #include <hb.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace zv {
@@ -93,6 +94,21 @@ struct TextMeasure::Face {
         }
         return sum;
     }
+    // How many letters of a text fit into `limit`, from the text shaped whole.
+    qsizetype fittingLetters(const QString& text, double limit)
+    {
+        face.shape(buffer, text);
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, nullptr);
+        double width = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            width += position[i].x_advance * unitsToDevice;
+            if (width > limit)
+                return qsizetype(info[i].cluster);
+        }
+        return text.size();
+    }
     QFont font;
     QFontMetricsF metrics;
     const FontFace& face;
@@ -167,16 +183,14 @@ QStringList TextMeasure::wrap(const QFont& font, const QString& text, double wid
             if (!line.isEmpty())
                 lines << line;
             line = word;
-            // A word wider than the line is broken between its letters, as many as fit (found
-            // by halving, since a long word would otherwise be measured once per letter).
+            // A word wider than the line is broken between its letters, as many as fit: the
+            // word's own shaping tells where, and measuring the piece confirms it.
             while (!fits(line) && line.size() > 1) {
-                qsizetype fitting = 1, tooMany = line.size();
-                while (tooMany - fitting > 1) {
-                    const qsizetype n = (fitting + tooMany) / 2;
-                    (fits(line.left(n)) ? fitting : tooMany) = n;
-                }
-                lines << line.left(fitting);
-                line = line.mid(fitting);
+                qsizetype n = std::min(line.size() - 1, std::max<qsizetype>(1, measured.fittingLetters(line, limit)));
+                while (n > 1 && !fits(line.left(n)))
+                    --n;
+                lines << line.left(n);
+                line = line.mid(n);
             }
         }
         lines << line;
