@@ -136,7 +136,7 @@ Paginator::Laid Paginator::layout(Band& band, int row)
             const double height = b.stretch ? qMax(designHeight, lines.size() * box.lineHeight) : designHeight;
             if (b.stretch)
                 laid.height = qMax(laid.height, b.y + height + (src.height - b.y - designHeight));
-            laid.items.texts.push_back({QRectF(b.x, b.y, width, height), lines.join(QLatin1Char('\n')), box.font,
+            laid.items.texts.push_back({QRectF(b.x, b.y, width, height), lines.size() == 1 ? lines.front() : lines.join(QLatin1Char('\n')), box.font,
                                         quint8(b.align & Qt::AlignHorizontal_Mask)});
             break;
         }

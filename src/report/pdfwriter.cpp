@@ -198,10 +198,10 @@ struct PdfWriter::State {
         buffer += dictionary;
         buffer += " /Length ";
         if (deflated) {
-            const QByteArray packed = deflate(data);
-            appendInt(buffer, packed.size());
+            const std::size_t packed = deflate(data);
+            appendInt(buffer, qsizetype(packed));
             buffer += " /Filter /FlateDecode >>\nstream\n";
-            buffer += packed;
+            buffer.append(packedData.constData(), qsizetype(packed));
         } else {
             appendInt(buffer, data.size());
             buffer += " >>\nstream\n";
@@ -210,14 +210,15 @@ struct PdfWriter::State {
         buffer += "\nendstream";
         endObject();
     }
-    QByteArray deflate(const QByteArray& data)
+    // Packs into packedData (kept from stream to stream) and returns the packed size.
+    std::size_t deflate(const QByteArray& data)
     {
-        QByteArray packed(qsizetype(libdeflate_zlib_compress_bound(deflater, std::size_t(data.size()))),
-                          Qt::Uninitialized);
-        packed.truncate(qsizetype(libdeflate_zlib_compress(deflater, data.constData(), std::size_t(data.size()),
-                                                           packed.data(), std::size_t(packed.size()))));
-        return packed;
+        const std::size_t bound = libdeflate_zlib_compress_bound(deflater, std::size_t(data.size()));
+        if (std::size_t(packedData.size()) < bound)
+            packedData.resize(qsizetype(bound));
+        return libdeflate_zlib_compress(deflater, data.constData(), std::size_t(data.size()), packedData.data(), bound);
     }
+    QByteArray packedData;
 
     FontUse& fontUse(const PageFonts& fonts, quint16 index)
     {
@@ -348,15 +349,16 @@ struct PdfWriter::State {
         return number;
     }
 
-    QByteArray content(const Page& page, const PageFonts& fonts);
+    QByteArray pageContent;
+    QByteArray& content(const Page& page, const PageFonts& fonts);
     void writeFont(Face& face);
     void writePage(const QByteArray& content);
 };
 
-QByteArray PdfWriter::State::content(const Page& page, const PageFonts& fonts)
+QByteArray& PdfWriter::State::content(const Page& page, const PageFonts& fonts)
 {
-    QByteArray c;
-    c.reserve(16384);
+    QByteArray& c = pageContent;  // one buffer for every page: no allocation per page
+    c.resize(0);
     const auto x = [](double mm) { return mm * kPtPerMm; };
     const auto y = [this](double mm) { return pageHeight - mm * kPtPerMm; };
     const auto point = [&c](double px, double py) {

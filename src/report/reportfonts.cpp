@@ -72,7 +72,10 @@ struct TextMeasure::Face {
     Face& operator=(const Face&) = delete;
     double advance(const QString& text)
     {
-        return widths.get(text, [&] { return face.advance(buffer, text) * unitsToDevice; });
+        return widths.get(text, [&] {
+            shapedText = text;
+            return face.advance(buffer, text) * unitsToDevice;
+        });
     }
     // The text's width from its characters' own advances, before shaping (kerning); -1 when a
     // character is not a plain one of the face. Cheap, and close enough to tell a text that
@@ -94,10 +97,14 @@ struct TextMeasure::Face {
         }
         return sum;
     }
-    // How many letters of a text fit into `limit`, from the text shaped whole.
+    // How many letters of a text fit into `limit`, from the text shaped whole (usually still
+    // in the buffer from measuring it).
     qsizetype fittingLetters(const QString& text, double limit)
     {
-        face.shape(buffer, text);
+        if (shapedText != text) {
+            face.shape(buffer, text);
+            shapedText = text;
+        }
         unsigned count = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
         const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, nullptr);
@@ -114,6 +121,7 @@ struct TextMeasure::Face {
     const FontFace& face;
     double unitsToDevice;
     hb_buffer_t* buffer = hb_buffer_create();
+    QString shapedText;  // what the buffer holds
     TextCache<double> widths{50000};  // a long report's names are not all kept
     std::vector<float> charAdvances = std::vector<float>(0x10000, 0.f);  // 0: not looked up yet
 };
@@ -183,12 +191,10 @@ QStringList TextMeasure::wrap(const QFont& font, const QString& text, double wid
             if (!line.isEmpty())
                 lines << line;
             line = word;
-            // A word wider than the line is broken between its letters, as many as fit: the
-            // word's own shaping tells where, and measuring the piece confirms it.
+            // A word wider than the line is broken between its letters, as many as fit by the
+            // word's own shaping.
             while (!fits(line) && line.size() > 1) {
-                qsizetype n = std::min(line.size() - 1, std::max<qsizetype>(1, measured.fittingLetters(line, limit)));
-                while (n > 1 && !fits(line.left(n)))
-                    --n;
+                const qsizetype n = std::clamp(measured.fittingLetters(line, limit), qsizetype(1), line.size() - 1);
                 lines << line.left(n);
                 line = line.mid(n);
             }
