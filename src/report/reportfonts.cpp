@@ -164,20 +164,26 @@ QStringList TextMeasure::wrap(const QFont& font, const QString& text, double wid
 {
     Face& measured = face(font);
     const double limit = width * kMeasureDpi / kMmPerInch + 0.01;
-    const auto fits = [&](const QString& s) { return measured.advance(s) <= limit; };
+    // Kerning never widens a text by a tenth, so a text that fits by that much before shaping
+    // is not shaped at all.
+    const auto fits = [&](const QString& s) {
+        const double unshaped = measured.unshapedAdvance(s);
+        return (unshaped >= 0 && unshaped * 1.1 <= limit) || measured.advance(s) <= limit;
+    };
 
-    // The usual case: one line that fits. Kerning never widens a text by a tenth, so a text
-    // that fits by that much before shaping is not shaped at all.
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
-        const double unshaped = measured.unshapedAdvance(text);
-        if ((unshaped >= 0 && unshaped * 1.1 <= limit) || fits(text))
-            return {text};
+    // the usual case: one line that fits
+    const bool oneParagraph = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+    if (oneParagraph && fits(text))
+        return {text};
+    QStringList paragraphs{text};
+    if (!oneParagraph) {
+        QString normalized = text;
+        normalized.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        paragraphs = normalized.split(QLatin1Char('\n'));
     }
     QStringList lines;
-    QString normalized = text;
-    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (const QString& paragraph : normalized.split(QLatin1Char('\n'))) {
-        if (fits(paragraph)) {
+    for (const QString& paragraph : paragraphs) {
+        if (!oneParagraph && fits(paragraph)) {
             lines << paragraph;
             continue;
         }

@@ -14,7 +14,7 @@ namespace zv {
 template <typename Value>
 class TextCache {
 public:
-    explicit TextCache(std::size_t perGeneration) : m_limit(perGeneration) {}
+    explicit TextCache(std::size_t perGeneration) : m_limit(perGeneration) { m_recent.reserve(m_limit); }
 
     // The value of a text, made by `make()` when neither generation has it.
     template <typename Make>
@@ -24,7 +24,8 @@ public:
             return it->second;
         if (m_recent.size() >= m_limit) {
             m_older = std::move(m_recent);
-            m_recent.clear();
+            m_recent = {};
+            m_recent.reserve(m_limit);
         }
         if (const auto it = m_older.find(text); it != m_older.end())
             return m_recent.emplace(text, std::move(it->second)).first->second;
