@@ -326,12 +326,16 @@ struct PdfWriter::State {
         dictionary += " /Height ";
         appendInt(dictionary, image.height());
         dictionary += " /BitsPerComponent 8";
+        QByteArray mask;
         if (image.hasAlphaChannel()) {
             const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
-            QByteArray mask;
             mask.reserve(qsizetype(alpha.width()) * alpha.height());
             for (int y = 0; y < alpha.height(); ++y)
                 mask.append(reinterpret_cast<const char*>(alpha.constScanLine(y)), alpha.width());
+            if (std::all_of(mask.cbegin(), mask.cend(), [](char a) { return quint8(a) == 255; }))
+                mask.clear();  // opaque after all
+        }
+        if (!mask.isEmpty()) {
             const int maskNumber = reserve();
             QByteArray maskDictionary = dictionary + " /ColorSpace /DeviceGray";
             writeStream(maskNumber, mask, maskDictionary);

@@ -320,3 +320,36 @@ TEST(ReportParts, LetterheadLinesRightAlignedAgainstTheRightEdgeOrLeftAtTheLeft)
 }
 
 } // namespace zv
+
+namespace zv {
+
+// A word wider than its box is broken after as many letters as fit, line after line, and a
+// text that fits stays whole (whether or not it had to be shaped to know).
+TEST(TextMeasureTest, AWordTooLongIsBrokenAfterTheLastLetterThatFits)
+{
+    const TextMeasure measure;
+    const QFont font = QtFontOf(Font(10));
+    const struct {
+        QString text;
+        double width;
+    } cases[] = {
+        {QStringLiteral("PT-2026/0582644"), 25.5},
+        {QStringLiteral("PT-2026/0582644"), 10},
+        {QStringLiteral("Árvíztűrőtükörfúrógép"), 12},
+        {QStringLiteral("AVAVAVAVAVAVAVAV"), 15},
+    };
+    for (const auto& c : cases) {
+        const QStringList lines = measure.wrap(font, c.text, c.width);
+        EXPECT_EQ(lines.join(QString()), c.text) << c.text.toStdString();
+        ASSERT_GT(lines.size(), 1) << c.text.toStdString();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            EXPECT_LE(measure.width(font, lines[i]), c.width + 0.01) << c.text.toStdString() << " line " << i;
+            if (i + 1 < lines.size()) {  // one letter more would not have fitted
+                EXPECT_GT(measure.width(font, lines[i] + lines[i + 1].front()), c.width) << c.text.toStdString();
+            }
+        }
+        EXPECT_EQ(measure.wrap(font, c.text, measure.width(font, c.text) + 0.001), QStringList{c.text});
+    }
+}
+
+} // namespace zv
