@@ -3,10 +3,10 @@
 #include "base/error.h"
 #include "report/paginator.h"
 #include "report/pdfwriter.h"
+#include "report/textcache.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QHash>
 #include <QTextLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -150,7 +150,7 @@ struct ShapedTexts::Face {
     QFont font;
     QPaintDevice* device;
     QFontMetricsF metrics;
-    QHash<QString, Line> lines;
+    TextCache<Line> lines{20000};
 };
 
 ShapedTexts::ShapedTexts() = default;
@@ -162,7 +162,7 @@ ShapedTexts::Face& ShapedTexts::face(const QFont& font, QPaintDevice* device)
         if (f->device == device && f->font == font)
             return *f;
     }
-    m_faces.push_back(std::make_unique<Face>(Face{font, device, QFontMetricsF(font, device), {}}));
+    m_faces.push_back(std::make_unique<Face>(Face{font, device, QFontMetricsF(font, device)}));
     return *m_faces.back();
 }
 
@@ -170,10 +170,7 @@ const ShapedTexts::Line& ShapedTexts::line(const QFont& font, QPaintDevice* devi
                                            bool withWidth)
 {
     Face& f = face(font, device);
-    auto it = f.lines.find(text);
-    if (it == f.lines.end()) {
-        if (f.lines.size() >= 20000)
-            f.lines.clear();
+    Line& shaped = f.lines.get(text, [&] {
         QTextLayout layout(text, font, device);
         QTextOption option;
         option.setWrapMode(QTextOption::NoWrap);
@@ -181,16 +178,16 @@ const ShapedTexts::Line& ShapedTexts::line(const QFont& font, QPaintDevice* devi
         layout.beginLayout();
         QTextLine textLine = layout.createLine();
         layout.endLayout();
-        Line shaped;
+        Line made;
         if (textLine.isValid()) {
-            shaped.runs = layout.glyphRuns();
-            shaped.ascent = textLine.ascent();
+            made.runs = layout.glyphRuns();
+            made.ascent = textLine.ascent();
         }
-        it = f.lines.insert(text, shaped);
-    }
-    if (withWidth && it->width < 0)
-        it->width = f.metrics.horizontalAdvance(text);
-    return *it;
+        return made;
+    });
+    if (withWidth && shaped.width < 0)
+        shaped.width = f.metrics.horizontalAdvance(text);
+    return shaped;
 }
 
 void PaintPage(QPainter& painter, const Page& page, const PageFonts& fonts, double pixelsPerMm, QPointF origin,

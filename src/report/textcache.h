@@ -18,7 +18,7 @@ public:
 
     // The value of a text, made by `make()` when neither generation has it.
     template <typename Make>
-    const Value& get(const QString& text, Make&& make)
+    Value& get(const QString& text, Make&& make)
     {
         if (const auto it = m_recent.find(text); it != m_recent.end())
             return it->second;
