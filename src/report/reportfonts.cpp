@@ -11,6 +11,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace zv {
@@ -166,9 +167,16 @@ QStringList TextMeasure::wrap(const QFont& font, const QString& text, double wid
     const double limit = width * kMeasureDpi / kMmPerInch + 0.01;
     // Kerning never widens a text by a tenth, so a text that fits by that much before shaping
     // is not shaped at all.
+    // Breaking a word asks about the same text more than once; the last answer is at hand.
+    std::optional<QString> lastAsked;
+    bool lastFits = false;
     const auto fits = [&](const QString& s) {
+        if (lastAsked && s.size() == lastAsked->size() && s == *lastAsked)
+            return lastFits;
         const double unshaped = measured.unshapedAdvance(s);
-        return (unshaped >= 0 && unshaped * 1.1 <= limit) || measured.advance(s) <= limit;
+        lastFits = (unshaped >= 0 && unshaped * 1.1 <= limit) || measured.advance(s) <= limit;
+        lastAsked = s;
+        return lastFits;
     };
 
     // the usual case: one line that fits
