@@ -15,6 +15,7 @@ namespace zv {
 namespace {
 
 constexpr int kCacheRows = 2048;
+constexpr int kReadAheadRows = 64;
 
 bool sameStored(const QVariant& a, const QVariant& b)
 {
@@ -51,6 +52,7 @@ Table::~Table()
 void Table::releaseStatements()
 {
     m_fetch.reset();
+    m_fetchBlock.reset();
     m_lookupPlans.clear();
     m_filteredLookups.clear();
 }
@@ -317,17 +319,49 @@ void Table::RowCache::clear()
     m_rows.clear();
 }
 
+void Table::fetchBlock(int first, int count) const
+{
+    if (!m_fetchBlock) {
+        const QString marks = QStringList(kReadAheadRows, QStringLiteral("?")).join(QStringLiteral(", "));
+        m_fetchBlock = std::make_unique<Statement>(
+            database().handle(), QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)")
+                                     .arg(m_info.rowidName, columnList(true), quoteIdentifier(m_info.name), marks));
+    }
+    for (int k = 0; k < kReadAheadRows; ++k)
+        m_fetchBlock->bind(k + 1, k < count ? QVariant(m_rowids[size_t(first + k)]) : QVariant());
+    ResetGuard guard(*m_fetchBlock);
+    const int n = m_fetchBlock->columnCount();
+    QVariantList values;
+    while (m_fetchBlock->step()) {
+        values.clear();
+        values.reserve(n - 1);
+        for (int i = 1; i < n; ++i)
+            values << m_fetchBlock->column(i);
+        m_cache.insert(m_fetchBlock->columnInt64(0), values);
+    }
+}
+
 const QVariantList& Table::cachedRow(int row) const
 {
     const qint64 rowid = m_rowids[size_t(row)];
     if (const QVariantList* known = m_cache.find(rowid))
         return *known;
-    QVariantList values;
-    if (!fetch(rowid, values))
-        values = QVariantList(storedFieldCount());  // deleted by another copy meanwhile
-    if (m_cache.size() >= kCacheRows)
+    // Rows read one after another (an export, a report, a grid paged down) are read ahead in
+    // blocks: one statement for many rows instead of one for each.
+    const int count = row == m_nextReadRow ? std::min(kReadAheadRows, rowCount() - row) : 1;
+    if (m_cache.size() + count > kCacheRows)
         m_cache.clear();
-    m_cache.insert(rowid, values);
+    if (count > 1) {
+        fetchBlock(row, count);
+    } else {
+        QVariantList values;
+        if (fetch(rowid, values))
+            m_cache.insert(rowid, values);
+    }
+    m_nextReadRow = row + count;
+    if (const QVariantList* known = m_cache.find(rowid))
+        return *known;
+    m_cache.insert(rowid, QVariantList(storedFieldCount()));  // deleted by another copy meanwhile
     return *m_cache.find(rowid);
 }
 

@@ -141,6 +141,10 @@ private:
         mutable const QVariantList* m_last = nullptr;  // valid until the hash changes
     };
     const QVariantList& cachedRow(int row) const;
+    // Reads `count` rows from row `first` on into the cache with one statement.
+    void fetchBlock(int first, int count) const;
+    mutable std::unique_ptr<Statement> m_fetchBlock;
+    mutable int m_nextReadRow = -1;  // the row after those read last: reading it reads ahead
     mutable RowCache m_cache;
     // Lookups by key and result field names: the fields resolved and the statement prepared once.
     struct LookupPlan {
