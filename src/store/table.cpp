@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kCacheRows = 2048;
 constexpr int kReadAheadRows = 64;
+constexpr int kKeptAnswers = 4096;  // lookup answers per plan
 
 bool sameStored(const QVariant& a, const QVariant& b)
 {
@@ -641,10 +642,10 @@ int Table::findRow(const QList<int>& fields, const QVariantList& values, LocateO
     return -1;
 }
 
-const Table::LookupPlan& Table::lookupPlan(const QString& keyFields, const QString& resultField) const
+Table::LookupPlan& Table::lookupPlan(const QString& keyFields, const QString& resultField) const
 {
     const QString key = keyFields + QLatin1Char('\n') + resultField;
-    if (const auto known = m_lookupPlans.constFind(key); known != m_lookupPlans.cend())
+    if (const auto known = m_lookupPlans.find(key); known != m_lookupPlans.end())
         return *known;
     LookupPlan plan;
     const Field& result = fieldByName(resultField);
@@ -669,7 +670,7 @@ const Table::LookupPlan& Table::lookupPlan(const QString& keyFields, const QStri
 QVariant Table::lookup(const QString& keyFields, const QVariantList& keyValues,
                        const QString& resultField)
 {
-    const LookupPlan& plan = lookupPlan(keyFields, resultField);
+    LookupPlan& plan = lookupPlan(keyFields, resultField);
     if (plan.keys.size() != keyValues.size())
         throw Error(QStringLiteral("A keresett mezők és értékek száma eltér."));
     QVariantList binds;
@@ -699,9 +700,23 @@ QVariant Table::lookup(const QString& keyFields, const QVariantList& keyValues,
             prepared = std::make_shared<Statement>(database().handle(), sql);
         st = prepared.get();
     }
+    const quint64 view = database().stableReadView();
+    const bool answerKept = st == plan.statement.get() && view != 0 && binds.size() == 1
+                            && binds[0].typeId() == QMetaType::LongLong;
+    if (answerKept) {
+        if (plan.answersView != view) {
+            plan.answers.clear();
+            plan.answersView = view;
+        }
+        if (const auto known = plan.answers.constFind(binds[0].toLongLong()); known != plan.answers.cend())
+            return *known;
+    }
     st->bindAll(binds);
     ResetGuard guard(*st);
-    return st->step() ? typedFromStored(result.type(), st->column(0)) : QVariant();
+    const QVariant answer = st->step() ? typedFromStored(result.type(), st->column(0)) : QVariant();
+    if (answerKept && plan.answers.size() < kKeptAnswers)
+        plan.answers.insert(binds[0].toLongLong(), answer);
+    return answer;
 }
 
 void Table::emptyTable()

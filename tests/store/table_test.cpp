@@ -494,4 +494,30 @@ TEST_P(TableTest, RowsWalkedInOrderKeepTheirOwnValues)
     }
 }
 
+TEST_P(TableTest, LookupAnswersFollowEveryChangeOfTheLookedUpTable)
+{
+    sql("INSERT INTO tipus VALUES (1, 'a')");
+    Table types(db, "tipus");
+    types.open();
+    const auto name = [&] { return types.lookup("tipus", {1}, "tipus_nev").toString(); };
+    Database other;
+    other.open(Database::connectionParams(location));
+    {
+        Database::ReadTransaction view(db);
+        EXPECT_EQ(name(), "a");
+        db.exec("UPDATE tipus SET tipus_nev = 'b' WHERE tipus = 1");
+        EXPECT_EQ(name(), "b") << "written through this connection";
+    }
+    other.exec("UPDATE tipus SET tipus_nev = 'c' WHERE tipus = 1");
+    EXPECT_EQ(name(), "c") << "another copy's change, with no view held";
+    {
+        Database::ReadTransaction view(db);
+        EXPECT_EQ(name(), "c") << "a new view reads anew";
+        types.edit();
+        types.fieldByName("tipus_nev").setValue("d");
+        types.post();
+        EXPECT_EQ(name(), "d") << "posted by a data set";
+    }
+}
+
 INSTANTIATE_ON_BOTH_BACKENDS(TableTest);
