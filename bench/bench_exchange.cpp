@@ -4,9 +4,10 @@
 // database; and beside each, `cp` of a file of the same size, the floor any writer stands on.
 // Peak memory (VmHWM) is printed at the end.
 //
-//   bench_exchange [folder]
+//   bench_exchange [folder [part...]]
 //
-// The folder defaults to the standard 100 000-member benchmark database (made when missing).
+// The folder defaults to the standard 100 000-member benchmark database (made when missing); the
+// parts (delimited, xlsx, html, import) run alone when named, e.g. under a profiler.
 #include "benchdata.h"
 
 #include "base/allocator.h"
@@ -106,8 +107,11 @@ int main(int argc, char** argv)
 {
     zv::KeepFreedMemory();  // as the program does
     QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const QStringList parts = args.mid(1);
+    const auto wanted = [&](const char* part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
     try {
-        const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : zv::bench::LargeDatabase();
+        const QString source = args.isEmpty() ? zv::bench::LargeDatabase() : args[0];
         QTemporaryDir work;
         const QString folder = work.filePath(QStringLiteral("db"));
         zv::bench::CopyBenchDatabase(source, folder);
@@ -132,11 +136,13 @@ int main(int argc, char** argv)
         const QList<int> fields = zv::AllFieldIndexes(members);
 
         const QString csv = work.filePath(QStringLiteral("tagok.csv"));
-        report("member list to delimited text", medianMs(3, [&] { zv::WriteDelimited(members, fields, {}, csv); }),
+        if (wanted("delimited"))
+            report("member list to delimited text", medianMs(3, [&] { zv::WriteDelimited(members, fields, {}, csv); }),
                1000, csv);
 
         const QString xlsx = work.filePath(QStringLiteral("tagok.xlsx"));
-        report("member list to .xlsx", medianMs(3, [&] { zv::WriteWorksheet(members, fields, xlsx); }), 5000, xlsx);
+        if (wanted("xlsx"))
+            report("member list to .xlsx", medianMs(3, [&] { zv::WriteWorksheet(members, fields, xlsx); }), 5000, xlsx);
 
         zv::HtmlPage page;
         page.title = QStringLiteral("Tagsági lista");
@@ -146,30 +152,33 @@ int main(int argc, char** argv)
                         {members.fieldByName(QStringLiteral("szakosztaly_nev")).index(), QStringLiteral("szakosztály"), 65},
                         {members.fieldByName(QStringLiteral("Dat_tag")).index(), QStringLiteral("tagság dat."), 80}};
         const QString html = work.filePath(QStringLiteral("tagok.htm"));
-        report("member list to HTML", medianMs(3, [&] { zv::WriteHtmlPage(members, page, html); }), 2000, html);
+        if (wanted("html"))
+            report("member list to HTML", medianMs(3, [&] { zv::WriteHtmlPage(members, page, html); }), 2000, html);
 
-        // The import file: the 18 items of every member, as a spreadsheet would save them.
-        const QStringList names = zv::ImportFieldNames();
-        const QString importFile = work.filePath(QStringLiteral("import.csv"));
-        {
-            QFile f(importFile);
-            f.open(QIODevice::WriteOnly);
-            f.write(names.join(QLatin1Char(';')).toUtf8() + "\r\n");
-            for (int r = 0; r < members.recordCount(); ++r) {
-                QStringList items;
-                for (const QString& n : names)
-                    items << zv::textOfValue(members.fieldByName(n).valueAt(r));
-                f.write(items.join(QLatin1Char(';')).toUtf8() + "\r\n");
+        if (wanted("import")) {
+            // The import file: the 18 items of every member, as a spreadsheet would save them.
+            const QStringList names = zv::ImportFieldNames();
+            const QString importFile = work.filePath(QStringLiteral("import.csv"));
+            {
+                QFile f(importFile);
+                f.open(QIODevice::WriteOnly);
+                f.write(names.join(QLatin1Char(';')).toUtf8() + "\r\n");
+                for (int r = 0; r < members.recordCount(); ++r) {
+                    QStringList items;
+                    for (const QString& n : names)
+                        items << zv::textOfValue(members.fieldByName(n).valueAt(r));
+                    f.write(items.join(QLatin1Char(';')).toUtf8() + "\r\n");
+                }
             }
+            int added = 0;
+            const double importMs = timeMs([&] {
+                QFile f(importFile);
+                f.open(QIODevice::ReadOnly);
+                added = zv::ImportMembers(db, zv::DecodeImportText(f.readAll()));
+            });
+            std::printf("(imported %d members)\n", added);
+            report("100 000-line file imported", importMs, 10000, importFile);
         }
-        int added = 0;
-        const double importMs = timeMs([&] {
-            QFile f(importFile);
-            f.open(QIODevice::ReadOnly);
-            added = zv::ImportMembers(db, zv::DecodeImportText(f.readAll()));
-        });
-        std::printf("(imported %d members)\n", added);
-        report("100 000-line file imported", importMs, 10000, importFile);
         std::printf("Peak memory (VmHWM): %.1f MB (target 300 MB %s)\n", peakMb(), peakMb() <= 300 ? "ok" : "MISSED");
     } catch (const zv::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

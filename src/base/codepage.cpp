@@ -110,20 +110,32 @@ bool Cp1250Byte(QChar c, uchar& byte)
 QByteArray ToCp1250(const QString& text)
 {
     QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        uchar b;
-        if (Cp1250Byte(c, b)) {
-            out.append(char(b));
+    AppendCp1250(out, text);
+    return out;
+}
+
+void AppendCp1250(QByteArray& out, QStringView text)
+{
+    const std::array<uchar, kHighestMapped>& reverse = reverseTable();
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* const first = out.data() + start;
+    char* dst = first;
+    const char16_t* src = text.utf16();
+    const char16_t* const end = src + text.size();
+    while (src < end) {
+        const char16_t u = *src++;
+        if (u < 128) {
+            *dst++ = char(u);
             continue;
         }
-        out.append('?');
+        const uchar b = u < kHighestMapped ? reverse[u] : 0;
+        *dst++ = b ? char(b) : '?';
         // a character outside the basic plane is one "?", not two
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
+        if (QChar::isHighSurrogate(u) && src < end && QChar::isLowSurrogate(*src))
+            ++src;
     }
-    return out;
+    out.truncate(start + (dst - first));
 }
 
 QString FromCp1250(const QByteArray& bytes)

@@ -3,11 +3,14 @@
 // between those bytes and QString go through here.
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace zv {
 
 // A character that code page 1250 cannot hold becomes "?".
 QByteArray ToCp1250(const QString& text);
+// The same, added to the end of `out`: a writer fills one buffer without a byte array per text.
+void AppendCp1250(QByteArray& out, QStringView text);
 QString FromCp1250(const QByteArray& bytes);
 
 // The code page 1250 byte of one character; false when the code page has no byte for it.

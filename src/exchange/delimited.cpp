@@ -5,81 +5,137 @@
 #include "store/database.h"
 #include "store/dataset.h"
 
+#include <algorithm>
+
 namespace zv {
 
 namespace {
 
 constexpr qsizetype kFlushBytes = 1 << 20;
 
-QString valueText(const Field& field, const QVariant& value, const DelimitedOptions& options)
-{
-    if (IsBinaryValue(value))
-        return kBlobText;
-    if (field.type() == FieldType::Memo) {
-        if (!options.joinMultiLine)
-            return kBlobText;
-        QString joined = JoinLines(textOfValue(value), QLatin1Char('|'));
-        return joined.replace(options.delimiter, QLatin1Char(','));
-    }
-    return textOfValue(value);
-}
-
-void appendItem(QString& line, const QString& text, const DelimitedOptions& options)
-{
-    const QChar marker = options.marker;
-    if (!marker.isNull()) {
-        line += marker;
-        if (text.contains(marker))
-            line += QString(text).replace(marker, QString(2, marker));
+// Writes the items of a line straight into the file's byte buffer: a line of 100 000 is no
+// longer a text of its own, nor is each value's text when it is a number or a date.
+class LineWriter {
+public:
+    LineWriter(const DataSet& dataSet, const QList<int>& fields, const DelimitedOptions& options)
+        : m_dataSet(dataSet), m_fields(fields), m_options(options)
+    {
+        for (const int i : fields)
+            m_memo.push_back(dataSet.field(i).type() == FieldType::Memo);
+        if (!options.marker.isNull())
+            std::fill(std::begin(m_quoteTriggers), std::end(m_quoteTriggers), options.marker.unicode());
         else
-            line += text;
-        line += marker;
-    } else if (text.contains(options.delimiter) || text.contains(QLatin1Char('\r'))
-               || text.contains(QLatin1Char('\n'))) {
-        line += QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
-    } else {
-        line += text;
+            m_quoteTriggers[0] = options.delimiter.unicode();
     }
-    line += options.delimiter;
-}
+
+    void appendHeader(QByteArray& out) const
+    {
+        if (m_options.noHeader)
+            return;
+        for (const int i : m_fields) {
+            const Field& f = m_dataSet.field(i);
+            appendItem(out, QStringView(m_options.useFieldNames ? f.name() : f.displayLabel()));
+        }
+    }
+
+    void appendRow(QByteArray& out, int row) const
+    {
+        for (qsizetype k = 0; k < m_fields.size(); ++k)
+            appendValue(out, m_memo[size_t(k)], m_dataSet.field(m_fields[k]).valueAt(row));
+    }
+
+private:
+    void appendValue(QByteArray& out, bool memo, const QVariant& value) const
+    {
+        if (IsBinaryValue(value) || (memo && !m_options.joinMultiLine)) {
+            appendItem(out, QStringView(kBlobText));
+            return;
+        }
+        if (memo) {
+            QString joined = JoinLines(textOfValue(value), QLatin1Char('|'));
+            appendItem(out, QStringView(joined.replace(m_options.delimiter, QLatin1Char(','))));
+            return;
+        }
+        if (value.typeId() == QMetaType::QString) {
+            appendItem(out, QStringView(*static_cast<const QString*>(value.constData())));
+            return;
+        }
+        char ascii[kAsciiValueSize];
+        const int length = value.isNull() ? 0 : asciiTextOfValue(value, ascii);
+        if (length >= 0)
+            appendItem(out, QLatin1StringView(ascii, length));
+        else
+            appendItem(out, QStringView(textOfValue(value)));
+    }
+
+    // Marker, text, marker, delimiter; a text that holds the marker, the delimiter or a line
+    // break is quoted so that it stays one item for every reader.
+    template <typename View>
+    void appendItem(QByteArray& out, View text) const
+    {
+        const QChar marker = m_options.marker;
+        const bool quote = holdsQuoteTrigger(text);
+        if (!marker.isNull()) {
+            appendChar(out, marker);
+            if (quote)
+                appendText(out, text.toString().replace(marker, QString(2, marker)));
+            else
+                appendText(out, text);
+            appendChar(out, marker);
+        } else if (quote) {
+            out += '"';
+            appendText(out, text.toString().replace(QLatin1String("\""), QLatin1String("\"\"")));
+            out += '"';
+        } else {
+            appendText(out, text);
+        }
+        appendChar(out, m_options.delimiter);
+    }
+
+    // With a marker: whether the text holds it; without: the delimiter or a line break.
+    template <typename View>
+    bool holdsQuoteTrigger(View text) const
+    {
+        const char16_t* triggers = m_quoteTriggers;
+        for (const auto c : text) {
+            const char16_t u = unit(c);
+            if (u == triggers[0] || u == triggers[1] || u == triggers[2])
+                return true;
+        }
+        return false;
+    }
+    static char16_t unit(QChar c) { return c.unicode(); }
+    static char16_t unit(char c) { return uchar(c); }
+
+    static void appendText(QByteArray& out, QStringView text) { AppendCp1250(out, text); }
+    static void appendText(QByteArray& out, QLatin1StringView ascii) { out.append(ascii.data(), ascii.size()); }
+    static void appendChar(QByteArray& out, QChar c) { AppendCp1250(out, QStringView(&c, 1)); }
+
+    const DataSet& m_dataSet;
+    const QList<int>& m_fields;
+    const DelimitedOptions& m_options;
+    std::vector<bool> m_memo;  // per exported field
+    char16_t m_quoteTriggers[3] = {u';', u'\r', u'\n'};
+};
 
 } // namespace
-
-QString DelimitedHeader(const DataSet& dataSet, const QList<int>& fields, const DelimitedOptions& options)
-{
-    QString line;
-    if (options.noHeader)
-        return line;
-    for (const int i : fields) {
-        const Field& f = dataSet.field(i);
-        appendItem(line, options.useFieldNames ? f.name() : f.displayLabel(), options);
-    }
-    return line;
-}
-
-QString DelimitedLine(const DataSet& dataSet, int row, const QList<int>& fields, const DelimitedOptions& options)
-{
-    QString line;
-    for (const int i : fields) {
-        const Field& f = dataSet.field(i);
-        appendItem(line, valueText(f, f.valueAt(row), options), options);
-    }
-    return line;
-}
 
 ExportResult WriteDelimited(const DataSet& dataSet, const QList<int>& fields, const DelimitedOptions& options,
                             const QString& path, const ExportProgress& progress)
 {
     Database::ReadTransaction snapshot(dataSet.database());
     ExportFile file(path);
-    const QByteArray lineEnd = QByteArrayLiteral("\r\n");
-    QByteArray bytes = ToCp1250(DelimitedHeader(dataSet, fields, options)) + lineEnd;
+    const LineWriter writer(dataSet, fields, options);
+    QByteArray bytes;
+    bytes.reserve(kFlushBytes + (kFlushBytes >> 2));
+    writer.appendHeader(bytes);
+    bytes += "\r\n";
     const ExportResult result = WriteRows(dataSet, progress, [&](int row) {
-        bytes += ToCp1250(DelimitedLine(dataSet, row, fields, options));
-        bytes += lineEnd;
+        writer.appendRow(bytes, row);
+        bytes += "\r\n";
         if (bytes.size() >= kFlushBytes) {
             file.write(bytes);
-            bytes.clear();
+            bytes.resize(0);  // keeps the buffer
         }
     });
     file.write(bytes);

@@ -25,10 +25,6 @@ struct DelimitedOptions {
     bool noHeader = false;
 };
 
-// The header line and one row's line, without the line end.
-QString DelimitedHeader(const DataSet& dataSet, const QList<int>& fields, const DelimitedOptions& options);
-QString DelimitedLine(const DataSet& dataSet, int row, const QList<int>& fields, const DelimitedOptions& options);
-
 // Writes the header and the rows from the first in the data set's order, without moving its
 // cursor; a stopped run keeps the rows written so far. The file appears only when complete.
 ExportResult WriteDelimited(const DataSet& dataSet, const QList<int>& fields, const DelimitedOptions& options,

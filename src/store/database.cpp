@@ -372,13 +372,17 @@ Database::ExclusiveUse::~ExclusiveUse()
 Database::ReadTransaction::ReadTransaction(Database& db) : m_db(db), m_own(!db.inTransaction())
 {
     // one view of the whole database: a server gives it by its snapshot, a file by its lock
-    if (m_own)
+    if (m_own) {
         runPlain(db.handle(), db.isServer() ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ")
                                             : QStringLiteral("BEGIN DEFERRED"));
+        db.m_stableReadView = ++db.m_readViews;
+    }
 }
 
 Database::ReadTransaction::~ReadTransaction()
 {
+    if (m_own)
+        m_db.m_stableReadView = 0;
     if (m_own && m_db.m_conn && m_db.m_conn->inTransaction())
         m_db.runQuietly(QStringLiteral("COMMIT"));
 }
@@ -386,6 +390,7 @@ Database::ReadTransaction::~ReadTransaction()
 Database::WriteTransaction::WriteTransaction(Database& db)
     : m_db(db), m_nested(db.inTransaction())
 {
+    db.m_stableReadView = 0;
     // Inside another transaction this one is a savepoint, so a multi-step change (emptying a
     // table and refilling it) commits or rolls back as a whole.
     runPlain(db.handle(), m_nested ? QStringLiteral("SAVEPOINT zv_nested") : QStringLiteral("BEGIN IMMEDIATE"));
@@ -441,6 +446,7 @@ void Database::runStatements(const QString& sql, const QVariantMap& params)
 
 void Database::exec(const QString& sql, const QVariantMap& params)
 {
+    m_stableReadView = 0;
     const bool outsideTransaction = !inTransaction();
     try {
         runStatements(sql, params);

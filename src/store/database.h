@@ -144,6 +144,12 @@ public:
         Database& m_db;
     };
 
+    // Non-zero while a ReadTransaction of this connection's own is open and nothing has been
+    // written through the connection since it began (writes go through WriteTransaction or
+    // exec): a number for that view of the store. What was read under one number stays true for
+    // as long as the number stays the same, so a reader may keep its answers that long.
+    quint64 stableReadView() const { return m_stableReadView; }
+
     // Many reads under one shared lock and one consistent view of the store, instead of a lock
     // taken and dropped by every statement (an export reads each row on its own). Other copies
     // cannot commit a write while it is held, so hold it only for one run of reads. Inside
@@ -199,6 +205,8 @@ private:
     int m_exclusiveCount = 0;
     QList<DataSet*> m_dataSets;
     std::map<QString, std::unique_ptr<TableInfo>> m_tableInfo;  // by upper-case name
+    quint64 m_stableReadView = 0;
+    quint64 m_readViews = 0;  // read views begun so far
 };
 
 } // namespace zv

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <limits>
@@ -95,18 +96,32 @@ QDate storedDate(QStringView t)
     return QDate(parts[0], parts[1], parts[2]);
 }
 
-// "yyyy.MM.dd." for the years the store holds; QDate::toString parses its format on every call.
+// "yyyy.MM.dd." for the years the store holds, as 11 bytes; false for other years.
+// QDate::toString parses its format on every call, and each of year(), month(), day() converts
+// the day number again, so the parts are taken at once.
+bool dottedDate(const QDate& d, char* out)
+{
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return false;
+    const int digits[] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10, -1,
+                          month / 10, month % 10, -1, day / 10, day % 10, -1};
+    for (const int digit : digits)
+        *out++ = digit < 0 ? '.' : char('0' + digit);
+    return true;
+}
+
 QString dottedDate(const QDate& d)
 {
-    if (d.year() < 1 || d.year() > 9999)
-        return d.toString(QStringLiteral("yyyy.MM.dd."));
-    const int digits[] = {d.year() / 1000, d.year() / 100 % 10, d.year() / 10 % 10, d.year() % 10,
-                          -1, d.month() / 10, d.month() % 10, -1, d.day() / 10, d.day() % 10, -1};
-    QString text(11, Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const int digit : digits)
-        *out++ = digit < 0 ? QLatin1Char('.') : QLatin1Char(char('0' + digit));
-    return text;
+    char text[11];
+    return dottedDate(d, text) ? QString::fromLatin1(text, 11) : d.toString(QStringLiteral("yyyy.MM.dd."));
+}
+
+// Decimal digits of a whole number.
+int decimalText(qint64 v, char* out)
+{
+    return int(std::to_chars(out, out + kAsciiValueSize, v).ptr - out);
 }
 
 // The stored form "yyyy-MM-dd" sorts and reads back only with four-digit years.
@@ -379,24 +394,46 @@ QVariant convertForField(FieldType type, int size, const QVariant& value, const 
     return value;
 }
 
-QString textOfValue(const QVariant& typed)
+int asciiTextOfValue(const QVariant& typed, char* out)
 {
-    if (isNullValue(typed))
-        return QString();
     switch (typed.typeId()) {
-    case QMetaType::QString:
-        return typed.toString();
+    case QMetaType::Int:
+        return decimalText(*static_cast<const int*>(typed.constData()), out);
+    case QMetaType::LongLong:
+        return decimalText(*static_cast<const qint64*>(typed.constData()), out);
     case QMetaType::Bool:
-        return typed.toBool() ? QStringLiteral("I") : QStringLiteral("N");
+        *out = *static_cast<const bool*>(typed.constData()) ? 'I' : 'N';
+        return 1;
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = typed.toDouble();
         if (std::fabs(d) < 1e15 && d == std::trunc(d))
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+            return decimalText(qint64(d), out);
+        return -1;
     }
-    case QMetaType::QDate:
-        return dottedDate(typed.toDate());
+    case QMetaType::QDate: {
+        const QDate& d = *static_cast<const QDate*>(typed.constData());
+        return dottedDate(d, out) ? 11 : -1;
+    }
+    default:
+        return -1;
+    }
+}
+
+QString textOfValue(const QVariant& typed)
+{
+    if (isNullValue(typed))
+        return QString();
+    char ascii[kAsciiValueSize];
+    const int length = asciiTextOfValue(typed, ascii);
+    if (length >= 0)
+        return QString::fromLatin1(ascii, length);
+    switch (typed.typeId()) {
+    case QMetaType::QString:
+        return typed.toString();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(typed.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
     case QMetaType::QDateTime: {
         const QDateTime dt = typed.toDateTime();
         QString t = dottedDate(dt.date());

@@ -48,6 +48,11 @@ QVariant convertForField(FieldType type, int size, const QVariant& value, const 
 // Plain text of a typed value: numbers in decimal with a decimal comma, dates "yyyy.MM.dd.",
 // Logical "I"/"N", null the empty text.
 QString textOfValue(const QVariant& typed);
+// The same for a whole number, a date or a logical value, written as ASCII into `out` (room for
+// kAsciiValueSize bytes) without building a text; the length, or -1 for any other value (texts,
+// numbers with decimals, date-times, nulls), whose text only textOfValue gives.
+constexpr int kAsciiValueSize = 24;
+int asciiTextOfValue(const QVariant& typed, char* out);
 // A number in a display format: "0" digits always shown, "#" digits only when significant, a
 // blank among the integer digits groups them by three, "." starts the decimals (shown with a
 // decimal comma). "00000" gives 00042, "### ### ##0" 1 234 567, "### ### ##0.00" 1 234,50.

@@ -15,6 +15,8 @@ namespace zv {
 namespace {
 
 constexpr int kCacheRows = 2048;
+constexpr int kReadAheadRows = 64;
+constexpr int kKeptAnswers = 4096;  // lookup answers per plan
 
 bool sameStored(const QVariant& a, const QVariant& b)
 {
@@ -51,6 +53,7 @@ Table::~Table()
 void Table::releaseStatements()
 {
     m_fetch.reset();
+    m_fetchBlock.reset();
     m_lookupPlans.clear();
     m_filteredLookups.clear();
 }
@@ -317,17 +320,49 @@ void Table::RowCache::clear()
     m_rows.clear();
 }
 
+void Table::fetchBlock(int first, int count) const
+{
+    if (!m_fetchBlock) {
+        const QString marks = QStringList(kReadAheadRows, QStringLiteral("?")).join(QStringLiteral(", "));
+        m_fetchBlock = std::make_unique<Statement>(
+            database().handle(), QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)")
+                                     .arg(m_info.rowidName, columnList(true), quoteIdentifier(m_info.name), marks));
+    }
+    for (int k = 0; k < kReadAheadRows; ++k)
+        m_fetchBlock->bind(k + 1, k < count ? QVariant(m_rowids[size_t(first + k)]) : QVariant());
+    ResetGuard guard(*m_fetchBlock);
+    const int n = m_fetchBlock->columnCount();
+    QVariantList values;
+    while (m_fetchBlock->step()) {
+        values.clear();
+        values.reserve(n - 1);
+        for (int i = 1; i < n; ++i)
+            values << m_fetchBlock->column(i);
+        m_cache.insert(m_fetchBlock->columnInt64(0), values);
+    }
+}
+
 const QVariantList& Table::cachedRow(int row) const
 {
     const qint64 rowid = m_rowids[size_t(row)];
     if (const QVariantList* known = m_cache.find(rowid))
         return *known;
-    QVariantList values;
-    if (!fetch(rowid, values))
-        values = QVariantList(storedFieldCount());  // deleted by another copy meanwhile
-    if (m_cache.size() >= kCacheRows)
+    // Rows read one after another (an export, a report, a grid paged down) are read ahead in
+    // blocks: one statement for many rows instead of one for each.
+    const int count = row == m_nextReadRow ? std::min(kReadAheadRows, rowCount() - row) : 1;
+    if (m_cache.size() + count > kCacheRows)
         m_cache.clear();
-    m_cache.insert(rowid, values);
+    if (count > 1) {
+        fetchBlock(row, count);
+    } else {
+        QVariantList values;
+        if (fetch(rowid, values))
+            m_cache.insert(rowid, values);
+    }
+    m_nextReadRow = row + count;
+    if (const QVariantList* known = m_cache.find(rowid))
+        return *known;
+    m_cache.insert(rowid, QVariantList(storedFieldCount()));  // deleted by another copy meanwhile
     return *m_cache.find(rowid);
 }
 
@@ -607,10 +642,10 @@ int Table::findRow(const QList<int>& fields, const QVariantList& values, LocateO
     return -1;
 }
 
-const Table::LookupPlan& Table::lookupPlan(const QString& keyFields, const QString& resultField) const
+Table::LookupPlan& Table::lookupPlan(const QString& keyFields, const QString& resultField) const
 {
     const QString key = keyFields + QLatin1Char('\n') + resultField;
-    if (const auto known = m_lookupPlans.constFind(key); known != m_lookupPlans.cend())
+    if (const auto known = m_lookupPlans.find(key); known != m_lookupPlans.end())
         return *known;
     LookupPlan plan;
     const Field& result = fieldByName(resultField);
@@ -635,7 +670,7 @@ const Table::LookupPlan& Table::lookupPlan(const QString& keyFields, const QStri
 QVariant Table::lookup(const QString& keyFields, const QVariantList& keyValues,
                        const QString& resultField)
 {
-    const LookupPlan& plan = lookupPlan(keyFields, resultField);
+    LookupPlan& plan = lookupPlan(keyFields, resultField);
     if (plan.keys.size() != keyValues.size())
         throw Error(QStringLiteral("A keresett mezők és értékek száma eltér."));
     QVariantList binds;
@@ -665,9 +700,23 @@ QVariant Table::lookup(const QString& keyFields, const QVariantList& keyValues,
             prepared = std::make_shared<Statement>(database().handle(), sql);
         st = prepared.get();
     }
+    const quint64 view = database().stableReadView();
+    const bool answerKept = st == plan.statement.get() && view != 0 && binds.size() == 1
+                            && binds[0].typeId() == QMetaType::LongLong;
+    if (answerKept) {
+        if (plan.answersView != view) {
+            plan.answers.clear();
+            plan.answersView = view;
+        }
+        if (const auto known = plan.answers.constFind(binds[0].toLongLong()); known != plan.answers.cend())
+            return *known;
+    }
     st->bindAll(binds);
     ResetGuard guard(*st);
-    return st->step() ? typedFromStored(result.type(), st->column(0)) : QVariant();
+    const QVariant answer = st->step() ? typedFromStored(result.type(), st->column(0)) : QVariant();
+    if (answerKept && plan.answers.size() < kKeptAnswers)
+        plan.answers.insert(binds[0].toLongLong(), answer);
+    return answer;
 }
 
 void Table::emptyTable()

@@ -141,6 +141,10 @@ private:
         mutable const QVariantList* m_last = nullptr;  // valid until the hash changes
     };
     const QVariantList& cachedRow(int row) const;
+    // Reads `count` rows from row `first` on into the cache with one statement.
+    void fetchBlock(int first, int count) const;
+    mutable std::unique_ptr<Statement> m_fetchBlock;
+    mutable int m_nextReadRow = -1;  // the row after those read last: reading it reads ahead
     mutable RowCache m_cache;
     // Lookups by key and result field names: the fields resolved and the statement prepared once.
     struct LookupPlan {
@@ -148,8 +152,12 @@ private:
         QList<int> keys;
         bool stored = false;  // result and keys are stored fields: answered by the store
         std::shared_ptr<Statement> statement;  // when no filter applies
+        // Answers by a whole-number key, kept while the store's read view stays stable
+        // (Database::stableReadView): an export asks for the same few sections 100 000 times.
+        QHash<qint64, QVariant> answers;
+        quint64 answersView = 0;
     };
-    const LookupPlan& lookupPlan(const QString& keyFields, const QString& resultField) const;
+    LookupPlan& lookupPlan(const QString& keyFields, const QString& resultField) const;
     mutable QHash<QString, LookupPlan> m_lookupPlans;
     mutable QHash<QString, std::shared_ptr<Statement>> m_filteredLookups;  // by their SQL
     // Collation keys by text, kept while the table is open: a change of order, a refresh or a

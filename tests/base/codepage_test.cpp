@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace zv;
 
 TEST(CodePage, EveryByteReadsAndWritesBackUnchanged)
@@ -40,4 +42,32 @@ TEST(CodePage, OldTablesReadInTheirOwnCodePage)
     // a number no system knows keeps every byte
     EXPECT_FALSE(IsKnownCodePage(4711));
     EXPECT_EQ(FromCodePage(4711, "a\xE9"), QStringLiteral("aé"));
+}
+
+TEST(CodePage, EveryCharacterIsWrittenAsItsOwnByteOrAQuestionMark)
+{
+    // each of the 256 bytes is written for exactly one character, which reads back from it
+    std::array<int, 256> writtenFor{};
+    for (char16_t u = 0; u < 0xFFFF; ++u) {
+        if (QChar::isSurrogate(u))
+            continue;
+        const QString text(QChar{u});
+        const QByteArray bytes = ToCp1250(text);
+        ASSERT_EQ(bytes.size(), 1) << int(u);
+        if (bytes[0] == '?' && u != u'?')
+            continue;
+        EXPECT_EQ(FromCp1250(bytes), text) << int(u);
+        ++writtenFor[uchar(bytes[0])];
+    }
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(writtenFor[size_t(b)], 1) << b;
+}
+
+TEST(CodePage, TextsAreAddedBehindWhatABufferHolds)
+{
+    QByteArray out("ab");
+    AppendCp1250(out, u"ő😀x");
+    AppendCp1250(out, QStringView(u"\xD800y"));  // a lone half of a pair
+    AppendCp1250(out, u"");
+    EXPECT_EQ(out, QByteArray("ab\xF5?x?y"));
 }

@@ -466,4 +466,58 @@ TEST_P(TableTest, ControlsCanBeSwitchedOffWhileTheCursorMoves)
     EXPECT_FALSE(t.controlsDisabled());
 }
 
+TEST_P(TableTest, RowsWalkedInOrderKeepTheirOwnValues)
+{
+    // keys in the reverse of the name order, so rows read together are scattered by key; 150
+    // rows end in a part of a block
+    QStringList values;
+    for (int key = 1; key <= 150; ++key)
+        values << QString("(%1, 'n%2')").arg(key).arg(1000 - key);
+    sql("INSERT INTO tipus VALUES " + values.join(", "));
+    Table t(db, "tipus");
+    t.setOrderFields("tipus_nev");
+    t.open();
+    Database other;
+    other.open(Database::connectionParams(location));
+    other.exec("DELETE FROM tipus WHERE tipus = 80");
+    EXPECT_EQ(t.fieldByName("tipus").valueAt(7), 143) << "one row read alone";
+    for (int row = 0; row < t.recordCount(); ++row) {
+        const int key = 150 - row;
+        SCOPED_TRACE(row);
+        if (key == 80) {
+            EXPECT_TRUE(t.fieldByName("tipus").valueAt(row).isNull()) << "deleted by another copy";
+            EXPECT_TRUE(t.fieldByName("tipus_nev").valueAt(row).isNull());
+            continue;
+        }
+        EXPECT_EQ(t.fieldByName("tipus").valueAt(row), key);
+        EXPECT_EQ(t.fieldByName("tipus_nev").valueAt(row), QString("n%1").arg(1000 - key));
+    }
+}
+
+TEST_P(TableTest, LookupAnswersFollowEveryChangeOfTheLookedUpTable)
+{
+    sql("INSERT INTO tipus VALUES (1, 'a')");
+    Table types(db, "tipus");
+    types.open();
+    const auto name = [&] { return types.lookup("tipus", {1}, "tipus_nev").toString(); };
+    Database other;
+    other.open(Database::connectionParams(location));
+    {
+        Database::ReadTransaction view(db);
+        EXPECT_EQ(name(), "a");
+        db.exec("UPDATE tipus SET tipus_nev = 'b' WHERE tipus = 1");
+        EXPECT_EQ(name(), "b") << "written through this connection";
+    }
+    other.exec("UPDATE tipus SET tipus_nev = 'c' WHERE tipus = 1");
+    EXPECT_EQ(name(), "c") << "another copy's change, with no view held";
+    {
+        Database::ReadTransaction view(db);
+        EXPECT_EQ(name(), "c") << "a new view reads anew";
+        types.edit();
+        types.fieldByName("tipus_nev").setValue("d");
+        types.post();
+        EXPECT_EQ(name(), "d") << "posted by a data set";
+    }
+}
+
 INSTANTIATE_ON_BOTH_BACKENDS(TableTest);
