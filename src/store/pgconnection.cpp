@@ -532,6 +532,25 @@ void PgConnection::createSchema(const QString& uri)
     }
 }
 
+void PgConnection::dropSchema(const QString& uri)
+{
+    PgConnection c(connect(uri));
+    try {
+        runCommand(c.m_conn, QStringLiteral("BEGIN"));
+        for (const QString& table : c.tableNames())
+            runCommand(c.m_conn, QStringLiteral("DROP TABLE %1 CASCADE").arg(quoteIdentifier(table)));
+        runCommand(c.m_conn, QStringLiteral("DROP FUNCTION IF EXISTS zv_generation()"));
+        runCommand(c.m_conn, QStringLiteral("DROP FUNCTION IF EXISTS zv_fold(text)"));
+        runCommand(c.m_conn, QStringLiteral("DROP DOMAIN IF EXISTS %1").arg(QLatin1String(kServerLogical)));
+        runCommand(c.m_conn, QStringLiteral("DROP COLLATION IF EXISTS %1").arg(QLatin1String(kServerCollation)));
+        runCommand(c.m_conn, QStringLiteral("COMMIT"));
+    } catch (const Error& e) {
+        if (c.inTransaction())
+            PQclear(PQexec(c.m_conn, "ROLLBACK"));
+        throw Error(QStringLiteral("A félbemaradt adatbázis nem törölhető: %1\n%2").arg(withoutPassword(uri), e.message()));
+    }
+}
+
 PgConnection::~PgConnection()
 {
     // the server drops a session's locks only once its process has ended; another copy may

@@ -43,6 +43,8 @@ public:
     // Creates the whole schema in an existing database that holds no tables yet, in one
     // transaction.
     static void createSchema(const QString& uri);
+    // Drops every table and what createSchema made besides, in one transaction.
+    static void dropSchema(const QString& uri);
     ~PgConnection() override;
 
     Kind kind() const override { return Kind::Server; }

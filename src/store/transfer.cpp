@@ -20,6 +20,7 @@ namespace {
 // server to answer, within every back end's limits.
 constexpr int kValuesPerStatement = 4000;
 constexpr int kMaxRowsPerStatement = 500;
+constexpr int kRowsBetweenReports = 4096;
 
 int countRows(Database& db, const QString& table)
 {
@@ -28,13 +29,14 @@ int countRows(Database& db, const QString& table)
 
 } // namespace
 
-void CopyDatabase(Database& from, Database& to, const TransferProgress& progress)
+CopiedTables CopyDatabase(Database& from, Database& to, const TransferProgress& progress)
 {
+    CopiedTables copied;
     Database::ReadTransaction reading(from);
     Database::WriteTransaction writing(to);
     for (const TableDef& def : storeSchema()) {
         if (progress)
-            progress(def.name);
+            progress(def.name, 0);
         const TableInfo& source = from.tableInfo(def.name);
         const TableInfo& target = to.tableInfo(def.name);
         if (countRows(to, target.name) != 0)
@@ -104,6 +106,8 @@ void CopyDatabase(Database& from, Database& to, const TransferProgress& progress
                 rows << values;
                 if (rows.size() == groupRows)
                     writeRows();
+                if (progress && row % kRowsBetweenReports == 0)
+                    progress(def.name, row);
             }
         }
         writeRows();
@@ -117,27 +121,43 @@ void CopyDatabase(Database& from, Database& to, const TransferProgress& progress
                               {{QStringLiteral("t"), target.name}, {QStringLiteral("c"), c.name.toLower()}});
             }
         }
-        const int copied = countRows(to, target.name);
-        if (copied != row || countRows(from, source.name) != row)
+        const int written = countRows(to, target.name);
+        if (written != row || countRows(from, source.name) != row)
             throw Error(QStringLiteral("A(z) %1 tábla másolata nem teljes: %2 sorból %3 került át.")
                             .arg(target.name)
                             .arg(row)
-                            .arg(copied));
+                            .arg(written));
+        copied.append({target.name, row});
     }
     writing.commit();
+    return copied;
 }
 
-void MoveFolderToServer(const QString& folder, const QString& serverUri, const TransferProgress& progress)
+CopiedTables CopyOntoEmptyServerDatabase(Database& from, const QString& serverUri, const TransferProgress& progress)
+{
+    Database::createStore(serverUri);
+    try {
+        Database target(QStringLiteral("cel"));
+        target.open(Database::connectionParams(serverUri));
+        return CopyDatabase(from, target, progress);
+    } catch (const Error& e) {
+        try {
+            Database::dropServerStore(serverUri);
+        } catch (const Error& dropped) {
+            throw Error(e.message() + u'\n' + dropped.message());
+        }
+        throw;
+    }
+}
+
+CopiedTables MoveFolderToServer(const QString& folder, const QString& serverUri, const TransferProgress& progress)
 {
     if (!Database::isServerLocation(serverUri))
         throw Error(QStringLiteral("Nem adatbázis-kiszolgáló címe: %1").arg(serverUri));
     Database source(QStringLiteral("forras"));
     source.open(Database::connectionParams(folder));
     Database::ExclusiveUse exclusive(source, QStringLiteral("Az adatbázis"));
-    Database::createStore(serverUri);
-    Database target(QStringLiteral("cel"));
-    target.open(Database::connectionParams(serverUri));
-    CopyDatabase(source, target, progress);
+    return CopyOntoEmptyServerDatabase(source, serverUri, progress);
 }
 
 void CopyServerToStoreFile(Database& server, const QString& storeFile)
