@@ -91,14 +91,29 @@ private:
     }
 
     // Moves each of `rows` due rows that still holds what was read, and names the rows moved.
+    // The values are typed, so that a server compares them as the columns' own types.
     static QString manyMoves(int rows)
     {
-        return QStringLiteral("UPDATE ugyfel_fiztip SET esedekes = CASE ugyfel_fiztip %1 END WHERE %2 "
+        return QStringLiteral("UPDATE ugyfel_fiztip SET esedekes = v.column2 FROM (VALUES %1) AS v "
+                              "WHERE ugyfel_fiztip.ugyfel_fiztip = v.column1 AND ugyfel_fiztip.ugyfel IS v.column3 "
+                              "AND ugyfel_fiztip.fiztip IS v.column4 AND ugyfel_fiztip.honap IS v.column5 "
+                              "AND ugyfel_fiztip.dij IS v.column6 AND ugyfel_fiztip.esedekes IS v.column7 "
                               "RETURNING ugyfel_fiztip")
-            .arg(repeated(QStringLiteral("WHEN ? THEN ?"), rows, QStringLiteral(" ")),
-                 repeated(QStringLiteral("(ugyfel_fiztip = ? AND ugyfel IS ? AND fiztip IS ? AND honap IS ? "
-                                         "AND dij IS ? AND esedekes IS ?)"),
-                          rows, QStringLiteral(" OR ")));
+            .arg(repeated(QStringLiteral("(CAST(? AS INTEGER), ?, CAST(? AS INTEGER), CAST(? AS INTEGER), "
+                                         "CAST(? AS INTEGER), CAST(? AS REAL), ?)"),
+                          rows, QStringLiteral(", ")));
+    }
+
+    // Whether the typed comparison of a group reads the row's values as they are stored: the
+    // file store keeps any value in any column, and such a row is compared as it is, alone.
+    static bool typedAsStored(const AssignmentRow& row)
+    {
+        const auto whole = [](const QVariant& v) {
+            return v.isNull() || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+        };
+        return whole(row.member) && whole(row.feeKind) && whole(row.interval)
+               && (whole(row.amount) || row.amount.typeId() == QMetaType::Double)
+               && row.due.typeId() == QMetaType::QString;
     }
 
     Statement& cached(std::map<int, Statement>& cache, int rows, QString (*text)(int))
@@ -223,25 +238,35 @@ private:
         }
     }
 
-    // Stores the items and the moved due months, a statement's worth of rows at a time. A group
-    // the store refuses is undone and written again row by row, so that the refused row is named
-    // and the rows before it are kept. `failedAt` is the place of the row being written.
+    // Stores the items and the moved due months, a statement's worth of rows at a time, in key
+    // order. A group the store refuses is undone and written again row by row, so that the
+    // refused row is named and the rows before it are kept. `failedAt` is the place of the row
+    // being written.
     void writeDue(const std::vector<DueRow>& due, UnitResult& unit, bool& whole, size_t& failedAt)
     {
-        for (size_t from = 0; from < due.size(); from += kRowsPerStatement) {
-            const size_t to = std::min(due.size(), from + size_t(kRowsPerStatement));
+        size_t from = 0;
+        while (from < due.size()) {
+            size_t to = from;
+            while (to < due.size() && to - from < size_t(kRowsPerStatement) && typedAsStored(*due[to].row))
+                ++to;
             failedAt = due[from].place;
+            if (to == from) {
+                processDue(due[from], unit, whole);
+                ++from;
+                continue;
+            }
             m_mark.run();
             try {
                 writeGroup(due, from, to, unit);
                 m_release.run();
+                from = to;
                 continue;
             } catch (const Error&) {
                 undo(whole);
             }
-            for (size_t i = from; i < to; ++i) {
-                failedAt = due[i].place;
-                processDue(due[i], unit, whole);
+            for (; from < to; ++from) {
+                failedAt = due[from].place;
+                processDue(due[from], unit, whole);
             }
         }
     }
@@ -251,12 +276,10 @@ private:
         const int rows = int(to - from);
         Statement& move = cached(m_moves, rows, &Run::manyMoves);
         QVariantList values;
-        values.reserve(rows * 8);
-        for (size_t i = from; i < to; ++i)
-            values << due[i].row->key << due[i].next;
+        values.reserve(rows * 7);
         for (size_t i = from; i < to; ++i) {
             const AssignmentRow& r = *due[i].row;
-            values << r.key << r.member << r.feeKind << r.interval << r.amount << r.due;
+            values << r.key << due[i].next << r.member << r.feeKind << r.interval << r.amount << r.due;
         }
         move.bindAll(values);
         std::vector<qint64> moved;
