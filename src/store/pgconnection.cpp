@@ -468,8 +468,14 @@ pg_conn* PgConnection::connect(const QString& uri)
         PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);  // the server's asides are not for the user
     if (PQstatus(conn) != CONNECTION_OK) {
         const QString reason = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        // what went wrong with the password, told in the user's words; the server's own follows
+        QString what;
+        if (PQconnectionNeedsPassword(conn))
+            what = QStringLiteral("A kiszolgáló jelszót kér, de nem kapott.\n");
+        else if (PQconnectionUsedPassword(conn) && reason.contains(QLatin1String("password"), Qt::CaseInsensitive))
+            what = QStringLiteral("A kiszolgáló nem fogadta el a felhasználó nevét vagy jelszavát.\n");
         PQfinish(conn);
-        throw Error(QStringLiteral("Az adatbázis-kiszolgálóhoz nem sikerült kapcsolódni: %1\n%2").arg(shown, reason));
+        throw Error(QStringLiteral("Az adatbázis-kiszolgálóhoz nem sikerült kapcsolódni: %1\n%2%3").arg(shown, what, reason));
     }
     return conn;
 }
