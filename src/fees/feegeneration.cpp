@@ -24,7 +24,7 @@ namespace {
 constexpr int kChunkRows = 4096;
 // Due rows moved by one statement and given their items by another: a server then answers a
 // few statements per chunk instead of several per row.
-constexpr int kRowsPerStatement = 128;
+constexpr int kRowsPerStatement = 512;
 // A unit whose commit fails is written again in this many parts.
 constexpr size_t kShrink = 16;
 // The longest list of rows left without an item that one message shows.
@@ -203,7 +203,7 @@ private:
         bool whole = true;  // false once a row is half written and could not be undone
         size_t failedAt = count;
         try {
-            writeDue(due, unit, whole, failedAt);
+            writeDue(due, txn, unit, whole, failedAt);
         } catch (...) {
             // What is done before the refused row stays, as one commit.
             unit.endBefore(failedAt);
@@ -239,13 +239,15 @@ private:
     }
 
     // Stores the items and the moved due months, a statement's worth of rows at a time, in key
-    // order. A group the store refuses is undone and written again row by row, so that the
-    // refused row is named and the rows before it are kept. `failedAt` is the place of the row
-    // being written.
-    void writeDue(const std::vector<DueRow>& due, UnitResult& unit, bool& whole, size_t& failedAt)
+    // order. When a group's statement is refused (which spoils the whole transaction on a
+    // server), the unit's writes are undone and done again row by row, so that the refused row
+    // is named and the rows before it are kept. `failedAt` is the place of the row being written.
+    void writeDue(const std::vector<DueRow>& due, std::optional<Database::WriteTransaction>& txn,
+                  UnitResult& unit, bool& whole, size_t& failedAt)
     {
         size_t from = 0;
-        while (from < due.size()) {
+        bool refused = false;
+        while (from < due.size() && !refused) {
             size_t to = from;
             while (to < due.size() && to - from < size_t(kRowsPerStatement) && typedAsStored(*due[to].row))
                 ++to;
@@ -255,19 +257,22 @@ private:
                 ++from;
                 continue;
             }
-            m_mark.run();
             try {
                 writeGroup(due, from, to, unit);
-                m_release.run();
                 from = to;
-                continue;
             } catch (const Error&) {
-                undo(whole);
+                refused = true;
             }
-            for (; from < to; ++from) {
-                failedAt = due[from].place;
-                processDue(due[from], unit, whole);
-            }
+        }
+        if (!refused)
+            return;
+        txn.reset();
+        txn.emplace(m_db);
+        unit.created = 0;
+        unit.movedMeanwhile = 0;
+        for (const DueRow& row : due) {
+            failedAt = row.place;
+            processDue(row, unit, whole);
         }
     }
 
@@ -305,17 +310,6 @@ private:
         }
         unit.created += created;
         unit.movedMeanwhile += rows - created;
-    }
-
-    void undo(bool& whole)
-    {
-        try {
-            m_undo.run();
-            m_release.run();
-        } catch (const Error&) {
-            whole = false;
-            throw;
-        }
     }
 
     // Stores one row's item and its moved due month together.
