@@ -305,11 +305,11 @@ PGresult* PgStatement::execute(const char* const* values, const int* lengths)
         m_owner->dropUnusedStatements();
         const QByteArray name = m_owner->newStatementName();
         PGresult* prepared = PQprepare(conn, name.constData(), m_sql.text.toUtf8().constData(), n, nullptr);
-        if (PQresultStatus(prepared) == PGRES_COMMAND_OK) {
-            m_name = name;
-            m_session = m_unused->session;
-        }
-        PQclear(prepared);  // a refusal is told by the run below
+        if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
+            return prepared;  // what the run would have been refused for
+        PQclear(prepared);
+        m_name = name;
+        m_session = m_unused->session;
     }
     if (m_name.isEmpty())
         return PQexecParams(conn, m_sql.text.toUtf8().constData(), n, nullptr, values, lengths, m_binary.data(), 0);
