@@ -146,8 +146,9 @@ void postingCopy(const QString& location, int seconds, int seed, int fd)
     qint64 done = 0, refused = 0;
     const auto end = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < end) {
-        counters.moveTo(int(rng() % unsigned(counters.recordCount())));
         try {
+            // a read can meet the other copy's write lock too: that is a refusal, not the end
+            counters.moveTo(int(rng() % unsigned(counters.recordCount())));
             counters.refresh();
             counters.edit();
             zv::Field& count = counters.fieldByName(QStringLiteral("Tipus_nev"));
@@ -189,6 +190,7 @@ std::vector<qint64> measureTwoCopies(const QString& location, int seconds)
             }
             _exit(0);
         }
+        close(pipes[c][1]);  // so a copy that dies reads as silence, not as a wait forever
     }
     qint64 done = 0, refused = 0;
     for (int c = 0; c < 2; ++c) {
