@@ -92,7 +92,7 @@ struct Face {
     explicit Face(const FontFace& f) : font(f) {}
 
     // Remembers a glyph as used, with its width in thousandths of the em and its text.
-    double use(unsigned glyph, const QString& text)
+    double use(unsigned glyph, QStringView text)
     {
         if (glyph >= widths.size()) {
             widths.resize(glyph + 1, -1);
@@ -100,7 +100,7 @@ struct Face {
         }
         if (widths[glyph] < 0) {
             widths[glyph] = std::round(hb_font_get_glyph_h_advance(font.font(), glyph) * 100000.0 / font.unitsPerEm()) / 100;
-            texts[glyph] = text;
+            texts[glyph] = text.toString();
         }
         return widths[glyph];
     }
@@ -290,7 +290,7 @@ struct PdfWriter::State {
             const unsigned cluster = info[i].cluster;
             const auto next = std::upper_bound(starts.begin(), starts.end(), cluster);
             const unsigned end = next == starts.end() ? unsigned(text.size()) : *next;
-            const double width = face.use(info[i].codepoint, text.mid(cluster, end - cluster));
+            const double width = face.use(info[i].codepoint, QStringView(text).mid(cluster, end - cluster));
             // Less than a thousandth of the em is left as it is: the widths are exact to a
             // hundredth, so only the shaping's own moves (kerning) are written.
             const double off = written - (pen + position[i].x_offset) * toThousandths;
