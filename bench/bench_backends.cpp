@@ -4,6 +4,7 @@
 //
 //   ZV_BENCH_PG_URI=postgresql://... bench_backends [seconds of posting, default 60]
 //   ZV_BENCH_PG_URI=postgresql://... bench_backends posting [seconds]   (only the two copies)
+//   ZV_BENCH_PG_URI=postgresql://... bench_backends generation          (only the month generation)
 //
 // The URI names the server's maintenance database (as scripts/pg-test-cluster gives it); the
 // benchmark makes databases of its own there and drops them afterwards. The folder database is
@@ -216,6 +217,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const bool postingOnly = argc > 1 && qstrcmp(argv[1], "posting") == 0;
+    const bool generationOnly = argc > 1 && qstrcmp(argv[1], "generation") == 0;
     const int seconds = argc > (postingOnly ? 2 : 1) ? QString::fromLocal8Bit(argv[postingOnly ? 2 : 1]).toInt() : 60;
     try {
         if (postingOnly) {
@@ -238,6 +240,17 @@ int main(int argc, char** argv)
         }
         const QString source = zv::bench::LargeDatabase();
         QTemporaryDir work;
+        if (generationOnly) {
+            const QString genFolder = QDir(work.path()).filePath(QStringLiteral("generalas"));
+            zv::bench::CopyBenchDatabase(source, genFolder);
+            const QString genServer = serverCopy(adminUri, QStringLiteral("zvbench_gen"), genFolder);
+            const double folderMs = measureGeneration(genFolder);
+            const double serverMs = measureGeneration(genServer);
+            std::printf("\n%-42s %10s %12s %12s\n", "", "target", "folder", "server");
+            std::printf("%-42s %10d %12.1f %12.1f\n", "month generation (ms)", 5000, folderMs, serverMs);
+            admin(adminUri, QStringLiteral("DROP DATABASE IF EXISTS zvbench_gen WITH (FORCE)"));
+            return 0;
+        }
         const QString folder = QDir(work.path()).filePath(QStringLiteral("mappa"));
         zv::bench::CopyBenchDatabase(source, folder);
         auto start = Clock::now();

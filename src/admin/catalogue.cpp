@@ -195,7 +195,7 @@ void Tfrm_AdatbazisokBDE::archiveEntry()
     if (m_tbl->isEmpty())
         throw Error(QStringLiteral("Nincs kiválasztott adatbázis."));
     const QString folder = currentFolder();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (!Database::isServerLocation(folder) && (folder.isEmpty() || !QFileInfo(folder).isDir()))
         throw Error(QStringLiteral("Nem létező adatbázis mappa"));
     if (ArchiveCatalogueEntry(m_db, folder, this) && m_afterArchive)
         m_afterArchive();
@@ -209,23 +209,42 @@ void Tfrm_AdatbazisokBDE::restoreArchive()
                                     this);
     if (zip.isEmpty())
         return;
-    const QString folder = AskFolder({QStringLiteral("Új (üres) mappa a visszaállított adatbázisnak"), {}, {},
-                                      app().UserFolder, {}},
-                                     this);
-    if (folder.isEmpty())
-        return;
+    const bool ontoServer = AskYesNo(QStringLiteral("Egy adatbázis-kiszolgáló üres adatbázisába állítsam vissza "
+                                                    "az archívumot?\n(Nem: egy új vagy üres mappába.)"),
+                                     QStringLiteral("Visszaállítás"), this);
+    QString target;
+    if (ontoServer) {
+        // the server entry in the list is offered; the address may name another one
+        target = Database::isServerLocation(currentFolder()) ? currentFolder() : QStringLiteral("postgresql://");
+        if (!AskText(QStringLiteral("Visszaállítás"),
+                     QStringLiteral("Az üres kiszolgálói adatbázis címe\n"
+                                    "(postgresql://gép[:port]/adatbázis?user=felhasználó)"),
+                     target))
+            return;
+        target = target.trimmed();
+        if (!Database::isServerLocation(target))
+            throw Error(QStringLiteral("Nem adatbázis-kiszolgáló címe: %1").arg(target));
+    } else {
+        target = AskFolder({QStringLiteral("Új (üres) mappa a visszaállított adatbázisnak"), {}, {},
+                            app().UserFolder, {}},
+                           this);
+        if (target.isEmpty())
+            return;
+    }
     if (m_tbl->recordCount() >= kCatalogueSize)
         throw Error(QStringLiteral("A listában legfeljebb %1 adatbázis lehet.").arg(kCatalogueSize));
     QString name = QStringLiteral("Visszaállítva: ") + QFileInfo(zip).completeBaseName();
     if (!AskText(QStringLiteral("Visszaállítás"), QStringLiteral("Az adatbázis neve a listában"), name))
         return;
-    if (name.contains(QLatin1Char(';')) || folder.contains(QLatin1Char(';')))
+    if (name.contains(QLatin1Char(';')) || target.contains(QLatin1Char(';')))
         throw Error(QStringLiteral("A név és az elérési útvonal nem tartalmazhat pontosvesszőt (;)."));
-    RestoreArchive(zip, folder);
+    RestoreArchive(zip, target);
     m_tbl->append();
     m_tbl->fieldByName(QStringLiteral("adatbazis")).setValue(m_tbl->recordCount());
     m_tbl->fieldByName(kName).setValue(name);
-    m_tbl->fieldByName(kPath).setValue(QDir::toNativeSeparators(folder));
+    // a server's password is never written to the settings file
+    m_tbl->fieldByName(kPath).setValue(ontoServer ? PgConnection::withoutPassword(target)
+                                                  : QDir::toNativeSeparators(target));
     m_tbl->post();
     ShowInfo(QStringLiteral("Az archívum visszaállítva, az adatbázis a listába került. A következő indításkor "
                             "választható."),

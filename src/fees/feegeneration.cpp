@@ -8,6 +8,8 @@
 #include <QDate>
 
 #include <algorithm>
+#include <exception>
+#include <map>
 
 #include <limits>
 #include <optional>
@@ -20,6 +22,9 @@ namespace {
 // Rows read at a time; the due rows among them are written in one transaction. Large enough
 // that commits cost little, small enough that other copies wait only a moment for the lock.
 constexpr int kChunkRows = 4096;
+// Due rows moved by one statement and given their items by another: a server then answers a
+// few statements per chunk instead of several per row.
+constexpr int kRowsPerStatement = 512;
 // A unit whose commit fails is written again in this many parts.
 constexpr size_t kShrink = 16;
 // The longest list of rows left without an item that one message shows.
@@ -34,6 +39,21 @@ struct AssignmentRow {
     QVariant due;
 };
 
+// A due row with the month it moves on to, and its place in its unit.
+struct DueRow {
+    const AssignmentRow* row;
+    QString next;
+    size_t place;
+};
+
+QString repeated(const QString& part, int times, const QString& separator)
+{
+    QStringList parts;
+    for (int i = 0; i < times; ++i)
+        parts << part;
+    return parts.join(separator);
+}
+
 class Run {
 public:
     Run(Database& db, const QString& month, FeeGenerationProgress& progress, FeeGenerationResult& result)
@@ -45,8 +65,7 @@ public:
           m_move(m_h, QStringLiteral("UPDATE ugyfel_fiztip SET esedekes = ? WHERE ugyfel_fiztip = ? "
                                      "AND ugyfel IS ? AND fiztip IS ? AND honap IS ? AND dij IS ? "
                                      "AND esedekes IS ?")),
-          m_add(m_h, QStringLiteral("INSERT INTO dijfizet (ugyfel, fiztip, esedekes, dij, dat_fizetve, "
-                                    "fizetve, bizonylat) VALUES (?, ?, ?, ?, NULL, 'N', NULL)")),
+          m_add(m_h, itemInsert(1)),
           m_mark(m_h, QStringLiteral("SAVEPOINT fee_row")),
           m_release(m_h, QStringLiteral("RELEASE fee_row")),
           m_undo(m_h, QStringLiteral("ROLLBACK TO fee_row"))
@@ -64,6 +83,47 @@ public:
     }
 
 private:
+    static QString itemInsert(int rows)
+    {
+        return QStringLiteral("INSERT INTO dijfizet (ugyfel, fiztip, esedekes, dij, dat_fizetve, fizetve, bizonylat) "
+                              "VALUES ")
+               + repeated(QStringLiteral("(?, ?, ?, ?, NULL, 'N', NULL)"), rows, QStringLiteral(", "));
+    }
+
+    // Moves each of `rows` due rows that still holds what was read, and names the rows moved.
+    // The values are typed, so that a server compares them as the columns' own types.
+    static QString manyMoves(int rows)
+    {
+        return QStringLiteral("UPDATE ugyfel_fiztip SET esedekes = v.column2 FROM (VALUES %1) AS v "
+                              "WHERE ugyfel_fiztip.ugyfel_fiztip = v.column1 AND ugyfel_fiztip.ugyfel IS v.column3 "
+                              "AND ugyfel_fiztip.fiztip IS v.column4 AND ugyfel_fiztip.honap IS v.column5 "
+                              "AND ugyfel_fiztip.dij IS v.column6 AND ugyfel_fiztip.esedekes IS v.column7 "
+                              "RETURNING ugyfel_fiztip")
+            .arg(repeated(QStringLiteral("(CAST(? AS INTEGER), ?, CAST(? AS INTEGER), CAST(? AS INTEGER), "
+                                         "CAST(? AS INTEGER), CAST(? AS REAL), ?)"),
+                          rows, QStringLiteral(", ")));
+    }
+
+    // Whether the typed comparison of a group reads the row's values as they are stored: the
+    // file store keeps any value in any column, and such a row is compared as it is, alone.
+    static bool typedAsStored(const AssignmentRow& row)
+    {
+        const auto whole = [](const QVariant& v) {
+            return v.isNull() || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+        };
+        return whole(row.member) && whole(row.feeKind) && whole(row.interval)
+               && (whole(row.amount) || row.amount.typeId() == QMetaType::Double)
+               && row.due.typeId() == QMetaType::QString;
+    }
+
+    Statement& cached(std::map<int, Statement>& cache, int rows, QString (*text)(int))
+    {
+        auto it = cache.find(rows);
+        if (it == cache.end())
+            it = cache.emplace(rows, Statement(m_h, text(rows))).first;
+        return it->second;
+    }
+
     bool readChunk(qint64 after, std::vector<AssignmentRow>& rows)
     {
         rows.clear();
@@ -81,6 +141,17 @@ private:
         int created = 0;
         int movedMeanwhile = 0;
         QList<UnadvancedAssignment> unadvanced;
+        std::vector<size_t> unadvancedPlaces;
+
+        // A row failed at `place`: the unit ends before it.
+        void endBefore(size_t place)
+        {
+            visited = int(place);
+            while (!unadvancedPlaces.empty() && unadvancedPlaces.back() >= place) {
+                unadvancedPlaces.pop_back();
+                unadvanced.removeLast();
+            }
+        }
     };
 
     void keep(const UnitResult& unit)
@@ -91,38 +162,64 @@ private:
         m_result.unadvanced += unit.unadvanced;
     }
 
-    // Writes the due rows of a unit in one transaction. A commit the store refuses (another
-    // copy's read lock held past the wait, a disk too full for the unit's journal) undoes the
-    // whole unit; it is then written again in smaller units, down to single rows, so that the
-    // rows a smaller unit gets through are kept, and what the result counts is what is stored.
+    // Visits the rows of a unit, then writes its due rows in one transaction. A break in the
+    // visit (the progress report throwing) keeps the rows before it; a row the store refuses
+    // keeps the rows before that row. A commit the store refuses (another copy's read lock held
+    // past the wait, a disk too full for the unit's journal) undoes the whole unit; it is then
+    // written again in smaller units, down to single rows, so that the rows a smaller unit gets
+    // through are kept, and what the result counts is what is stored.
     void processUnit(const AssignmentRow* rows, size_t count)
     {
         const int visitedBefore = m_result.visited;
         UnitResult unit;
-        std::optional<Database::WriteTransaction> txn;
-        bool whole = true;  // false once a row is half written and could not be undone
-        try {
-            for (size_t i = 0; i < count; ++i) {
-                const AssignmentRow& row = rows[i];
+        std::vector<DueRow> due;
+        std::exception_ptr brokenOff;
+        for (size_t i = 0; i < count; ++i) {
+            const AssignmentRow& row = rows[i];
+            try {
                 m_progress.advance(visitedBefore + unit.visited + 1);
-                if (row.due.toString() == m_month) {
-                    if (!txn)
-                        txn.emplace(m_db);
-                    processDue(row, unit, whole);
-                }
-                ++unit.visited;
+            } catch (...) {
+                brokenOff = std::current_exception();
+                break;
             }
+            if (row.due.toString() == m_month) {
+                UnadvancedAssignment::Reason why {};
+                if (const std::optional<QString> next = NextDueMonth(m_month, row.interval, &why)) {
+                    due.push_back({&row, *next, i});
+                } else {
+                    unit.unadvanced.append({int(row.key), row.member, row.feeKind, why, row.interval});
+                    unit.unadvancedPlaces.push_back(i);
+                }
+            }
+            ++unit.visited;
+        }
+        if (due.empty()) {
+            keep(unit);
+            if (brokenOff)
+                std::rethrow_exception(brokenOff);
+            return;
+        }
+        std::optional<Database::WriteTransaction> txn(std::in_place, m_db);
+        bool whole = true;  // false once a row is half written and could not be undone
+        size_t failedAt = count;
+        try {
+            writeDue(due, txn, unit, whole, failedAt);
         } catch (...) {
-            // Broken off: what is done before this row stays, as one commit.
-            if (txn && whole && m_db.inTransaction() && tryCommit(*txn))
+            // What is done before the refused row stays, as one commit.
+            unit.endBefore(failedAt);
+            if (whole && m_db.inTransaction() && tryCommit(*txn))
                 keep(unit);
             throw;
         }
-        if (!txn || tryCommit(*txn)) {
+        if (tryCommit(*txn)) {
             keep(unit);
+            if (brokenOff)
+                std::rethrow_exception(brokenOff);
             return;
         }
         txn.reset();  // rolls the unit back
+        if (brokenOff)
+            std::rethrow_exception(brokenOff);
         if (count == 1)
             throw Error(m_commitError);
         const size_t part = std::max<size_t>(1, count / kShrink);
@@ -141,18 +238,87 @@ private:
         }
     }
 
-    // Stores the item and the moved due month together.
-    void processDue(const AssignmentRow& row, UnitResult& unit, bool& whole)
+    // Stores the items and the moved due months, a statement's worth of rows at a time, in key
+    // order. When a group's statement is refused (which spoils the whole transaction on a
+    // server), the unit's writes are undone and done again row by row, so that the refused row
+    // is named and the rows before it are kept. `failedAt` is the place of the row being written.
+    void writeDue(const std::vector<DueRow>& due, std::optional<Database::WriteTransaction>& txn,
+                  UnitResult& unit, bool& whole, size_t& failedAt)
     {
-        UnadvancedAssignment::Reason why {};
-        const std::optional<QString> next = NextDueMonth(m_month, row.interval, &why);
-        if (!next) {
-            unit.unadvanced.append({int(row.key), row.member, row.feeKind, why, row.interval});
-            return;
+        size_t from = 0;
+        bool refused = false;
+        while (from < due.size() && !refused) {
+            size_t to = from;
+            while (to < due.size() && to - from < size_t(kRowsPerStatement) && typedAsStored(*due[to].row))
+                ++to;
+            failedAt = due[from].place;
+            if (to == from) {
+                processDue(due[from], unit, whole);
+                ++from;
+                continue;
+            }
+            try {
+                writeGroup(due, from, to, unit);
+                from = to;
+            } catch (const Error&) {
+                refused = true;
+            }
         }
+        if (!refused)
+            return;
+        txn.reset();
+        txn.emplace(m_db);
+        unit.created = 0;
+        unit.movedMeanwhile = 0;
+        for (const DueRow& row : due) {
+            failedAt = row.place;
+            processDue(row, unit, whole);
+        }
+    }
+
+    void writeGroup(const std::vector<DueRow>& due, size_t from, size_t to, UnitResult& unit)
+    {
+        const int rows = int(to - from);
+        Statement& move = cached(m_moves, rows, &Run::manyMoves);
+        QVariantList values;
+        values.reserve(rows * 7);
+        for (size_t i = from; i < to; ++i) {
+            const AssignmentRow& r = *due[i].row;
+            values << r.key << due[i].next << r.member << r.feeKind << r.interval << r.amount << r.due;
+        }
+        move.bindAll(values);
+        std::vector<qint64> moved;
+        {
+            ResetGuard guard(move);
+            while (move.step())
+                moved.push_back(move.columnInt64(0));
+        }
+        std::sort(moved.begin(), moved.end());
+        values.clear();
+        int created = 0;
+        for (size_t i = from; i < to; ++i) {
+            const AssignmentRow& r = *due[i].row;
+            if (!std::binary_search(moved.begin(), moved.end(), r.key))
+                continue;
+            values << r.member << r.feeKind << m_month << r.amount;
+            ++created;
+        }
+        if (created > 0) {
+            Statement& add = cached(m_adds, created, &Run::itemInsert);
+            add.bindAll(values);
+            add.run();
+        }
+        unit.created += created;
+        unit.movedMeanwhile += rows - created;
+    }
+
+    // Stores one row's item and its moved due month together.
+    void processDue(const DueRow& due, UnitResult& unit, bool& whole)
+    {
+        const AssignmentRow& row = *due.row;
         m_mark.run();
         try {
-            m_move.bindAll({*next, row.key, row.member, row.feeKind, row.interval, row.amount, row.due});
+            m_move.bindAll({due.next, row.key, row.member, row.feeKind, row.interval, row.amount, row.due});
             m_move.run();
             if (m_move.changes() == 0) {
                 ++unit.movedMeanwhile;
@@ -185,6 +351,8 @@ private:
     Statement m_mark;
     Statement m_release;
     Statement m_undo;
+    std::map<int, Statement> m_moves;
+    std::map<int, Statement> m_adds;
     QString m_commitError;
 };
 

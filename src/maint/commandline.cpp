@@ -88,12 +88,7 @@ int RunCommandLine(const QStringList& args, std::FILE* out, std::FILE* err)
             return 0;
         }
         if (move) {
-            const QString folder = FolderInWork(args[1]);
-            MoveFolderToServer(folder, args[2].trimmed(), [err](const QString& table) {
-                print(err, QStringLiteral("Másolás: %1").arg(table));
-            });
-            print(err, QStringLiteral("Az adatbázis átkerült a kiszolgálóra: %1")
-                           .arg(PgConnection::withoutPassword(args[2])));
+            print(err, MoveFolderToServerJob(args[1], args[2], printedFeedback(err)));
             return 0;
         }
         const QString folder = FolderInWork(args[1]);

@@ -5,7 +5,9 @@
 #include "store/filter.h"
 #include "store/passwords.h"
 #include "store/schema.h"
+#include "store/pgconnection.h"
 #include "store/statement.h"
+#include "store/transfer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -287,6 +289,29 @@ QString ChangeVersionOfFolder(const QString& typed, const JobFeedback& feedback)
     if (changes.isEmpty())
         return done + QStringLiteral("\n\nAz adatbázis már az aktuális változatú, nem kellett változtatni.");
     return done + QStringLiteral("\n\n") + changes.join(u'\n');
+}
+
+QString MoveFolderToServerJob(const QString& typed, const QString& serverUri, const JobFeedback& feedback)
+{
+    const QString folder = FolderInWork(typed);
+    const QString uri = serverUri.trimmed();
+    if (!Database::isServerLocation(uri))
+        throw Error(QStringLiteral("Nem adatbázis-kiszolgáló címe: %1\n"
+                                   "A cím így kezdődik: postgresql://gép[:port]/adatbázis?user=felhasználó")
+                        .arg(uri));
+    feedback.beginJob(int(storeSchema().size()));
+    const CopiedTables copied = MoveFolderToServer(folder, uri, [&feedback](const QString& table, int rows) {
+        if (rows == 0)
+            feedback.nextStep(QStringLiteral("Másolás: %1").arg(table));
+        else
+            feedback.stillBusy();
+    });
+    QStringList lines;
+    lines << QStringLiteral("Az adatbázis átkerült a kiszolgálóra: %1").arg(PgConnection::withoutPassword(uri))
+          << QString() << QStringLiteral("Átmásolt sorok (mindkét oldalon megszámolva):");
+    for (const CopiedTable& t : copied)
+        lines << QStringLiteral("  %1: %2").arg(t.table).arg(t.rows);
+    return lines.join(u'\n');
 }
 
 } // namespace zv

@@ -96,4 +96,9 @@ QStringList UpgradeStore(Database& db, const JobFeedback& feedback = {});
 QString RebuildFolder(const QString& folder, const JobFeedback& feedback, bool* succeeded = nullptr);
 QString ChangeVersionOfFolder(const QString& folder, const JobFeedback& feedback);
 
+// The move of a folder's store onto an empty database of a server, one step per table, with
+// the message for the user at the end: where it went and each table's rows, counted on both
+// sides. A move that fails leaves the folder as it was and the server database empty.
+QString MoveFolderToServerJob(const QString& folder, const QString& serverUri, const JobFeedback& feedback);
+
 } // namespace zv

@@ -7,6 +7,7 @@
 #include "base/version.h"
 #include "maint/maintenance.h"
 #include "ui/databasechoice.h"
+#include "ui/inputdialogs.h"
 #include "ui/messageboxes.h"
 
 #include <QApplication>
@@ -73,6 +74,9 @@ Tfrm_Upd_Main::Tfrm_Upd_Main(QWidget* parent) : Dialog(QStringLiteral("frm_Upd_M
     chooseButton = newButton(this, "Button4", QStringLiteral("Választ"), {640, 29, 100, 26});
     rebuildButton = newButton(this, "Button1", QStringLiteral("Karbantartás"), {16, 64, 140, 30});
     versionButton = newButton(this, "Button3", QStringLiteral("Verzióváltás"), {164, 64, 140, 30});
+    serverButton = newButton(this, "Button5", QStringLiteral("Kiszolgálóra"), {312, 64, 140, 30});
+    serverButton->setToolTip(QStringLiteral("A mappa adatbázisának átköltöztetése egy adatbázis-kiszolgáló "
+                                            "üres adatbázisába; a mappa nem változik"));
     closeButton = newButton(this, "Button2", QStringLiteral("Bezárás"), {640, 64, 100, 30});
 
     // what this platform needs: the tool writes into the database folder
@@ -109,6 +113,7 @@ Tfrm_Upd_Main::Tfrm_Upd_Main(QWidget* parent) : Dialog(QStringLiteral("frm_Upd_M
     connect(chooseButton, &QPushButton::clicked, this, &Tfrm_Upd_Main::chooseFolder);
     connect(rebuildButton, &QPushButton::clicked, this, &Tfrm_Upd_Main::rebuild);
     connect(versionButton, &QPushButton::clicked, this, &Tfrm_Upd_Main::changeVersion);
+    connect(serverButton, &QPushButton::clicked, this, &Tfrm_Upd_Main::moveToServer);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -138,9 +143,23 @@ void Tfrm_Upd_Main::changeVersion()
     });
 }
 
+void Tfrm_Upd_Main::moveToServer()
+{
+    QString uri = QStringLiteral("postgresql://");
+    const QString prompt = QStringLiteral("A(z) %1 mappa adatbázisa ebbe az üres kiszolgálói adatbázisba kerül\n"
+                                          "(postgresql://gép[:port]/adatbázis?user=felhasználó):")
+                               .arg(folderEdit->text());
+    if (!AskText(QStringLiteral("Költöztetés adatbázis-kiszolgálóra"), prompt, uri))
+        return;
+    runJob([this, uri](const JobFeedback& feedback, QString& message) {
+        message = MoveFolderToServerJob(folderEdit->text(), uri, feedback);
+        return true;
+    });
+}
+
 void Tfrm_Upd_Main::runJob(const std::function<bool(const JobFeedback&, QString& message)>& job)
 {
-    const QList<QWidget*> locked = {folderEdit, chooseButton, rebuildButton, versionButton, closeButton};
+    const QList<QWidget*> locked = {folderEdit, chooseButton, rebuildButton, versionButton, serverButton, closeButton};
     for (QWidget* w : locked)
         w->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);

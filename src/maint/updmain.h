@@ -29,6 +29,7 @@ public:
     QPushButton* chooseButton;        // Button4 "Választ"
     QPushButton* rebuildButton;       // Button1 "Karbantartás"
     QPushButton* versionButton;       // Button3 "Verzióváltás"
+    QPushButton* serverButton;        // Button5 "Kiszolgálóra": the folder moved onto a server
     QPushButton* closeButton;         // Button2 "Bezárás"
     QLabel* warningLabel;             // Label3
     QPlainTextEdit* instructionsText; // Memo1
@@ -39,6 +40,7 @@ private:
     void chooseFolder();
     void rebuild();
     void changeVersion();
+    void moveToServer();
     // Runs a job with the buttons locked and the progress shown; ends with its message.
     void runJob(const std::function<bool(const JobFeedback&, QString& message)>& job);
 };

@@ -186,10 +186,7 @@ void RestoreArchive(const QString& zipPath, const QString& folder)
         RestoreArchive(zipPath, unpacked);
         Database source(QStringLiteral("archivum"));
         source.open(Database::connectionParams(unpacked));
-        Database::createStore(folder);
-        Database target(QStringLiteral("cel"));
-        target.open(Database::connectionParams(folder));
-        CopyDatabase(source, target);
+        CopyOntoEmptyServerDatabase(source, folder);
         return;
     }
     QDir dir(folder);

@@ -102,6 +102,11 @@ QString Database::storePath() const
     return QDir(m_folder).filePath(QString::fromLatin1(kStoreFileName));
 }
 
+void Database::dropServerStore(const QString& uri)
+{
+    PgConnection::dropSchema(uri);
+}
+
 bool Database::isServerLocation(const QString& path)
 {
     return PgConnection::isUri(path);

@@ -67,6 +67,9 @@ public:
     // store yet, or in a server database that holds no tables yet. Nothing is left behind when
     // it fails.
     static void createStore(const QString& folder);
+    // Drops what createStore made in a server database, leaving it empty again, in one
+    // transaction; for a copy onto the server that failed part-way.
+    static void dropServerStore(const QString& uri);
     // Whether a catalogue path names a database on a server (a connection URI).
     static bool isServerLocation(const QString& path);
     // The parameter list for a folder.

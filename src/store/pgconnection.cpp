@@ -157,13 +157,16 @@ void runCommand(pg_conn* conn, const QString& sql)
 class PgStatement : public StatementBackend {
 public:
     PgStatement(PgConnection* owner, ServerStatement sql)
-        : m_owner(owner), m_sql(std::move(sql)), m_values(size_t(m_sql.parameters.size()))
+        : m_owner(owner), m_sql(std::move(sql)), m_values(size_t(m_sql.parameters.size())),
+          m_unused(owner->unusedStatements())
     {
     }
     ~PgStatement() override
     {
         PQclear(m_result);
         PQclear(m_description);
+        if (!m_name.isEmpty() && m_session == m_unused->session)
+            m_unused->names << m_name;
     }
 
     int parameterCount() const override { return int(m_sql.parameters.size()); }
@@ -197,9 +200,17 @@ private:
     const PGresult* shape();
     void findColumns(const PGresult* r);
 
+    // Runs the statement; from its second run on as a statement the server keeps prepared, so
+    // a statement run for every row is parsed and planned once.
+    PGresult* execute(const char* const* values, const int* lengths);
+
     PgConnection* m_owner;
     ServerStatement m_sql;
     std::vector<std::optional<QByteArray>> m_values;
+    std::shared_ptr<UnusedServerStatements> m_unused;
+    QByteArray m_name;         // the server's name of it once prepared there
+    quint64 m_session = 0;     // the session it was prepared in
+    int m_runs = 0;
     std::vector<int> m_binary;
     PGresult* m_result = nullptr;
     PGresult* m_description = nullptr;
@@ -264,8 +275,7 @@ int PgStatement::tryStep(QString& error)
         }
         if (m_binary.empty())
             m_binary.assign(size_t(n), 0);
-        PGresult* r = PQexecParams(m_owner->handle(), m_sql.text.toUtf8().constData(), n, nullptr,
-                                   values.data(), lengths.data(), m_binary.data(), 0);
+        PGresult* r = execute(values.data(), lengths.data());
         const ExecStatusType status = PQresultStatus(r);
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
             const int code = storeCode(r, m_owner->handle(), error);
@@ -283,6 +293,37 @@ int PgStatement::tryStep(QString& error)
     }
     m_row = PQntuples(m_result);
     return kStepDone;
+}
+
+PGresult* PgStatement::execute(const char* const* values, const int* lengths)
+{
+    pg_conn* conn = m_owner->handle();
+    const int n = int(m_values.size());
+    if (!m_name.isEmpty() && m_session != m_unused->session)
+        m_name.clear();  // a new session knows nothing of the old one's statements
+    if (m_name.isEmpty() && ++m_runs >= 2) {
+        m_owner->dropUnusedStatements();
+        const QByteArray name = m_owner->newStatementName();
+        PGresult* prepared = PQprepare(conn, name.constData(), m_sql.text.toUtf8().constData(), n, nullptr);
+        if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
+            return prepared;  // what the run would have been refused for
+        PQclear(prepared);
+        m_name = name;
+        m_session = m_unused->session;
+    }
+    if (m_name.isEmpty())
+        return PQexecParams(conn, m_sql.text.toUtf8().constData(), n, nullptr, values, lengths, m_binary.data(), 0);
+    PGresult* r = PQexecPrepared(conn, m_name.constData(), n, values, lengths, m_binary.data(), 0);
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    if (state && qstrcmp(state, "0A000") == 0 && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+        // a table changed under a kept plan: that plan is of no more use
+        PQclear(r);
+        m_unused->names << m_name;
+        m_name.clear();
+        m_runs = 0;
+        return PQexecParams(conn, m_sql.text.toUtf8().constData(), n, nullptr, values, lengths, m_binary.data(), 0);
+    }
+    return r;
 }
 
 void PgStatement::findColumns(const PGresult* r)
@@ -427,8 +468,14 @@ pg_conn* PgConnection::connect(const QString& uri)
         PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);  // the server's asides are not for the user
     if (PQstatus(conn) != CONNECTION_OK) {
         const QString reason = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        // what went wrong with the password, told in the user's words; the server's own follows
+        QString what;
+        if (PQconnectionNeedsPassword(conn))
+            what = QStringLiteral("A kiszolgáló jelszót kér, de nem kapott.\n");
+        else if (PQconnectionUsedPassword(conn) && reason.contains(QLatin1String("password"), Qt::CaseInsensitive))
+            what = QStringLiteral("A kiszolgáló nem fogadta el a felhasználó nevét vagy jelszavát.\n");
         PQfinish(conn);
-        throw Error(QStringLiteral("Az adatbázis-kiszolgálóhoz nem sikerült kapcsolódni: %1\n%2").arg(shown, reason));
+        throw Error(QStringLiteral("Az adatbázis-kiszolgálóhoz nem sikerült kapcsolódni: %1\n%2%3").arg(shown, what, reason));
     }
     return conn;
 }
@@ -491,6 +538,25 @@ void PgConnection::createSchema(const QString& uri)
     }
 }
 
+void PgConnection::dropSchema(const QString& uri)
+{
+    PgConnection c(connect(uri));
+    try {
+        runCommand(c.m_conn, QStringLiteral("BEGIN"));
+        for (const QString& table : c.tableNames())
+            runCommand(c.m_conn, QStringLiteral("DROP TABLE %1 CASCADE").arg(quoteIdentifier(table)));
+        runCommand(c.m_conn, QStringLiteral("DROP FUNCTION IF EXISTS zv_generation()"));
+        runCommand(c.m_conn, QStringLiteral("DROP FUNCTION IF EXISTS zv_fold(text)"));
+        runCommand(c.m_conn, QStringLiteral("DROP DOMAIN IF EXISTS %1").arg(QLatin1String(kServerLogical)));
+        runCommand(c.m_conn, QStringLiteral("DROP COLLATION IF EXISTS %1").arg(QLatin1String(kServerCollation)));
+        runCommand(c.m_conn, QStringLiteral("COMMIT"));
+    } catch (const Error& e) {
+        if (c.inTransaction())
+            PQclear(PQexec(c.m_conn, "ROLLBACK"));
+        throw Error(QStringLiteral("A félbemaradt adatbázis nem törölhető: %1\n%2").arg(withoutPassword(uri), e.message()));
+    }
+}
+
 PgConnection::~PgConnection()
 {
     // the server drops a session's locks only once its process has ended; another copy may
@@ -500,10 +566,31 @@ PgConnection::~PgConnection()
     PQfinish(m_conn);
 }
 
+QByteArray PgConnection::newStatementName()
+{
+    return "zv_" + QByteArray::number(++m_statementNumber);
+}
+
+void PgConnection::dropUnusedStatements()
+{
+    // gathered and dropped in one go, so freeing a statement costs no round trip of its own
+    QList<QByteArray>& names = m_unused->names;
+    // outside a transaction only, where a refusal could spoil nothing
+    if (names.size() < 32 || PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+        return;
+    QByteArray sql;
+    for (const QByteArray& name : names)
+        sql += "DEALLOCATE " + name + ';';
+    names.clear();
+    PQclear(PQexec(m_conn, sql.constData()));
+}
+
 void PgConnection::ensureConnected()
 {
     if (PQstatus(m_conn) == CONNECTION_OK)
         return;
+    m_unused->names.clear();
+    ++m_unused->session;
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw Error(storeErrorMessage(kConnectionLost, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()));

@@ -13,6 +13,7 @@
 #include <QHash>
 
 #include <functional>
+#include <memory>
 
 struct pg_conn;
 
@@ -22,6 +23,13 @@ namespace zv {
 // an empty answer gives up. The windows set it to a masked prompt.
 using ServerPasswordPrompt = std::function<QString(const QString& uriWithoutPassword)>;
 void SetServerPasswordPrompt(ServerPasswordPrompt prompt);
+
+// Names of statements prepared on the server whose owners are gone, dropped with the next
+// prepare; shared with the statements, which may outlive their connection.
+struct UnusedServerStatements {
+    quint64 session = 0;  // counts the sessions: a reconnection starts a new one
+    QList<QByteArray> names;
+};
 
 class PgConnection : public Connection {
 public:
@@ -35,6 +43,8 @@ public:
     // Creates the whole schema in an existing database that holds no tables yet, in one
     // transaction.
     static void createSchema(const QString& uri);
+    // Drops every table and what createSchema made besides, in one transaction.
+    static void dropSchema(const QString& uri);
     ~PgConnection() override;
 
     Kind kind() const override { return Kind::Server; }
@@ -53,6 +63,9 @@ public:
     // Before each statement: a connection lost since the last one is made again once, so the
     // user's next step works when the server is back.
     void ensureConnected();
+    QByteArray newStatementName();
+    const std::shared_ptr<UnusedServerStatements>& unusedStatements() const { return m_unused; }
+    void dropUnusedStatements();
 
 private:
     explicit PgConnection(pg_conn* conn) : m_conn(conn) {}
@@ -63,6 +76,8 @@ private:
     pg_conn* m_conn;
     int m_busyTimeoutMs = 5000;
     QHash<unsigned, QString> m_tableNames;  // by object id
+    quint64 m_statementNumber = 0;
+    std::shared_ptr<UnusedServerStatements> m_unused = std::make_shared<UnusedServerStatements>();
 };
 
 } // namespace zv

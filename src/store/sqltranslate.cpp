@@ -1,5 +1,7 @@
 #include "store/sqltranslate.h"
 
+#include "store/schema.h"
+
 #include <QStringList>
 
 #include <vector>
@@ -324,17 +326,57 @@ ServerStatement translateForServer(const QString& sql)
         return a->isPunct(':') && at(k + 1) && at(k + 1)->kind == Token::Kind::Word && sig[k + 1] == sig[k] + 1
                && !(k > 0 && at(k - 1)->isPunct(':') && sig[k - 1] + 1 == sig[k]);
     };
+    // what "x IS ..." compares with: a parameter or a column, never IS NULL, IS TRUE and the like
+    const auto isComparedValue = [&](size_t k) {
+        if (isParameter(k))
+            return true;
+        const Token* a = at(k);
+        return a && (a->kind == Token::Kind::Quoted
+                     || (a->kind == Token::Kind::Word && !a->is("NULL") && !a->is("NOT") && !a->is("TRUE")
+                         && !a->is("FALSE") && !a->is("UNKNOWN") && !a->is("DISTINCT")));
+    };
+
+    // The key of the one table a statement reads from, when it has a key of one field: it is
+    // never null, so ordering by it needs no word on nulls, and the server reads it in its
+    // index's order instead of sorting.
+    const QString singleTableKey = [&] {
+        int depth = 0;
+        for (size_t m = 0; m < sig.size(); ++m) {
+            const Token& a = *at(m);
+            depth += a.isPunct('(') ? 1 : a.isPunct(')') ? -1 : 0;
+            if (depth != 0 || !a.is("FROM"))
+                continue;
+            const Token* table = at(m + 1);
+            if (!table || table->kind != Token::Kind::Word)
+                return QString();
+            size_t next = m + 2;
+            if (at(next) && at(next)->kind == Token::Kind::Word && !at(next)->is("WHERE") && !at(next)->is("ORDER")
+                && !at(next)->is("LIMIT") && !at(next)->is("GROUP"))
+                ++next;  // an alias
+            const Token* after = at(next);
+            const bool alone = !after || after->is("WHERE") || after->is("ORDER") || after->is("LIMIT") || after->is("GROUP");
+            const TableDef* def = alone ? findTableDef(table->text) : nullptr;
+            return def && def->primaryKey.size() == 1 ? def->primaryKey.first() : QString();
+        }
+        return QString();
+    }();
 
     // Nulls come first in ascending order, as in the embedded store: each item of the ORDER BY
     // list from significant token `from` says so.
     const auto orderBy = [&](size_t from) {
         int depth = 0;
         size_t last = from;  // the item's last token
+        size_t tokens = 0;   // the item's tokens but ASC and DESC
+        size_t valueToken = from;
         bool hasNulls = false, descending = false;
         const auto endItem = [&] {
-            if (!hasNulls && last >= from)
+            const Token* only = tokens == 1 ? at(valueToken) : nullptr;
+            const bool key = only && !singleTableKey.isEmpty()
+                             && QString(only->text).remove(QLatin1Char('"')).compare(singleTableKey, Qt::CaseInsensitive) == 0;
+            if (!hasNulls && last >= from && !key)
                 after[sig[last]] += descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
             hasNulls = descending = false;
+            tokens = 0;
         };
         for (size_t m = from; m < sig.size(); ++m) {
             const Token& a = *at(m);
@@ -354,6 +396,10 @@ ServerStatement translateForServer(const QString& sql)
                 hasNulls = true;
             if (depth == 0 && a.is("DESC"))
                 descending = true;
+            if (!a.is("ASC") && !a.is("DESC")) {
+                ++tokens;
+                valueToken = m;
+            }
             last = m;
         }
         endItem();
@@ -383,7 +429,7 @@ ServerStatement translateForServer(const QString& sql)
         } else if (tok.kind == Token::Kind::Word) {
             if (tok.is("rowid")) {
                 out.namesRowid = true;
-            } else if (tok.is("IS") && (isParameter(k + 1) || (at(k + 1) && at(k + 1)->is("NOT") && isParameter(k + 2)))) {
+            } else if (tok.is("IS") && (isComparedValue(k + 1) || (at(k + 1) && at(k + 1)->is("NOT") && isComparedValue(k + 2)))) {
                 const bool negated = at(k + 1)->is("NOT");
                 tok.text = negated ? QStringLiteral("IS DISTINCT FROM") : QStringLiteral("IS NOT DISTINCT FROM");
                 if (negated) {

@@ -22,8 +22,8 @@ QString translateSql(const QString& sql);
 namespace zv {
 
 // The first statement of a text in the server's dialect, and the rest of the text untouched.
-// Parameters ("?", "?NNN", ":name") become "$n" (one number per name); "x IS ?" becomes
-// "x IS NOT DISTINCT FROM $n"; quoted names are lower-cased as the server stores them
+// Parameters ("?", "?NNN", ":name") become "$n" (one number per name); "x IS ?" and "x IS y"
+// become "x IS NOT DISTINCT FROM ..."; quoted names are lower-cased as the server stores them
 // unquoted; COLLATE HUNGARIAN names the server's Hungarian collation; LIKE keeps ignoring
 // letter case and has no escape character unless one is given; the embedded store's functions
 // and type names become the server's (instr, ifnull, REAL, DATETIME, BOOLEAN, AUTOINCREMENT

@@ -10,9 +10,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace zv {
 
 namespace {
+
+// Bound values in one statement and rows in one statement of a copy: few statements for a
+// server to answer, within every back end's limits.
+constexpr int kValuesPerStatement = 4000;
+constexpr int kMaxRowsPerStatement = 500;
+constexpr int kRowsBetweenReports = 4096;
 
 int countRows(Database& db, const QString& table)
 {
@@ -21,13 +29,14 @@ int countRows(Database& db, const QString& table)
 
 } // namespace
 
-void CopyDatabase(Database& from, Database& to, const TransferProgress& progress)
+CopiedTables CopyDatabase(Database& from, Database& to, const TransferProgress& progress)
 {
+    CopiedTables copied;
     Database::ReadTransaction reading(from);
     Database::WriteTransaction writing(to);
     for (const TableDef& def : storeSchema()) {
         if (progress)
-            progress(def.name);
+            progress(def.name, 0);
         const TableInfo& source = from.tableInfo(def.name);
         const TableInfo& target = to.tableInfo(def.name);
         if (countRows(to, target.name) != 0)
@@ -44,22 +53,64 @@ void CopyDatabase(Database& from, Database& to, const TransferProgress& progress
         const QString list = names.join(QStringLiteral(", "));
         Statement read(from.handle(), QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
                                           .arg(list, quoteIdentifier(source.name), source.rowidName));
-        Statement write(to.handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                         .arg(quoteIdentifier(target.name), list, marks.join(QStringLiteral(", "))));
-        ResetGuard guard(read);
-        int row = 0;
-        while (read.step()) {
-            ++row;
-            for (int i = 0; i < names.size(); ++i)
-                write.bind(i + 1, read.column(i));
-            const int rc = write.tryStep();
-            write.reset();
-            if (rc != kStepDone)
-                throw Error(QStringLiteral("A(z) %1 tábla %2. sora nem másolható: %3")
-                                .arg(target.name)
-                                .arg(row)
-                                .arg(storeErrorMessage(rc, write.errorMessage())));
+        const QString oneRow = QStringLiteral("(%1)").arg(marks.join(QStringLiteral(", ")));
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quoteIdentifier(target.name), list);
+        const int groupRows = std::clamp(kValuesPerStatement / int(names.size()), 1, kMaxRowsPerStatement);
+        Statement single(to.handle(), insert + oneRow);
+        Statement group(to.handle(), insert + QStringList(groupRows, oneRow).join(QStringLiteral(", ")));
+        Statement mark(to.handle(), QStringLiteral("SAVEPOINT copy_rows"));
+        Statement release(to.handle(), QStringLiteral("RELEASE copy_rows"));
+        Statement undo(to.handle(), QStringLiteral("ROLLBACK TO copy_rows"));
+        QList<QVariantList> rows;
+        int row = 0;  // rows read
+        // Many rows go in one statement; a group the target refuses is written again row by row,
+        // so the message names the row.
+        const auto writeRows = [&] {
+            const int first = row - int(rows.size()) + 1;
+            if (int(rows.size()) == groupRows) {
+                QVariantList values;
+                for (const QVariantList& r : rows)
+                    values += r;
+                mark.run();
+                group.bindAll(values);
+                const int rc = group.tryStep();
+                group.reset();
+                if (rc == kStepDone) {
+                    release.run();
+                    rows.clear();
+                    return;
+                }
+                undo.run();
+                release.run();
+            }
+            for (int i = 0; i < rows.size(); ++i) {
+                single.bindAll(rows[i]);
+                const int rc = single.tryStep();
+                single.reset();
+                if (rc != kStepDone)
+                    throw Error(QStringLiteral("A(z) %1 tábla %2. sora nem másolható: %3")
+                                    .arg(target.name)
+                                    .arg(first + i)
+                                    .arg(storeErrorMessage(rc, single.errorMessage())));
+            }
+            rows.clear();
+        };
+        {
+            ResetGuard guard(read);
+            while (read.step()) {
+                ++row;
+                QVariantList values;
+                values.reserve(names.size());
+                for (int i = 0; i < names.size(); ++i)
+                    values << read.column(i);
+                rows << values;
+                if (rows.size() == groupRows)
+                    writeRows();
+                if (progress && row % kRowsBetweenReports == 0)
+                    progress(def.name, row);
+            }
         }
+        writeRows();
         if (to.isServer()) {
             // automatic keys go on after the copied ones
             for (const ColumnInfo& c : target.columns) {
@@ -70,27 +121,43 @@ void CopyDatabase(Database& from, Database& to, const TransferProgress& progress
                               {{QStringLiteral("t"), target.name}, {QStringLiteral("c"), c.name.toLower()}});
             }
         }
-        const int copied = countRows(to, target.name);
-        if (copied != row || countRows(from, source.name) != row)
+        const int written = countRows(to, target.name);
+        if (written != row || countRows(from, source.name) != row)
             throw Error(QStringLiteral("A(z) %1 tábla másolata nem teljes: %2 sorból %3 került át.")
                             .arg(target.name)
                             .arg(row)
-                            .arg(copied));
+                            .arg(written));
+        copied.append({target.name, row});
     }
     writing.commit();
+    return copied;
 }
 
-void MoveFolderToServer(const QString& folder, const QString& serverUri, const TransferProgress& progress)
+CopiedTables CopyOntoEmptyServerDatabase(Database& from, const QString& serverUri, const TransferProgress& progress)
+{
+    Database::createStore(serverUri);
+    try {
+        Database target(QStringLiteral("cel"));
+        target.open(Database::connectionParams(serverUri));
+        return CopyDatabase(from, target, progress);
+    } catch (const Error& e) {
+        try {
+            Database::dropServerStore(serverUri);
+        } catch (const Error& dropped) {
+            throw Error(e.message() + u'\n' + dropped.message());
+        }
+        throw;
+    }
+}
+
+CopiedTables MoveFolderToServer(const QString& folder, const QString& serverUri, const TransferProgress& progress)
 {
     if (!Database::isServerLocation(serverUri))
         throw Error(QStringLiteral("Nem adatbázis-kiszolgáló címe: %1").arg(serverUri));
     Database source(QStringLiteral("forras"));
     source.open(Database::connectionParams(folder));
     Database::ExclusiveUse exclusive(source, QStringLiteral("Az adatbázis"));
-    Database::createStore(serverUri);
-    Database target(QStringLiteral("cel"));
-    target.open(Database::connectionParams(serverUri));
-    CopyDatabase(source, target, progress);
+    return CopyOntoEmptyServerDatabase(source, serverUri, progress);
 }
 
 void CopyServerToStoreFile(Database& server, const QString& storeFile)

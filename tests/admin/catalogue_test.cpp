@@ -3,6 +3,7 @@
 #include "store/archive.h"
 #include "admin/catalogue.h"
 #include "adminfixture.h"
+#include "support/modal.h"
 #include "support/serverdb.h"
 #include "support/testutil.h"
 
@@ -14,6 +15,7 @@
 #include "store/table.h"
 #include "ui/datagrid.h"
 #include "ui/filedialogs.h"
+#include "ui/inputdialogs.h"
 #include "ui/messageboxes.h"
 
 #include <QProcess>
@@ -241,4 +243,76 @@ TEST_F(CatalogueTest, AServerEntryKeepsNoPasswordAndIsTestedByOpeningIt)
             << shownErrors().last().toStdString();
     }
     EXPECT_FALSE(settingsText().contains(QStringLiteral("titok")));
+}
+
+// "Visszaállítás" puts an archive onto the empty database of a server entry as well as into a
+// new folder, and "Bizt.mentés" archives a server entry like a folder.
+TEST_F(CatalogueTest, AnArchiveRestoresOntoAServerEntryOrIntoAFolderAndAServerEntryIsArchived)
+{
+    if (!test::ServerDatabase::available())
+        GTEST_SKIP() << test::ServerDatabase::kSkipMessage;
+    db->exec(QStringLiteral("INSERT INTO tipus (tipus, tipus_nev) VALUES (1, 'Rendes'), (2, 'Pártoló')"));
+    const QString zip = QDir(dir.path()).filePath(QStringLiteral("mentes.zip"));
+    WriteArchive(folder, zip, kFastestLevel, db.get());
+    test::ServerDatabase server;
+    WriteCatalogue(settingsPath(), {QStringLiteral("Kiszolgáló;") + server.uri() + u';'});
+    const auto typesIn = [](const QString& location) {
+        Database back(QStringLiteral("vissza"));
+        back.open(Database::connectionParams(location));
+        return back.scalar(QStringLiteral("SELECT group_concat(tipus_nev) FROM (SELECT tipus_nev FROM tipus ORDER BY tipus) t"))
+            .toString();
+    };
+    const QString restoredFolder = QDir(dir.path()).filePath(QStringLiteral("vissza"));
+    {
+        Tfrm_AdatbazisokBDE window(*db, {});
+        window.table().first();
+        // onto the server entry: its address is offered
+        FileDialogSeam::queueAnswer(zip);
+        MessageBoxSeam::queueAnswer(true);
+        test::onNextModal<Tfrm_InpStr>([&](Tfrm_InpStr& d) {
+            EXPECT_EQ(d.textBox->text(), server.uri());
+            d.accept();
+        });
+        test::onNextModal<Tfrm_InpStr>([](Tfrm_InpStr& d) {
+            test::retype(d.textBox, QStringLiteral("Kiszolgálón"));
+            d.accept();
+        });
+        window.aVisszaallit->trigger();
+        EXPECT_TRUE(shownErrors().isEmpty()) << shownErrors().join(u'\n').toStdString();
+        ASSERT_EQ(window.table().recordCount(), 2);
+
+        // a second time onto the same, no longer empty database is refused and adds no entry
+        FileDialogSeam::queueAnswer(zip);
+        MessageBoxSeam::queueAnswer(true);
+        test::onNextModal<Tfrm_InpStr>([](Tfrm_InpStr& d) { d.accept(); });
+        test::onNextModal<Tfrm_InpStr>([](Tfrm_InpStr& d) { d.accept(); });
+        window.table().first();
+        window.aVisszaallit->trigger();
+        EXPECT_TRUE(shownErrors().last().contains(QStringLiteral("már vannak táblák"))) << shownErrors().last().toStdString();
+        EXPECT_EQ(window.table().recordCount(), 2);
+
+        // into a new folder
+        FileDialogSeam::queueAnswer(zip);
+        MessageBoxSeam::queueAnswer(false);
+        FileDialogSeam::queueAnswer(restoredFolder);
+        test::onNextModal<Tfrm_InpStr>([](Tfrm_InpStr& d) {
+            test::retype(d.textBox, QStringLiteral("Mappában"));
+            d.accept();
+        });
+        window.aVisszaallit->trigger();
+        EXPECT_EQ(window.table().recordCount(), 3);
+
+        // the server entry's own backup
+        ASSERT_TRUE(window.table().locate(QStringLiteral("adatbazis_nev"), QStringLiteral("Kiszolgáló")));
+        FileDialogSeam::queueAnswer(QDir(dir.path()).filePath(QStringLiteral("kiszolgalo.zip")));
+        window.aArchival->trigger();
+        window.reject();
+    }
+    EXPECT_EQ(typesIn(server.uri()), QStringLiteral("Rendes,Pártoló"));
+    EXPECT_EQ(typesIn(restoredFolder), QStringLiteral("Rendes,Pártoló"));
+    const QStringList entries = ReadCatalogue(settingsPath());
+    EXPECT_TRUE(entries.contains(QStringLiteral("Kiszolgálón;") + server.uri() + u';')) << entries.join(u'\n').toStdString();
+    EXPECT_TRUE(entries.contains(QStringLiteral("Mappában;") + QDir::toNativeSeparators(restoredFolder) + u';'));
+    EXPECT_EQ(unzipTest(QDir(dir.path()).filePath(QStringLiteral("kiszolgalo.zip"))), 0);
+    EXPECT_EQ(entryNames(QDir(dir.path()).filePath(QStringLiteral("kiszolgalo.zip"))), QStringList{QStringLiteral("zelvanor.sqlite")});
 }

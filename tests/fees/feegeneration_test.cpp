@@ -304,14 +304,43 @@ TEST_P(FeeGenerationOnBoth, ABrokenRunKeepsEveryRowBeforeTheBreakAndNothingAfter
     }
 }
 
+// The file store keeps any value in any column: a row holding text where a number belongs, or
+// nothing, is generated like the others, and every item follows its row's key order.
+TEST_F(FeeGenerationTest, RowsHoldingValuesOfAnotherKindOrNoneAreGeneratedLikeTheOthers)
+{
+    sql(QStringLiteral("INSERT INTO ugyfel_fiztip (ugyfel_fiztip, ugyfel, fiztip, honap, dij, esedekes) VALUES "
+                       "(1, 1, %1, 1, 100, '202405'), (2, 'x7', %1, 1, 200, '202405'), (3, 3, NULL, 1, 300, '202405'), "
+                       "(4, 4, %1, 1, 'sok', '202405'), (5, NULL, %1, 1, NULL, '202405'), (6, 6, %1, 1, 600, '202405')")
+            .arg(kind));
+    const FeeGenerationResult r = generate(QStringLiteral("202405"));
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.created, 6);
+    EXPECT_EQ(r.movedMeanwhile, 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip WHERE esedekes = '202406'")), 6);
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(ifnull(ugyfel, '-') || '/' || ifnull(dij, '-'), ' ') "
+                                   "FROM (SELECT ugyfel, dij FROM dijfizet ORDER BY dijfizet)")).toString(),
+              QStringLiteral("1/100.0 x7/200.0 3/300.0 4/sok -/- 6/600.0"));
+}
+
 // A store error between the move and the item of one row undoes that row alone.
-TEST_F(FeeGenerationTest, AnErrorInsideARowUndoesThatRowAndKeepsTheOnesBefore)
+TEST_P(FeeGenerationOnBoth, AnErrorInsideARowUndoesThatRowAndKeepsTheOnesBefore)
 {
     int rows[5];
     for (int i = 0; i < 5; ++i)
         rows[i] = addAssignment(i + 1, kind, 1, 1000, QStringLiteral("202405"));
-    sql(QStringLiteral("CREATE TEMP TRIGGER fail_item BEFORE INSERT ON dijfizet WHEN NEW.ugyfel = 3 "
-                       "BEGIN SELECT RAISE(ABORT, 'a lemez megtelt'); END"));
+    if (backend() == test::Backend::Folder) {
+        sql(QStringLiteral("CREATE TEMP TRIGGER fail_item BEFORE INSERT ON dijfizet WHEN NEW.ugyfel = 3 "
+                           "BEGIN SELECT RAISE(ABORT, 'a lemez megtelt'); END"));
+    } else {
+        // the server's own trigger language, straight to the server
+        PGconn* c = PQconnectdb(folder.toUtf8().constData());
+        PGresult* r = PQexec(c, "CREATE FUNCTION fail_item() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                "IF NEW.ugyfel = 3 THEN RAISE EXCEPTION 'a lemez megtelt'; END IF; RETURN NEW; END $$; "
+                                "CREATE TRIGGER fail_item BEFORE INSERT ON dijfizet FOR EACH ROW EXECUTE FUNCTION fail_item()");
+        ASSERT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c);
+        PQclear(r);
+        PQfinish(c);
+    }
 
     const FeeGenerationResult r = generate(QStringLiteral("202405"));
     EXPECT_TRUE(r.error.contains(QStringLiteral("a lemez megtelt"))) << r.error.toStdString();

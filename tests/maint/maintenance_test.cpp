@@ -8,8 +8,10 @@
 #include "maintfixture.h"
 #include "support/modal.h"
 #include "support/oldfolder.h"
+#include "support/serverdb.h"
 #include "support/testutil.h"
 #include "ui/databasechoice.h"
+#include "ui/inputdialogs.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -381,4 +383,59 @@ TEST_F(MaintenanceTest, CommandLineRunsTheJobsWithExitStatusAndMessages)
     EXPECT_TRUE(QFileInfo(named).size() > 0);
     EXPECT_EQ(commandLine({QStringLiteral("mentes"), folder, dir.filePath(QStringLiteral("nincs/mentes.zip"))}, &text), 1);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Hiba az archiválás közben\n"))) << text.toStdString();
+}
+
+TEST_F(MaintenanceTest, ServerButtonMovesTheFolderOntoAServerAndTellsTheCounts)
+{
+    if (!test::ServerDatabase::available())
+        GTEST_SKIP() << test::ServerDatabase::kSkipMessage;
+    const QString folder = currentStore();
+    test::ServerDatabase server;
+    Tfrm_Upd_Main f;
+    f.folderEdit->setText(folder);
+    activate(f);
+    EXPECT_EQ(f.serverButton->objectName(), QStringLiteral("Button5"));
+    EXPECT_EQ(f.serverButton->text(), QStringLiteral("Kiszolgálóra"));
+
+    const auto answer = [](const QString& uri) {
+        onNextModal<Tfrm_InpStr>([uri](Tfrm_InpStr& d) {
+            EXPECT_TRUE(d.promptLabel->text().contains(QStringLiteral("postgresql://gép[:port]/adatbázis")));
+            d.textBox->setText(uri);
+            d.accept();
+        });
+    };
+    // cancelling asks nothing more and moves nothing
+    MessageBoxSeam::clear();
+    onNextModal<Tfrm_InpStr>([](Tfrm_InpStr& d) { d.reject(); });
+    f.serverButton->click();
+    EXPECT_TRUE(MessageBoxSeam::shown().isEmpty());
+
+    answer(QStringLiteral("/nem/cim"));
+    ShownMessage m = press(f.serverButton);
+    EXPECT_EQ(m.kind, ShownMessage::Kind::Error);
+    EXPECT_TRUE(m.text.startsWith(QStringLiteral("Nem adatbázis-kiszolgáló címe: /nem/cim"))) << m.text.toStdString();
+
+    answer(server.uri());
+    m = press(f.serverButton);
+    EXPECT_EQ(m.kind, ShownMessage::Kind::Info) << m.text.toStdString();
+    EXPECT_TRUE(m.text.startsWith(QStringLiteral("Az adatbázis átkerült a kiszolgálóra: "))) << m.text.toStdString();
+    EXPECT_TRUE(m.text.contains(QStringLiteral("\n  ugyfel: 3\n"))) << m.text.toStdString();
+    EXPECT_TRUE(m.text.contains(QStringLiteral("\n  fiztip: 2\n"))) << m.text.toStdString();
+    EXPECT_TRUE(f.serverButton->isEnabled());
+    EXPECT_EQ(f.progressBar->value(), f.progressBar->minimum());
+    {
+        Database onServer(QStringLiteral("teszt"));
+        onServer.open(Database::connectionParams(server.uri()));
+        EXPECT_EQ(onServer.scalar(QStringLiteral("SELECT Ugyfel_nev FROM ugyfel WHERE Ugyfel = 7")).toString(),
+                  QStringLiteral("Szabó Ödön"));
+    }
+
+    // a database that holds tables already is refused, and the command line says the same
+    answer(server.uri());
+    m = press(f.serverButton);
+    EXPECT_EQ(m.kind, ShownMessage::Kind::Error);
+    EXPECT_TRUE(m.text.contains(QStringLiteral("már vannak táblák"))) << m.text.toStdString();
+    QString text;
+    EXPECT_EQ(commandLine({QStringLiteral("kiszolgalora"), folder, server.uri()}, &text), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("már vannak táblák"))) << text.toStdString();
 }

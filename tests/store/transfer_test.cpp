@@ -61,7 +61,10 @@ TEST_F(TransferTest, AFolderMovesOntoAServerWithEveryRowAndKey)
 {
     ServerDatabase server;
     QStringList tables;
-    MoveFolderToServer(folder, server.uri(), [&](const QString& table) { tables << table; });
+    MoveFolderToServer(folder, server.uri(), [&](const QString& table, int rows) {
+        if (rows == 0)
+            tables << table;
+    });
     EXPECT_EQ(tables.size(), int(storeSchema().size()));
 
     Database before, after;
@@ -112,6 +115,55 @@ TEST_F(TransferTest, AServersArchiveRestoresIntoAFolderAndOntoAnotherServer)
     const QStringList want = contents(original);
     EXPECT_EQ(contents(inFolder), want);
     EXPECT_EQ(contents(onServer), want);
+}
+
+// A row the server refuses, in a table copied after others: the move and the restore stop
+// there and leave the server database empty, so the same database takes the next try.
+TEST_F(TransferTest, AMoveOrRestoreThatFailsPartWayLeavesTheServerDatabaseEmpty)
+{
+    {
+        Database db;
+        db.open(Database::connectionParams(folder));
+        db.exec(QStringLiteral("UPDATE emil SET kuldve = 'talán' WHERE nev = 'B'"));
+    }
+    const QString zip = QDir(dir.path()).filePath(QStringLiteral("mentes.zip"));
+    WriteArchive(folder, zip, 1);
+    ServerDatabase server;
+    const auto serverIsEmpty = [&] {
+        PGconn* c = PQconnectdb(server.uri().toUtf8().constData());
+        PGresult* r = PQexec(c, "SELECT (SELECT count(*) FROM pg_class WHERE relnamespace = current_schema()::regnamespace)"
+                                " + (SELECT count(*) FROM pg_proc WHERE proname LIKE 'zv\\_%')"
+                                " + (SELECT count(*) FROM pg_type WHERE typname = 'zv_logical')"
+                                " + (SELECT count(*) FROM pg_collation WHERE collname = 'zv_hungarian')");
+        const QByteArray left = PQresultStatus(r) == PGRES_TUPLES_OK ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray("?");
+        PQclear(r);
+        PQfinish(c);
+        return left == "0";
+    };
+    QStringList copied;
+    const QString moved = errorOf([&] {
+        MoveFolderToServer(folder, server.uri(), [&](const QString& table, int rows) {
+            if (rows == 0)
+                copied << table;
+        });
+    });
+    EXPECT_TRUE(moved.contains(QStringLiteral("A(z) emil tábla 2. sora nem másolható"))) << moved.toStdString();
+    EXPECT_GT(copied.size(), 5) << "tables before it were copied";
+    EXPECT_TRUE(serverIsEmpty());
+    const QString restored = errorOf([&] { RestoreArchive(zip, server.uri()); });
+    EXPECT_TRUE(restored.contains(QStringLiteral("A(z) emil tábla 2. sora nem másolható"))) << restored.toStdString();
+    EXPECT_TRUE(serverIsEmpty());
+
+    // mended, the same database takes the move
+    {
+        Database db;
+        db.open(Database::connectionParams(folder));
+        db.exec(QStringLiteral("UPDATE emil SET kuldve = 0 WHERE nev = 'B'"));
+    }
+    MoveFolderToServer(folder, server.uri());
+    Database onServer;
+    onServer.open(Database::connectionParams(server.uri()));
+    EXPECT_EQ(onServer.scalar(QStringLiteral("SELECT count(*) FROM emil")).toInt(), 2);
 }
 
 TEST_F(TransferTest, AServerThatCannotBeReachedOrIsNotOursIsToldPlainly)
