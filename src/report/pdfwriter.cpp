@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zv {
@@ -92,7 +93,7 @@ struct Face {
     explicit Face(const FontFace& f) : font(f) {}
 
     // Remembers a glyph as used, with its width in thousandths of the em and its text.
-    double use(unsigned glyph, const QString& text)
+    double use(unsigned glyph, QStringView text)
     {
         if (glyph >= widths.size()) {
             widths.resize(glyph + 1, -1);
@@ -100,7 +101,7 @@ struct Face {
         }
         if (widths[glyph] < 0) {
             widths[glyph] = std::round(hb_font_get_glyph_h_advance(font.font(), glyph) * 100000.0 / font.unitsPerEm()) / 100;
-            texts[glyph] = text;
+            texts[glyph] = text.toString();
         }
         return widths[glyph];
     }
@@ -290,7 +291,7 @@ struct PdfWriter::State {
             const unsigned cluster = info[i].cluster;
             const auto next = std::upper_bound(starts.begin(), starts.end(), cluster);
             const unsigned end = next == starts.end() ? unsigned(text.size()) : *next;
-            const double width = face.use(info[i].codepoint, text.mid(cluster, end - cluster));
+            const double width = face.use(info[i].codepoint, QStringView(text).mid(cluster, end - cluster));
             // Less than a thousandth of the em is left as it is: the widths are exact to a
             // hundredth, so only the shaping's own moves (kerning) are written.
             const double off = written - (pen + position[i].x_offset) * toThousandths;
@@ -422,6 +423,7 @@ QByteArray& PdfWriter::State::content(const Page& page, const PageFonts& fonts)
         c += "BT\n0 g\n";
     int currentFont = -1;
     bool fakeBold = false;
+    std::optional<std::pair<long long, long long>> lineStart;  // of the last upright line, in hundredths of a point
     for (const PageText& t : page.texts) {
         FontUse& use = fontUse(fonts, t.font);
         if (int(t.font) != currentFont) {
@@ -462,9 +464,20 @@ QByteArray& PdfWriter::State::content(const Page& page, const PageFonts& fonts)
                     at += boxWidth - line.width;
                 else if (t.align & Qt::AlignHCenter)
                     at += (boxWidth - line.width) / 2;
-                c += use.fakeItalic ? "1 0 0.21 1 " : "1 0 0 1 ";
-                point(at, baseline);
-                c += "Tm ";
+                // An upright line moves from the last one's start (Td), which is far shorter
+                // than a whole matrix; the move is taken between the rounded places written, so
+                // rounding never adds up down the page.
+                const long long atX = std::llround(at * 100);
+                const long long atY = std::llround(baseline * 100);
+                if (use.fakeItalic || !lineStart) {
+                    c += use.fakeItalic ? "1 0 0.21 1 " : "1 0 0 1 ";
+                    point(double(atX) / 100, double(atY) / 100);
+                    c += "Tm ";
+                } else {
+                    point(double(atX - lineStart->first) / 100, double(atY - lineStart->second) / 100);
+                    c += "Td ";
+                }
+                lineStart = use.fakeItalic ? std::nullopt : std::optional(std::pair(atX, atY));
                 c += line.show;
                 if (use.underline)
                     underlines.push_back({at, baseline - use.underlineOffset, line.width, use.underlineWidth});

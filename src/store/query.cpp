@@ -43,10 +43,14 @@ bool onlyTrailing(const QString& text)
 // (4 bytes) and the UTF-16 units of a text or the bytes of a blob.
 enum Tag : char { Null, Integer, Real, Text, Blob };
 
+// A tag and its fixed-size part in one append: a long query packs millions of values.
 template <typename T>
-void appendRaw(QByteArray& to, const T& value)
+void appendTagged(QByteArray& to, Tag tag, const T& value)
 {
-    to.append(reinterpret_cast<const char*>(&value), sizeof value);
+    char bytes[1 + sizeof value];
+    bytes[0] = tag;
+    std::memcpy(bytes + 1, &value, sizeof value);
+    to.append(bytes, qsizetype(sizeof bytes));
 }
 
 template <typename T>
@@ -61,24 +65,20 @@ void pack(QByteArray& to, const QVariant& stored)
 {
     switch (stored.typeId()) {
     case QMetaType::LongLong:
-        to.append(Integer);
-        appendRaw(to, stored.toLongLong());
+        appendTagged(to, Integer, stored.toLongLong());
         break;
     case QMetaType::Double:
-        to.append(Real);
-        appendRaw(to, stored.toDouble());
+        appendTagged(to, Real, stored.toDouble());
         break;
     case QMetaType::QString: {
         const QString& text = *static_cast<const QString*>(stored.constData());
-        to.append(Text);
-        appendRaw(to, quint32(text.size()));
+        appendTagged(to, Text, quint32(text.size()));
         to.append(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
         break;
     }
     case QMetaType::QByteArray: {
         const QByteArray& bytes = *static_cast<const QByteArray*>(stored.constData());
-        to.append(Blob);
-        appendRaw(to, quint32(bytes.size()));
+        appendTagged(to, Blob, quint32(bytes.size()));
         to.append(bytes);
         break;
     }
@@ -203,7 +203,7 @@ void Query::readRows()
                 if (firstType[size_t(i)] == QMetaType::UnknownType)
                     firstType[size_t(i)] = v.typeId();
                 if (v.typeId() == QMetaType::QString)
-                    longest[size_t(i)] = std::max(longest[size_t(i)], int(v.toString().size()));
+                    longest[size_t(i)] = std::max(longest[size_t(i)], int(static_cast<const QString*>(v.constData())->size()));
             }
             if (block.size() > kBlockBytes && start > 0) {
                 // the block is full: this row begins the next one
