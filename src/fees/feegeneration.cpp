@@ -46,14 +46,6 @@ struct DueRow {
     size_t place;
 };
 
-QString repeated(const QString& part, int times, const QString& separator)
-{
-    QStringList parts;
-    for (int i = 0; i < times; ++i)
-        parts << part;
-    return parts.join(separator);
-}
-
 class Run {
 public:
     Run(Database& db, const QString& month, FeeGenerationProgress& progress, FeeGenerationResult& result)
@@ -87,7 +79,7 @@ private:
     {
         return QStringLiteral("INSERT INTO dijfizet (ugyfel, fiztip, esedekes, dij, dat_fizetve, fizetve, bizonylat) "
                               "VALUES ")
-               + repeated(QStringLiteral("(?, ?, ?, ?, NULL, 'N', NULL)"), rows, QStringLiteral(", "));
+               + QStringList(rows, QStringLiteral("(?, ?, ?, ?, NULL, 'N', NULL)")).join(QStringLiteral(", "));
     }
 
     // Moves each of `rows` due rows that still holds what was read, and names the rows moved.
@@ -99,9 +91,9 @@ private:
                               "AND ugyfel_fiztip.fiztip IS v.column4 AND ugyfel_fiztip.honap IS v.column5 "
                               "AND ugyfel_fiztip.dij IS v.column6 AND ugyfel_fiztip.esedekes IS v.column7 "
                               "RETURNING ugyfel_fiztip")
-            .arg(repeated(QStringLiteral("(CAST(? AS INTEGER), ?, CAST(? AS INTEGER), CAST(? AS INTEGER), "
-                                         "CAST(? AS INTEGER), CAST(? AS REAL), ?)"),
-                          rows, QStringLiteral(", ")));
+            .arg(QStringList(rows, QStringLiteral("(CAST(? AS INTEGER), ?, CAST(? AS INTEGER), CAST(? AS INTEGER), "
+                                                  "CAST(? AS INTEGER), CAST(? AS REAL), ?)"))
+                     .join(QStringLiteral(", ")));
     }
 
     // Whether the typed comparison of a group reads the row's values as they are stored: the

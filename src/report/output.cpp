@@ -22,7 +22,7 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 
-// Paints page after page on a paged device (PDF writer or printer).
+// Paints page after page on a printer.
 class PagedPainter {
 public:
     PagedPainter(QPagedPaintDevice& device, double pixelsPerMm) : m_device(device), m_pixelsPerMm(pixelsPerMm) {}
