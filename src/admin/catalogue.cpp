@@ -6,6 +6,7 @@
 #include "base/appcontext.h"
 #include "base/error.h"
 #include "base/inifile.h"
+#include "base/privatefiles.h"
 #include "base/settings.h"
 #include "base/textutil.h"
 #include "store/database.h"
@@ -203,6 +204,8 @@ void Tfrm_AdatbazisokBDE::archiveEntry()
 
 void Tfrm_AdatbazisokBDE::restoreArchive()
 {
+    if (m_tbl->recordCount() >= kCatalogueSize)
+        throw Error(QStringLiteral("A listában legfeljebb %1 adatbázis lehet.").arg(kCatalogueSize));
     const QString start = QFileInfo(app().Beall.ArchiveFolder).isDir() ? app().Beall.ArchiveFolder
                                                                         : defaultArchiveFolder();
     const QString zip = AskOpenFile({QStringLiteral("Archívum visszaállítása"), kZipFilter, QStringLiteral("zip"), start, {}},
@@ -225,14 +228,16 @@ void Tfrm_AdatbazisokBDE::restoreArchive()
         if (!Database::isServerLocation(target))
             throw Error(QStringLiteral("Nem adatbázis-kiszolgáló címe: %1").arg(target));
     } else {
-        target = AskFolder({QStringLiteral("Új (üres) mappa a visszaállított adatbázisnak"), {}, {},
-                            app().UserFolder, {}},
-                           this);
+        FileDialogRequest request{QStringLiteral("Új (üres) mappa a visszaállított adatbázisnak"), {}, {},
+                                  app().UserFolder, {}};
+        request.newFolderAllowed = true;
+        target = AskFolder(request, this);
         if (target.isEmpty())
             return;
+        // a folder that cannot take the database is told before anything else is asked
+        if (const QString problem = RestoreTargetProblem(target); !problem.isEmpty())
+            throw Error(problem);
     }
-    if (m_tbl->recordCount() >= kCatalogueSize)
-        throw Error(QStringLiteral("A listában legfeljebb %1 adatbázis lehet.").arg(kCatalogueSize));
     QString name = QStringLiteral("Visszaállítva: ") + QFileInfo(zip).completeBaseName();
     if (!AskText(QStringLiteral("Visszaállítás"), QStringLiteral("Az adatbázis neve a listában"), name))
         return;
@@ -319,7 +324,7 @@ void ShowDatabaseCatalogue(Database& db, std::function<void()> afterArchive)
 void ArchiveDatabase(Database& db, QWidget* owner)
 {
     const QString folder = defaultArchiveFolder();
-    QDir().mkpath(folder);
+    MakePrivateFolder(folder);
     const QString zip = AskSaveFile({QStringLiteral("Adatbázis mentése"), kZipFilter, QStringLiteral("zip"), folder,
                                      ProposedArchiveName(folder, today())},
                                     owner);
@@ -338,7 +343,7 @@ bool ArchiveCatalogueEntry(Database& db, const QString& folder, QWidget* owner)
     if (!QFileInfo(archives).isDir()) {
         ShowError(QStringLiteral("Nem létező mentési útvonal, alapértelmezés visszaállítva."), owner);
         archives = defaultArchiveFolder();
-        QDir().mkpath(archives);
+        MakePrivateFolder(archives);
     }
     const QString zip = AskSaveFile({QStringLiteral("Biztonsági mentés"),
                                      {QStringLiteral("ZIP archivumok (*.zip)")},

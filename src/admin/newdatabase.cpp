@@ -6,16 +6,15 @@
 #include "base/appcontext.h"
 #include "base/error.h"
 #include "base/inifile.h"
+#include "base/privatefiles.h"
 #include "ui/messageboxes.h"
 #include "base/settings.h"
 #include "store/database.h"
 #include "store/statement.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstdio>
@@ -103,7 +102,8 @@ void CreateDatabase(const QString& folder, const QString& password, NewDatabaseC
     const QString parent = folderExists ? folder : target.absolutePath();
     if (!QDir().mkpath(parent))
         throw Error(QStringLiteral("Az adatbázis mappája nem hozható létre: %1").arg(folder));
-    QTemporaryDir work(QDir(parent).filePath(QStringLiteral(".zelvanor-uj-XXXXXX")));
+    RemoveStaleWorkFolders(parent, QStringLiteral("uj"));
+    WorkFolder work(parent, QStringLiteral("uj"));
     if (!work.isValid())
         throw Error(QStringLiteral("Az adatbázis mappája nem hozható létre: %1\n%2").arg(folder, work.errorString()));
     Database::createStore(work.path());
@@ -116,7 +116,7 @@ void CreateDatabase(const QString& folder, const QString& password, NewDatabaseC
         throw Error(QStringLiteral("Az adatbázis nem hozható létre: %1\n%2")
                         .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
     if (!folderExists)
-        work.setAutoRemove(false); // it is the database now
+        work.release(); // it is the database now
 }
 
 void CreateDefaultDatabases()
@@ -124,15 +124,14 @@ void CreateDefaultDatabases()
     const AppContext& ctx = app();
     if (!QDir().mkpath(ctx.UserFolder))
         throw Error(QStringLiteral("A program adatmappája nem hozható létre: %1").arg(ctx.UserFolder));
+    // what a creation or a restore killed part-way left in UserFolder
+    RemoveStaleWorkFolders(ctx.UserFolder, QStringLiteral("uj"));
+    RemoveStaleWorkFolders(ctx.UserFolder, QStringLiteral("visszaallitas"));
     // Only while ReadSettings is about to write the default catalogue; later the user's
     // catalogue decides which folders are databases.
     if (!OldDatabaseFolder(ctx.SettingsPath).isEmpty() || !CatalogueEntry(ctx.SettingsPath, 1).isEmpty())
         return;
     const QDir user(ctx.UserFolder);
-    // work folders of a creation that a crash broke off; an hour is far longer than any creation
-    for (const QFileInfo& stale : user.entryInfoList({QStringLiteral(".zelvanor-uj-*")}, QDir::Dirs | QDir::Hidden))
-        if (stale.lastModified().secsTo(QDateTime::currentDateTime()) > 3600)
-            QDir(stale.absoluteFilePath()).removeRecursively();
     // a folder the catalogue cannot name is refused before anything is made in it
     MakeCatalogueEntry(QString(), user.filePath(QStringLiteral("Data")));
     const QString password = InitialPassword();

@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -68,7 +69,7 @@ public:
     explicit WriteLock(const QString& settingsPath)
     {
         const QByteArray path = QFile::encodeName(settingsPath + QStringLiteral(".lock"));
-        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (m_fd < 0)
             return; // a folder we cannot write to: the write itself fails with the reason
         for (int waited = 0; ::flock(m_fd, LOCK_EX | LOCK_NB) != 0; waited += kPollMs) {
@@ -95,6 +96,17 @@ private:
     int m_fd = -1;
 };
 
+// Removes the temporary files of writes to `path` that a killed copy left; called under the
+// write lock, so no other copy is writing one now.
+void removeStaleTemporaries(const QString& path)
+{
+    const QFileInfo target(path);
+    const QStringList stale = target.dir().entryList({target.fileName() + QStringLiteral(".*.tmp")},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : stale)
+        QFile::remove(target.dir().filePath(name));
+}
+
 // Writes the bytes to a file beside `path` and puts it in place only once every byte is
 // checked to be on the disk; on any failure the old file stays.
 void replaceFile(const QString& path, const QByteArray& bytes)
@@ -103,9 +115,8 @@ void replaceFile(const QString& path, const QByteArray& bytes)
     static std::atomic<int> serial{0};
     const QByteArray temp = target + '.' + QByteArray::number(qint64(::getpid())) + '-'
                             + QByteArray::number(++serial) + ".tmp";
-    struct stat old {};
-    const mode_t mode = ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    // for the user alone whatever the umask: the file can hold an initial password
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         saveFailed(path, failureReason(errno));
     const auto fail = [&](int err) {
@@ -113,6 +124,8 @@ void replaceFile(const QString& path, const QByteArray& bytes)
         ::unlink(temp.constData());
         saveFailed(path, failureReason(err));
     };
+    if (::fchmod(fd, 0600) != 0)
+        fail(errno);
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
@@ -384,6 +397,7 @@ void IniFile::update(const std::function<void(IniDocument&)>& change)
         existing.close();
     }
     change(doc);
+    removeStaleTemporaries(m_path);
     replaceFile(m_path, doc.toBytes());
 }
 

@@ -62,11 +62,38 @@ QVariant itemValue(Item kind, const QString& item)
 
 QString DecodeImportText(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text.startsWith(QChar(0xfeff)) ? text.mid(1) : text;
-    return FromCp1250(bytes);
+    QString text;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        text = utf16.decode(bytes.mid(2));
+        if (utf16.hasError())
+            throw Error(QStringLiteral("A fájl nem olvasható UTF-16 szövegként (csonka vagy hibás bájtok). Semmi sem "
+                                       "került betöltésre."));
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(bytes);
+        if (utf8.hasError())
+            text = FromCp1250(bytes);
+        else if (text.startsWith(QChar(0xfeff)))
+            text = text.mid(1);
+    }
+    // A text file holds no control characters but tab and line ends; anything else (a NUL, the
+    // bytes of a picture or a program) means the file is not text, and the whole of it is refused
+    // rather than read up to where an editor would cut it.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool control = (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0x7f && c <= 0x9f);
+        if (!control)
+            continue;
+        const qsizetype line = text.left(i).count(QLatin1Char('\n')) + 1;
+        throw Error(QStringLiteral("A fájl %1. sora nem szöveges adatot tartalmaz (%2 kódú vezérlőkarakter). "
+                                   "A betöltendő fájl 1250-es kódlapú, UTF-8 vagy UTF-16 kódolású szövegfájl "
+                                   "lehet. Semmi sem került betöltésre.")
+                        .arg(line)
+                        .arg(QStringLiteral("0x%1").arg(int(c), 2, 16, QLatin1Char('0'))));
+    }
+    return text;
 }
 
 const QStringList& ImportFieldNames()

@@ -20,8 +20,10 @@ namespace zv {
 
 class Database;
 
-// The file's text: UTF-8 when the bytes are valid UTF-8 (a byte-order mark is dropped), else
-// code page 1250.
+// The file's text: UTF-16 after its byte-order mark, UTF-8 when the bytes are valid UTF-8 (a
+// byte-order mark is dropped), else code page 1250. A file that is not text (a control
+// character other than tab and line ends: a NUL, binary bytes) is refused whole with the line
+// named (zv::Error).
 QString DecodeImportText(const QByteArray& bytes);
 
 inline constexpr int kImportItems = 18;

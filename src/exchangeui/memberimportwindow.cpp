@@ -146,7 +146,15 @@ void Tfrm_TetelImport::loadFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("A(z) %1 file nem olvasható: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    editor->setText(DecodeImportText(file.readAll()));
+    // the bytes are checked before the editor sees them: it would cut the text at a NUL
+    QString text;
+    try {
+        text = DecodeImportText(file.readAll());
+    } catch (const Error& e) {
+        editor->clear();
+        throw Error(QStringLiteral("A(z) %1 file nem tölthető be.\n%2").arg(QDir::toNativeSeparators(path), e.message()));
+    }
+    editor->setText(text);
 }
 
 int Tfrm_TetelImport::runImport()

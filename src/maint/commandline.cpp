@@ -2,6 +2,7 @@
 
 #include "base/appcontext.h"
 #include "base/error.h"
+#include "base/privatefiles.h"
 #include "maint/maintenance.h"
 #include "store/archive.h"
 #include "store/pgconnection.h"
@@ -49,7 +50,7 @@ JobFeedback printedFeedback(std::FILE* err)
 QString defaultArchive()
 {
     const QString folder = QDir(app().UserFolder).filePath(QStringLiteral("Archiv"));
-    if (!QDir().mkpath(folder))
+    if (!MakePrivateFolder(folder))
         throw Error(QStringLiteral("A mentési mappa nem hozható létre: %1").arg(folder));
     return QDir(folder).filePath(today().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zip"));
 }

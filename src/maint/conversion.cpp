@@ -1,6 +1,7 @@
 #include "maint/conversion.h"
 
 #include "base/error.h"
+#include "base/privatefiles.h"
 #include "paradox/paradoxtable.h"
 #include "store/field.h"
 #include "store/schema.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 
 #include <limits>
@@ -244,7 +244,9 @@ ConversionReport ConvertOldFolder(const QString& folder, const JobFeedback& feed
     }
 
     feedback.beginJob(int(ordered.size()) + 2);
-    QTemporaryDir work(dir.filePath(QStringLiteral(".zelvanor-atalakitas-XXXXXX")));
+    // a conversion that was killed left its work folder: cleared before the new one is made
+    RemoveStaleWorkFolders(folder, QStringLiteral("atalakitas"));
+    WorkFolder work(folder, QStringLiteral("atalakitas"));
     if (!work.isValid())
         throw Error(QStringLiteral("Az átalakításhoz írni kell a(z) %1 mappába, de ez nem lehetséges: %2")
                         .arg(QDir::toNativeSeparators(folder), work.errorString()));

@@ -1,5 +1,6 @@
 #include "maint/maintenance.h"
 
+#include "base/privatefiles.h"
 #include "base/error.h"
 #include "maint/conversion.h"
 #include "store/filter.h"
@@ -119,6 +120,9 @@ MaintenanceSession::MaintenanceSession(const QString& folder)
 {
     m_db.open(Database::connectionParams(folder));
     m_use.emplace(m_db, QStringLiteral("Az adatbázis"));
+    // a conversion killed part-way left its work folder here
+    if (!m_db.isServer())
+        RemoveStaleWorkFolders(folder, QStringLiteral("atalakitas"));
 }
 
 QList<QStringList> RebuildPlan()

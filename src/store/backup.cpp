@@ -2,9 +2,13 @@
 
 #include "database.h"
 
+#include "statement.h"
+
 #include "base/error.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -48,9 +52,13 @@ void copyStore(sqlite3* source, const QString& destination)
         sqlite3_sleep(50);
     }
     sqlite3_backup_finish(backup);
+    if (rc == SQLITE_FULL)
+        throw Error(QStringLiteral("Az adatbázis másolata nem készíthető el: megtelt a lemez (%1). Szabadítson "
+                                   "fel helyet, vagy válasszon másik mappát!")
+                        .arg(QDir::toNativeSeparators(QFileInfo(destination).absolutePath())));
     if (rc != SQLITE_DONE)
         throw Error(QStringLiteral("Az adatbázis másolata nem készíthető el: %1")
-                        .arg(QString::fromUtf8(sqlite3_errstr(rc))));
+                        .arg(storeErrorMessage(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
 }
 
 } // namespace
@@ -67,21 +75,48 @@ void BackupStoreFile(const QString& storePath, const QString& destination)
     copyStore(source.handle, destination);
 }
 
-QString CheckStoreIntegrity(const QString& storePath)
+QString StoreFileProblem(const QString& storePath)
 {
+    const QFileInfo file(storePath);
+    if (!file.isFile())
+        return QStringLiteral("Nincs benne adatbázis.");
+    if (file.size() == 0)
+        return QStringLiteral("Az adatbázis fájlja üres (0 bájt).");
+    // opened for writing, so a journal of a write broken off beside it is rolled back as at any opening
     FileHandle store;
-    openFile(store, storePath, SQLITE_OPEN_READONLY);
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(store.handle, "PRAGMA integrity_check", -1, &statement, nullptr) != SQLITE_OK)
-        return sqliteText(store.handle);
+    const int rc = sqlite3_open_v2(QFile::encodeName(storePath).constData(), &store.handle, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK)
+        return storeErrorMessage(rc, sqliteText(store.handle));
+    const auto firstValue = [&](const char* sql, QStringList* all) -> std::pair<int, QString> {
+        sqlite3_stmt* statement = nullptr;
+        int step = sqlite3_prepare_v2(store.handle, sql, -1, &statement, nullptr);
+        QString first;
+        if (step == SQLITE_OK) {
+            while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+                const QString value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+                if (first.isNull())
+                    first = value;
+                if (all)
+                    *all << value;
+            }
+        }
+        sqlite3_finalize(statement);
+        return {step == SQLITE_DONE ? SQLITE_OK : step, first};
+    };
+    const auto [idRc, id] = firstValue("PRAGMA application_id", nullptr);
+    if (idRc == SQLITE_NOTADB)
+        return QStringLiteral("A fájl nem SQLite adatbázis, vagy sérült.");
+    if (idRc != SQLITE_OK)
+        return storeErrorMessage(idRc, sqliteText(store.handle));
+    if (id.toInt() != Database::kApplicationId)
+        return QStringLiteral("A fájl nem Zelvanor adatbázis (egy másik program adatbázisa).");
     QStringList findings;
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-        findings << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-    sqlite3_finalize(statement);
-    if (rc != SQLITE_DONE)
-        return sqliteText(store.handle);
-    return findings.join(QLatin1Char('\n'));
+    const auto [checkRc, verdict] = firstValue("PRAGMA quick_check", &findings);
+    if (checkRc != SQLITE_OK)
+        return QStringLiteral("Az adatbázis sérült: %1").arg(storeErrorMessage(checkRc, sqliteText(store.handle)));
+    if (verdict != u"ok")
+        return QStringLiteral("Az adatbázis sérült:\n%1").arg(findings.mid(0, 10).join(QLatin1Char('\n')));
+    return {};
 }
 
 } // namespace zv

@@ -11,7 +11,9 @@ class Database;
 void BackupStore(Database& db, const QString& destination);
 // Copies the store file `storePath` (opened read-only) into `destination` (replaced).
 void BackupStoreFile(const QString& storePath, const QString& destination);
-// SQLite's integrity check of a store file: "ok" when it is sound, otherwise its findings.
-QString CheckStoreIntegrity(const QString& storePath);
+// What makes a store file unfit to be put in place as a database: missing, empty, not SQLite,
+// another program's, or damaged (quick check); empty when it is the program's sound store. The
+// file is opened for writing, so a journal beside it is rolled back first.
+QString StoreFileProblem(const QString& storePath);
 
 } // namespace zv

@@ -1,6 +1,7 @@
 #include "store/database.h"
 
 #include "base/error.h"
+#include "base/privatefiles.h"
 #include "store/dataset.h"
 #include "store/filter.h"
 #include "store/pgconnection.h"
@@ -24,8 +25,6 @@ namespace zv {
 
 namespace {
 
-// Marks a store as this program's ("ZELV").
-constexpr int kApplicationId = 0x5a454c56;
 constexpr int kSchemaGeneration = 2;
 
 QString withoutExtension(const QString& table)
@@ -145,7 +144,8 @@ void Database::createStore(const QString& folder)
         QFile::remove(work);
         throw Error(QStringLiteral("Az adatbázis nem hozható létre: %1\n%2").arg(folder, e.message()));
     }
-    if (!QFile::rename(work, path)) {
+    // the register with its password hashes is for the user alone
+    if (!MakePrivateFile(work) || !QFile::rename(work, path)) {
         QFile::remove(work);
         throw Error(QStringLiteral("Az adatbázis nem hozható létre: %1").arg(folder));
     }

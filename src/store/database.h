@@ -57,6 +57,8 @@ public:
     // The file whose locks tell which copies have the folder open (for exclusive use).
     static constexpr const char* kLockFileName = "zelvanor.lck";
     static constexpr int kDefaultBusyTimeoutMs = 5000;
+    // Marks a store file as this program's ("ZELV").
+    static constexpr int kApplicationId = 0x5a454c56;
 
     explicit Database(const QString& name = QStringLiteral("regiszter"));
     ~Database();

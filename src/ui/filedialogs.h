@@ -16,6 +16,7 @@ struct FileDialogRequest {
     QString folder;        // where the dialog starts; empty: its own choice
     QString fileName;      // name proposed by a save dialog
     bool confirmOverwrite = true;  // a save dialog asks before an existing file is chosen
+    bool newFolderAllowed = false; // a folder dialog takes a typed folder that does not exist yet
 };
 
 // The chosen file's full path, or the empty text when the user cancelled.

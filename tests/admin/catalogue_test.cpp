@@ -162,7 +162,7 @@ TEST_F(CatalogueTest, ArchiveWhileAnotherCopyWritesIsConsistentAndRestores)
 
     const QString restored = QDir(dir.path()).filePath(QStringLiteral("vissza"));
     ASSERT_NO_THROW(RestoreArchive(zip, restored));
-    EXPECT_EQ(CheckStoreIntegrity(QDir(restored).filePath(QStringLiteral("zelvanor.sqlite"))), QStringLiteral("ok"));
+    EXPECT_EQ(StoreFileProblem(QDir(restored).filePath(QStringLiteral("zelvanor.sqlite"))), QString());
     Database back(QStringLiteral("vissza"));
     back.open(Database::connectionParams(restored));
     EXPECT_EQ(back.scalar(QStringLiteral("SELECT group_concat(tipus_nev) FROM tipus")).toString(), QStringLiteral("Rendes"));
@@ -178,6 +178,59 @@ TEST_F(CatalogueTest, FailedArchiveKeepsTheEarlierOne)
     EXPECT_THROW(WriteArchive(QDir(dir.path()).filePath(QStringLiteral("nincs")), zip, kMaximumLevel), Error);
     EXPECT_EQ(readFile(zip), QByteArray("earlier"));
     EXPECT_FALSE(QFileInfo::exists(zip + QStringLiteral(".part")));
+}
+
+TEST_F(CatalogueTest, AnEntryWhosePathIsRelativeIsArchivedWithNamesRelativeToItsFolder)
+{
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("Dok")));
+    writeFile(QDir(folder).filePath(QStringLiteral("Dok/levél.txt")), "szia");
+    app().Beall.ArchiveFolder = dir.path();
+    const QString above = QFileInfo(dir.path()).fileName();
+    struct Form {
+        QString typed;
+        QString workingFolder;
+    };
+    const QList<Form> forms = {{folder, dir.path()},
+                               {QStringLiteral("."), folder},
+                               {QStringLiteral("db"), dir.path()},
+                               {QStringLiteral("db/"), dir.path()},
+                               {QStringLiteral("./db"), dir.path()},
+                               {QStringLiteral("../") + above + QStringLiteral("/db"), dir.path()}};
+    const QString startedIn = QDir::currentPath();
+    int n = 0;
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.typed.toStdString());
+        ++n;
+        ASSERT_TRUE(QDir::setCurrent(form.workingFolder));
+        const QString zip = QDir(dir.path()).filePath(QStringLiteral("mentes%1.zip").arg(n));
+        FileDialogSeam::queueAnswer(zip);
+        EXPECT_TRUE(ArchiveCatalogueEntry(*db, form.typed, nullptr)) << shownErrors().join(u'\n').toStdString();
+        QStringList names = entryNames(zip);
+        names.sort();
+        EXPECT_EQ(names, (QStringList{QStringLiteral("Dok/levél.txt"), QStringLiteral("zelvanor.sqlite")}))
+            << "the store once, the folder's other files, never the lock file";
+        const QString restored = QDir(dir.path()).filePath(QStringLiteral("vissza%1").arg(n));
+        EXPECT_NO_THROW(RestoreArchive(zip, restored));
+        EXPECT_EQ(StoreFileProblem(QDir(restored).filePath(QStringLiteral("zelvanor.sqlite"))), QString());
+    }
+    QDir::setCurrent(startedIn);
+}
+
+TEST_F(CatalogueTest, ARestoreTellsAFolderThatCannotTakeItBeforeAskingTheName)
+{
+    const QString zip = QDir(dir.path()).filePath(QStringLiteral("mentes.zip"));
+    WriteArchive(folder, zip, kFastestLevel, db.get());
+    Tfrm_AdatbazisokBDE window(*db, {});
+    const int entries = window.table().recordCount();
+    FileDialogSeam::queueAnswer(zip);
+    MessageBoxSeam::queueAnswer(false);  // into a folder
+    FileDialogSeam::queueAnswer(folder);  // which holds a database: no name is asked for it
+    window.aVisszaallit->trigger();
+    ASSERT_EQ(shownErrors().size(), 1);
+    EXPECT_TRUE(shownErrors().first().startsWith(QStringLiteral("A visszaállítás csak új vagy üres mappába történhet")))
+        << shownErrors().first().toStdString();
+    EXPECT_EQ(window.table().recordCount(), entries);
+    window.reject();
 }
 
 TEST_F(CatalogueTest, RestoreRefusesNamesLeadingOutside)

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace zv;
@@ -216,4 +217,22 @@ TEST_F(IniFileTest, SomethingUnreadableInThePlaceOfTheFileIsReported)
     EXPECT_NO_THROW(ini.checkReadable()); // missing is fine
     ASSERT_TRUE(QDir().mkpath(settingsPath()));
     EXPECT_TRUE(test::errorOf([&] { ini.checkReadable(); }).contains(QStringLiteral("nem olvasható")));
+}
+
+TEST_F(IniFileTest, TheFileIsForTheUserAloneAndKilledWritesLeaveNoTemporaryBehind)
+{
+    const mode_t umask = ::umask(002);
+    writeSettings("[Alapertek]\r\nKezdoJelszo=Titok\r\n");
+    ASSERT_TRUE(QFile::setPermissions(settingsPath(), QFile::permissions(settingsPath()) | QFileDevice::ReadOther));
+    // what copies killed in the middle of a write left beside the file
+    const QString killed = settingsPath() + QStringLiteral(".4242-1.tmp");
+    writeFile(killed, "[Alapertek]\r\n");
+    writeFile(settingsPath() + QStringLiteral(".4243-7.tmp"), "");
+    IniFile(settingsPath()).writeText(QStringLiteral("Alapertek"), QStringLiteral("Nyelv"), QStringLiteral("magyar"));
+    ::umask(umask);
+    EXPECT_EQ(QFile::permissions(settingsPath()),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(IniFile(settingsPath()).readText(QStringLiteral("Alapertek"), QStringLiteral("KezdoJelszo")),
+              QStringLiteral("Titok"));
 }

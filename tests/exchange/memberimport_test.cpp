@@ -6,6 +6,17 @@
 
 namespace zv::test {
 
+namespace {
+
+// The bytes of a literal, NULs included.
+template <std::size_t N>
+QByteArray bytesOf(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
+
+} // namespace
+
 class MemberImportTest : public StoreTest {
 protected:
     QVariant value(int key, const char* field)
@@ -85,6 +96,45 @@ TEST_F(MemberImportTest, FilesAreCodePage1250UnlessTheyAreValidUtf8)
     EXPECT_EQ(DecodeImportText(text.toUtf8()), text);
     EXPECT_EQ(DecodeImportText(QByteArray("\xEF\xBB\xBF") + text.toUtf8()), text);
     EXPECT_EQ(DecodeImportText(QByteArray("plain;ascii")), u"plain;ascii");
+    // UTF-16 after its byte-order mark, either byte order
+    QByteArray little("\xFF\xFE"), big("\xFE\xFF");
+    for (const QChar c : text) {
+        little.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+        big.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+    }
+    EXPECT_EQ(DecodeImportText(little), text);
+    EXPECT_EQ(DecodeImportText(big), text);
+}
+
+TEST_F(MemberImportTest, AFileThatIsNotTextIsRefusedWholeWithTheLineNamed)
+{
+    QByteArray binary(20000, Qt::Uninitialized);
+    quint32 seed = 7;
+    for (char& byte : binary) {
+        seed = seed * 1103515245u + 12345u;
+        byte = char(seed >> 24);
+    }
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* told;
+    } cases[] = {
+        {"a NUL in line 2", bytesOf("Null Egy;61;1\r\nNull K\0etto;62;1\r\nNull Harom;63;1\r\n"),
+         "A fájl 2. sora nem szöveges adatot tartalmaz (0x00 kódú vezérlőkarakter)"},
+        {"a NUL in line 3 of 5 in code page 1250",
+         ToCp1250(QStringLiteral("név\r\nŐri;1\r\n")) + bytesOf("Nul\0Elek;2;1\r\nA;3\r\nB;4\r\n"),
+         "A fájl 3. sora"},
+        {"a control byte", QByteArray("fej\nA;1\x01\n"), "A fájl 2. sora nem szöveges adatot tartalmaz (0x01"},
+        {"an undefined byte of code page 1250", QByteArray("fej\nA\x81;1\n"), "A fájl 2. sora"},
+        {"a binary file", binary, "nem szöveges adatot tartalmaz"},
+        {"UTF-16 cut in half", bytesOf("\xFF\xFEh\0i\0j"), "UTF-16"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString message = errorOf([&] { DecodeImportText(c.bytes); });
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.told))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("Semmi sem került betöltésre."))) << message.toStdString();
+    }
 }
 
 } // namespace zv::test

@@ -12,6 +12,17 @@
 
 namespace zv::test {
 
+namespace {
+
+// The bytes of a literal, NULs included.
+template <std::size_t N>
+QByteArray bytesOf(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
+
+} // namespace
+
 using MemberImportWindowTest = ExchangeWindowTest;
 
 TEST_F(MemberImportWindowTest, BrowseLoadsTheFileAndTheCorrectedEditorTextIsImported)
@@ -44,6 +55,35 @@ TEST_F(MemberImportWindowTest, BrowseLoadsTheFileAndTheCorrectedEditorTextIsImpo
     EXPECT_EQ(members->recordCount(), 5) << "the list shows the new members";
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Ugyfel_nev FROM ugyfel WHERE Ugyfel = 5")).toString(), u"Javított Név");
     EXPECT_TRUE(read(file).contains(ToCp1250(QStringLiteral("Hibás Név")))) << "the file itself is not changed";
+}
+
+TEST_F(MemberImportWindowTest, AFileHoldingANulIsRefusedBeforeTheEditorSeesItAndNothingIsImported)
+{
+    const QString good = dir.filePath(QStringLiteral("jo.csv"));
+    const QString bad = dir.filePath(QStringLiteral("nul.csv"));
+    for (const auto& [path, bytes] : {std::pair{good, QByteArray("fej\r\nJó Elek;1\r\n")},
+                                      std::pair{bad, bytesOf("fej\r\nNull Egy;61;1\r\nNull K\0etto;62;1\r\n"
+                                                             "Null Harom;63;1\r\n")}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    FileDialogSeam::queueAnswer(good);
+    FileDialogSeam::queueAnswer(bad);
+    onNextModal<Tfrm_TetelImport>([&](Tfrm_TetelImport& d) {
+        d.browseButton->click();
+        d.browseButton->click();  // the second file replaces the first, or nothing stays
+        EXPECT_EQ(d.editor->text(), QString());
+        d.importAction->trigger();
+        d.closeAction->trigger();
+    });
+    const int before = db.scalar(QStringLiteral("SELECT COUNT(*) FROM ugyfel")).toInt();
+    ShowMemberImport(db, *members);
+    ASSERT_FALSE(shownErrors().isEmpty());
+    EXPECT_TRUE(shownErrors()[0].contains(QStringLiteral("nul.csv file nem tölthető be")));
+    EXPECT_TRUE(shownErrors()[0].contains(QStringLiteral("A fájl 3. sora nem szöveges adatot tartalmaz")))
+        << shownErrors()[0].toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM ugyfel")).toInt(), before);
 }
 
 TEST_F(MemberImportWindowTest, ARefusedLineIsShownAndNothingIsStored)

@@ -1,6 +1,7 @@
 // Bringing over a folder of the earlier generation's tables: every value equal, the upgrade
 // applied, the old files untouched, and a damaged or foreign file stopping it with nothing left.
 #include "maint/conversion.h"
+#include "maint/maintenance.h"
 #include "maintfixture.h"
 #include "store/field.h"
 #include "support/oldfolder.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <sys/stat.h>
 
 using namespace zv;
 using namespace zv::test;
@@ -303,4 +305,25 @@ TEST_F(ConversionTest, AFolderWithAStoreOrWithoutOldTablesIsNotConverted)
     AppFixture::writeFile(QDir(empty).filePath(QStringLiteral("valami.DB")), "x");
     EXPECT_TRUE(errorOf([&] { ConvertOldFolder(empty); }).contains(QStringLiteral("nincs a program korábbi változatának adatbázisa")));
     EXPECT_FALSE(QFileInfo::exists(QDir(empty).filePath(QString::fromLatin1(Database::kStoreFileName))));
+}
+
+TEST_F(ConversionTest, AKilledConversionsWorkFolderIsClearedAndTheNewStoreIsPrivate)
+{
+    const mode_t umask = ::umask(022);
+    const QString folder = oldFolder(earlierTables());
+    // a conversion killed part-way left its work folder with a half store
+    const QString left = QDir(folder).filePath(QStringLiteral(".zelvanor-atalakitas-Ab12Cd"));
+    ASSERT_TRUE(QDir().mkpath(left));
+    AppFixture::writeFile(QDir(left).filePath(QStringLiteral("zelvanor.sqlite")), "fele");
+    EXPECT_EQ(errorOf([&] { ConvertOldFolder(folder); }), QString());
+    ::umask(umask);
+    EXPECT_FALSE(QFileInfo::exists(left));
+    struct stat made {};
+    ASSERT_EQ(::stat(QFile::encodeName(QDir(folder).filePath(QStringLiteral("zelvanor.sqlite"))).constData(), &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0600u);
+
+    // one left after a conversion that later succeeded goes at the next maintenance run
+    ASSERT_TRUE(QDir().mkpath(left));
+    MaintenanceSession session(folder);
+    EXPECT_FALSE(QFileInfo::exists(left));
 }

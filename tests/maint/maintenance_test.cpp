@@ -10,6 +10,8 @@
 #include "support/oldfolder.h"
 #include "support/serverdb.h"
 #include "support/testutil.h"
+#include "support/ziptest.h"
+#include "store/archive.h"
 #include "ui/databasechoice.h"
 #include "ui/inputdialogs.h"
 
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 using namespace zv;
 using namespace zv::test;
@@ -438,4 +441,60 @@ TEST_F(MaintenanceTest, ServerButtonMovesTheFolderOntoAServerAndTellsTheCounts)
     QString text;
     EXPECT_EQ(commandLine({QStringLiteral("kiszolgalora"), folder, server.uri()}, &text), 1);
     EXPECT_TRUE(text.contains(QStringLiteral("már vannak táblák"))) << text.toStdString();
+}
+
+TEST_F(MaintenanceTest, CommandLineArchivesAFolderGivenInAnyFormWithNamesRelativeToIt)
+{
+    const QString base = dir.filePath(QStringLiteral("x"));
+    const QString folder = currentStore(QStringLiteral("x/rel"));
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("Dok")));
+    writeFile(QDir(folder).filePath(QStringLiteral("Dok/levél.txt")), "szia");
+    writeFile(QDir(folder).filePath(QStringLiteral(".rejtett")), "rejtett");
+    {
+        Database regiszter(QStringLiteral("regiszter"));  // leaves the lock file in the folder
+        regiszter.open(Database::connectionParams(folder));
+    }
+    ASSERT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("zelvanor.lck"))));
+    const QString startedIn = QDir::currentPath();
+    struct Form {
+        QString typed;
+        QString workingFolder;
+    };
+    const QList<Form> forms = {{folder, dir.path()},
+                               {QStringLiteral("."), folder},
+                               {QStringLiteral("rel"), base},
+                               {QStringLiteral("rel/"), base},
+                               {QStringLiteral("./rel"), base},
+                               {QStringLiteral("../x/rel"), base}};
+    int n = 0;
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.typed.toStdString());
+        ++n;
+        ASSERT_TRUE(QDir::setCurrent(form.workingFolder));
+        const QString zip = dir.filePath(QStringLiteral("mentes%1.zip").arg(n));
+        QString text;
+        EXPECT_EQ(commandLine({QStringLiteral("mentes"), form.typed, zip}, &text), 0) << text.toStdString();
+        QStringList names = ZipEntryNames(zip);
+        names.sort();
+        EXPECT_EQ(names, (QStringList{QStringLiteral(".rejtett"), QStringLiteral("Dok/levél.txt"),
+                                      QStringLiteral("zelvanor.sqlite")}));
+        const QString restored = dir.filePath(QStringLiteral("vissza%1").arg(n));
+        EXPECT_EQ(errorOf([&] { RestoreArchive(zip, restored); }), QString());
+        EXPECT_EQ(firstColumn(restored, QStringLiteral("SELECT count(*) FROM ugyfel")), QStringList{QStringLiteral("3")});
+    }
+    QDir::setCurrent(startedIn);
+}
+
+TEST_F(MaintenanceTest, TheCommandLinesArchiveFolderAndArchiveAreForTheUserAlone)
+{
+    const mode_t umask = ::umask(002);
+    app().fixedToday = QDate(2026, 12, 13);
+    const int rc = commandLine({QStringLiteral("mentes"), currentStore()});
+    ::umask(umask);
+    EXPECT_EQ(rc, 0);
+    const QString archives = QDir(app().UserFolder).filePath(QStringLiteral("Archiv"));
+    EXPECT_EQ(QFileInfo(archives).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                     | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    EXPECT_EQ(QFileInfo(QDir(archives).filePath(QStringLiteral("20261213.zip"))).permissions(),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
