@@ -122,9 +122,13 @@ private:
 void expectEveryShortcutFromEveryFocus(QWidget& window)
 {
     QList<QAction*> keyed;
-    for (QAction* a : window.actions())
-        if (!a->shortcuts().isEmpty() && a->isEnabled())
-            keyed << a;
+    for (QAction* a : window.actions()) {
+        if (a->shortcuts().isEmpty())
+            continue;
+        EXPECT_TRUE(a->isEnabled()) << describe(window) << ": " << a->objectName().toStdString()
+                                    << " is disabled, its key untried";
+        keyed << a;
+    }
     ASSERT_FALSE(keyed.isEmpty()) << describe(window);
     const QList<QWidget*> targets = focusableWidgets(window);
     ASSERT_FALSE(targets.isEmpty()) << describe(window);
@@ -169,8 +173,8 @@ TEST_F(KeyboardTest, EveryShortcutOfTheMainAndListWindowsWorksFromEveryFocus)
 {
     // rows everywhere, so the actions that need one are enabled
     const int kind = addFeeKind(QStringLiteral("Tagdíj"), 1, 1000);
-    addAssignment(member, kind, 1, 1000, QStringLiteral("2024-05-01"));
-    addItem(member, kind, QStringLiteral("2024-05"), 1000, 0);
+    addAssignment(member, kind, 1, 1000, QStringLiteral("202405"));
+    addItem(member, kind, QStringLiteral("202405"), 1000, QStringLiteral("N"));
     sql(QStringLiteral("INSERT INTO ugyf_megj (ugyfel, datum, rovid, megjegyzes) VALUES (%1, '2024-05-01', 'Tárgy', 'Szöveg');"
                        "INSERT INTO megj (ugyfel, doknev, doknev_rovid) VALUES (%1, '/tmp/a.pdf', 'a.pdf')")
             .arg(member));
