@@ -17,10 +17,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-wine adwaita-icon-theme
   qt6-translations-l10n
-  xvfb xauth poppler-utils qpdf python3-xlrd python3-openpyxl tidy unzip
-  xdg-utils
+  xvfb xauth openbox xdotool poppler-utils qpdf python3-xlrd python3-openpyxl tidy unzip
+  xdg-utils locales
   clang libclang-rt-dev
 )
+
+# the users' locale, which the tests run under
+test_locale=hu_HU.UTF-8
 
 missing=()
 for p in "${packages[@]}"; do
@@ -28,13 +31,23 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+locale_missing=false
+locale -a 2>/dev/null | grep -qix 'hu_HU.utf-\?8' || locale_missing=true
+[ ${#missing[@]} -eq 0 ] && ! $locale_missing && exit 0
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "Root rights or sudo are needed to install: ${missing[*]}" >&2; exit 1; }
+  command -v sudo >/dev/null || { echo "Root rights or sudo are needed to install: ${missing[*]} $test_locale" >&2; exit 1; }
   sudo_cmd=(sudo)
 fi
-echo "Installing: ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if ! locale -a 2>/dev/null | grep -qix 'hu_HU.utf-\?8'; then
+  echo "Generating the locale $test_locale"
+  grep -qx "$test_locale UTF-8" /etc/locale.gen 2>/dev/null \
+    || echo "$test_locale UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo_cmd[@]}" locale-gen >/dev/null
+fi

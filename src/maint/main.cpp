@@ -1,6 +1,7 @@
 // zelvanor-karb: the maintenance program. Without arguments it opens its window; with a command
 // it runs that job on the command line (see commandline.h).
 #include "base/appcontext.h"
+#include "base/numberformat.h"
 #include "maint/commandline.h"
 #include "maint/updmain.h"
 #include "ui/databasechoice.h"
@@ -27,11 +28,13 @@ int main(int argc, char** argv)
     const QStringList args = argumentsOf(argc, argv);
     if (zv::WantsCommandLine(args)) {
         QCoreApplication application(argc, argv);
+        zv::KeepCNumberFormat();
         QCoreApplication::setApplicationName(QStringLiteral("Zelvanor"));
         zv::AppContext::reset();
         return zv::RunCommandLine(args);
     }
     QApplication application(argc, argv);
+    zv::KeepCNumberFormat();
     QApplication::setApplicationName(QStringLiteral("Zelvanor"));
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     zv::InstallToolkitTranslation(application);

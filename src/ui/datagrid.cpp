@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "ui/messageboxes.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,6 +25,27 @@ namespace {
 
 // One notch of a mouse wheel, in eighths of a degree.
 constexpr int kWheelNotch = 120;
+
+// Whether a key typed into the search box is the shortcut of one of its window's actions that
+// the box would otherwise keep for itself (on X11 Ctrl+E moves a line edit's caret to the end).
+// The window wins for keys with Ctrl or Alt; typing, caret keys and the editing keys undo, cut,
+// copy and paste stay the box's.
+bool isWindowShortcut(const QKeyEvent& key, const QWidget& box)
+{
+    if (!(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    for (const QKeySequence::StandardKey editing :
+         {QKeySequence::Undo, QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste}) {
+        if (key.matches(editing))
+            return false;
+    }
+    const QKeySequence typed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
+    for (const QAction* a : box.window()->actions()) {
+        if (a->isEnabled() && a->shortcuts().contains(typed))
+            return true;
+    }
+    return false;
+}
 
 // Paints the column colours and the row colours under the grid's standard drawing.
 class CellDelegate : public QStyledItemDelegate {
@@ -296,6 +318,12 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down
         && watched == m_searchBox) {
         setFocus();
+        return true;
+    }
+    // left unaccepted, the key goes on to the window's shortcut
+    if (event->type() == QEvent::ShortcutOverride && watched == m_searchBox
+        && isWindowShortcut(*static_cast<QKeyEvent*>(event), *m_searchBox)) {
+        event->ignore();
         return true;
     }
     return QTableView::eventFilter(watched, event);

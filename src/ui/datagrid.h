@@ -60,7 +60,9 @@ public:
     std::optional<RowColors> rowColors(int row) const;
 
     // The list window's quick search box: Down in the box moves to the grid, and a letter a-z or
-    // a digit typed into the grid moves to the box, lower-cased, with the caret after it.
+    // a digit typed into the grid moves to the box, lower-cased, with the caret after it. A window
+    // shortcut with Ctrl or Alt typed in the box runs even where the box has a binding of its own
+    // for the key; undo, cut, copy and paste stay the box's.
     void setSearchBox(QLineEdit* box);
 
     // Column widths as shares (fractions) of the width that the row indicator, frame and scroll

@@ -3,6 +3,7 @@
 #include "base/appcontext.h"
 #include "base/error.h"
 #include "base/language.h"
+#include "base/numberformat.h"
 #include "ui/messageboxes.h"
 #include "ui/toolkittranslation.h"
 #include "members/mainwindow.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
 {
     zv::KeepFreedMemory();
     Application application(argc, argv);
+    zv::KeepCNumberFormat();
     // without a desktop the platform names no icon theme; the installed one fills in
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     zv::InstallToolkitTranslation(application);

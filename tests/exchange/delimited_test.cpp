@@ -86,6 +86,15 @@ TEST_F(DelimitedTest, ValuesThatWouldShiftColumnsAreQuotedTheStandardWay)
     quoted.marker = QLatin1Char('"');
     WriteDelimited(*members, fieldsNamed({"Ugyfel_nev"}), quoted, file);
     EXPECT_EQ(written(file), QStringLiteral("\"tag\";\r\n\"Kis; Nagy\";\r\n\"Sor\ntörés \"\"x\"\"\";\r\n\"Idéző \"\"jel\"\"\";\r\n"));
+
+    // a standard CSV reader finds one value per line, each as it was
+    QString skip;
+    const QString read = runPython(QStringLiteral("import csv, sys\n"
+                                                  "for row in csv.reader(open(sys.argv[1], encoding='cp1250', newline=''), delimiter=';'):\n"
+                                                  "    print(repr(row))\n"),
+                                   file, &skip, "csv");
+    ASSERT_TRUE(skip.isEmpty()) << skip.toStdString();
+    EXPECT_EQ(read, QStringLiteral("['tag', '']\n['Kis; Nagy', '']\n['Sor\\ntörés \"x\"', '']\n['Idéző \"jel\"', '']\n"));
 }
 
 TEST_F(DelimitedTest, RawBytesAreBlobAndCharactersOutsideTheCodePageAQuestionMark)

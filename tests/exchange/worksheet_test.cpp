@@ -119,6 +119,29 @@ TEST_F(WorksheetTest, XlsxWorkbookHoldsTheSameCells)
     EXPECT_TRUE(lines.contains(u"1 4 str 'a\\nb;c' Arial 10.0 False left")) << out.toStdString();
 }
 
+// The workbook's XML writes numbers with a decimal point whatever the user's locale (the tests run
+// under Hungarian, whose decimal mark is the comma): a fraction, the column widths and the page
+// margins read back as written.
+TEST_F(WorksheetTest, XlsxNumbersAndColumnWidthsReadBackInTheUsersLocale)
+{
+    sql(QStringLiteral("INSERT INTO cimke (cimke, felsomargo) VALUES ('Nagy', 1234567.5)"));
+    Query q(db);
+    q.setSql(QStringLiteral("SELECT cimke, felsomargo FROM cimke"));
+    q.open();
+    const QString file = path(QStringLiteral("cimke.xlsx"));
+    WriteWorksheet(q, AllFieldIndexes(q), file);
+    QString skip;
+    const QString out = runPython(QStringLiteral("import sys, openpyxl\n"
+                                                 "s = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                                 "print(repr(s['B2'].value), s.column_dimensions['A'].width,\n"
+                                                 "      s.column_dimensions['B'].width, s.page_margins.left)\n"),
+                                  file, &skip, "openpyxl");
+    if (!skip.isEmpty())
+        GTEST_SKIP() << skip.toStdString();
+    // widths 25 + 2 and 12 + 2 characters, which the writer pads by its fixed fraction
+    EXPECT_EQ(out, QStringLiteral("1234567.5 27.7109375 14.7109375 0.7\n")) << out.toStdString();
+}
+
 TEST_F(WorksheetTest, EmptyAndOversizedSheetsAreRefusedBeforeAnyFile)
 {
     const QString file = path(QStringLiteral("ures.xls"));

@@ -1,5 +1,9 @@
-// Test entry point on the offscreen platform, so window tests need no display. Programs that test
-// windows get a QApplication; the others only link Qt Gui and get a QGuiApplication.
+// Test entry point, on the offscreen platform unless the environment names another (the keyboard
+// tests run on a real X display), so window tests need no display. Programs that test windows get
+// a QApplication; the others only link Qt Gui and get a QGuiApplication. The C library's numbers
+// stay in the "C" format as in both programs, whatever the locale the tests run under.
+#include "base/numberformat.h"
+
 #include <gtest/gtest.h>
 
 #if ZV_TEST_WIDGETS
@@ -12,8 +16,10 @@ using TestApplication = QGuiApplication;
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
+    zv::KeepCNumberFormat();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,241 @@
+// Window shortcuts typed on a real X display (the keys go through the X server as a keyboard's
+// do, so the platform's own key bindings of the focused widget take part): every action key of
+// the main window and of each list window, with the focus in each widget of the window that can
+// take it, reaches its action and no other. Run by CTest through tests/support/on-display.
+#include "zelvanor/everywindow.h"
+#include "zelvanor/mainwindowtest.h"
+
+#include "exchangeui/delimitedexport.h"
+#include "ui/listwindow.h"
+#include "zelvanor/commands.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QHash>
+#include <QProcess>
+#include <QShortcutEvent>
+
+#include <functional>
+#include <stdexcept>
+
+namespace zv::test {
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int ms = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+// The X name of a key combination as xdotool takes it ("ctrl+shift+m", "F2", "Delete").
+QString xKeyName(QKeyCombination key)
+{
+    QString name;
+    const Qt::KeyboardModifiers m = key.keyboardModifiers();
+    if (m & Qt::ControlModifier)
+        name += QLatin1String("ctrl+");
+    if (m & Qt::AltModifier)
+        name += QLatin1String("alt+");
+    if (m & Qt::ShiftModifier)
+        name += QLatin1String("shift+");
+    const Qt::Key k = key.key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return name + QChar(u'a' + (k - Qt::Key_A));
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F35)
+        return name + QStringLiteral("F%1").arg(k - Qt::Key_F1 + 1);
+    switch (k) {
+    case Qt::Key_Delete: return name + QLatin1String("Delete");
+    case Qt::Key_Insert: return name + QLatin1String("Insert");
+    case Qt::Key_Escape: return name + QLatin1String("Escape");
+    case Qt::Key_Return: return name + QLatin1String("Return");
+    case Qt::Key_Enter: return name + QLatin1String("KP_Enter");
+    default: throw std::runtime_error("no X name for the key " + QKeySequence(key).toString().toStdString());
+    }
+}
+
+// Presses and releases the keys through the X server's test extension, as a keyboard would.
+void typeKey(QKeyCombination key)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), xKeyName(key)});
+    if (!xdotool.waitForFinished(10000) || xdotool.exitCode() != 0)
+        throw std::runtime_error("xdotool failed: " + xdotool.readAllStandardError().toStdString());
+}
+
+std::string describe(const QWidget& w)
+{
+    return (QString::fromLatin1(w.metaObject()->className()) + u' ' + w.objectName()).toStdString();
+}
+
+// The widgets of the window that take the focus, as the user meets them.
+QList<QWidget*> focusableWidgets(QWidget& window)
+{
+    QList<QWidget*> widgets;
+    for (QWidget* w : window.findChildren<QWidget*>())
+        if (w->window() == &window && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus
+            && !w->focusProxy())
+            widgets << w;
+    return widgets;
+}
+
+// Counts each action's shortcuts instead of running its command (no window opens, no row
+// changes); the action is left as it was when the recorder goes.
+class ShortcutRecorder : public QObject {
+public:
+    explicit ShortcutRecorder(const QList<QAction*>& actions) : m_actions(actions)
+    {
+        for (QAction* a : m_actions)
+            a->installEventFilter(this);
+    }
+    ~ShortcutRecorder() override
+    {
+        for (QAction* a : m_actions)
+            a->removeEventFilter(this);
+    }
+    QHash<QAction*, int> runs;
+    int ambiguous = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        if (static_cast<QShortcutEvent*>(event)->isAmbiguous())
+            ++ambiguous;
+        ++runs[static_cast<QAction*>(watched)];
+        return true;
+    }
+
+private:
+    QList<QAction*> m_actions;
+};
+
+void expectEveryShortcutFromEveryFocus(QWidget& window)
+{
+    QList<QAction*> keyed;
+    for (QAction* a : window.actions()) {
+        if (a->shortcuts().isEmpty())
+            continue;
+        EXPECT_TRUE(a->isEnabled()) << describe(window) << ": " << a->objectName().toStdString()
+                                    << " is disabled, its key untried";
+        keyed << a;
+    }
+    ASSERT_FALSE(keyed.isEmpty()) << describe(window);
+    const QList<QWidget*> targets = focusableWidgets(window);
+    ASSERT_FALSE(targets.isEmpty()) << describe(window);
+    ShortcutRecorder recorder(keyed);
+    for (QWidget* target : targets) {
+        target->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == target; })) << describe(*target);
+        for (QAction* a : keyed) {
+            for (const QKeySequence& key : a->shortcuts()) {
+                recorder.runs.clear();
+                typeKey(key[0]);
+                EXPECT_TRUE(waitUntil([&] { return recorder.runs.value(a) > 0; }))
+                    << describe(window) << ": " << key.toString().toStdString() << " (" << a->objectName().toStdString()
+                    << ") with the focus in " << describe(*target);
+                // the key ran its action once and left the focus where it was
+                QTest::qWait(5);
+                int total = 0;
+                for (const int n : std::as_const(recorder.runs))
+                    total += n;
+                EXPECT_EQ(total, recorder.runs.value(a)) << key.toString().toStdString() << " ran another action too";
+                EXPECT_EQ(QApplication::focusWidget(), target) << key.toString().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(recorder.ambiguous, 0) << describe(window) << ": a key of two actions";
+}
+
+class KeyboardTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+            << "keyboard tests need an X display: run them through tests/support/on-display";
+        InstallCommands(*main);
+    }
+};
+
+TEST_F(KeyboardTest, EveryShortcutOfTheMainAndListWindowsWorksFromEveryFocus)
+{
+    // rows everywhere, so the actions that need one are enabled
+    const int kind = addFeeKind(QStringLiteral("Tagdíj"), 1, 1000);
+    addAssignment(member, kind, 1, 1000, QStringLiteral("202405"));
+    addItem(member, kind, QStringLiteral("202405"), 1000, QStringLiteral("N"));
+    sql(QStringLiteral("INSERT INTO ugyf_megj (ugyfel, datum, rovid, megjegyzes) VALUES (%1, '2024-05-01', 'Tárgy', 'Szöveg');"
+                       "INSERT INTO megj (ugyfel, doknev, doknev_rovid) VALUES (%1, '/tmp/a.pdf', 'a.pdf')")
+            .arg(member));
+    main->Tbl().refresh();
+
+    QStringList checked;
+    ForEveryWindow(db, *main, member, [&](QWidget& w) {
+        if (&w != main.get() && !qobject_cast<ListWindow*>(&w))
+            return;
+        checked << w.objectName();
+        expectEveryShortcutFromEveryFocus(w);
+    });
+    EXPECT_GE(checked.size(), 11) << checked.join(u' ').toStdString();
+}
+
+TEST_F(KeyboardTest, CtrlEFromTheSearchBoxOpensTheExport)
+{
+    activate(*main);
+    main->searchBox().setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == &main->searchBox(); }));
+    bool opened = false;
+    onNextModal<Tfrm_Hatarolt>([&](Tfrm_Hatarolt& f) {
+        opened = true;
+        f.reject();
+    });
+    typeKey(QKeyCombination(Qt::ControlModifier, Qt::Key_E));
+    EXPECT_TRUE(waitUntil([&] { return opened; }));
+}
+
+// The text-editing keys stay the search box's even where the window has an action on them.
+TEST_F(KeyboardTest, TextEditingKeysStayTheSearchBoxs)
+{
+    QList<QAction*> editKeys;
+    for (const QKeySequence::StandardKey k : {QKeySequence::Undo, QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste}) {
+        auto* a = new QAction(main.get());
+        a->setShortcuts(k);
+        main->addAction(a);
+        editKeys << a;
+    }
+    activate(*main);
+    QLineEdit& box = main->searchBox();
+    box.setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == &box; }));
+    ShortcutRecorder recorder(editKeys);
+    const auto ctrl = [](Qt::Key k) { return QKeyCombination(Qt::ControlModifier, k); };
+
+    typeKey(Qt::Key_A);
+    typeKey(Qt::Key_B);
+    ASSERT_TRUE(waitUntil([&] { return box.text() == u"ab"; })) << box.text().toStdString();
+    box.selectAll();
+    typeKey(ctrl(Qt::Key_C));
+    EXPECT_TRUE(waitUntil([&] { return QGuiApplication::clipboard()->text() == u"ab"; }));
+    typeKey(ctrl(Qt::Key_X));
+    EXPECT_TRUE(waitUntil([&] { return box.text().isEmpty(); })) << box.text().toStdString();
+    typeKey(ctrl(Qt::Key_V));
+    EXPECT_TRUE(waitUntil([&] { return box.text() == u"ab"; })) << box.text().toStdString();
+    typeKey(ctrl(Qt::Key_Z));
+    EXPECT_TRUE(waitUntil([&] { return box.text().isEmpty(); })) << box.text().toStdString();
+    EXPECT_TRUE(recorder.runs.isEmpty()) << "a window action took an editing key";
+}
+
+} // namespace
+
+} // namespace zv::test
