@@ -55,8 +55,9 @@ public:
                                      "ORDER BY ugyfel_fiztip LIMIT ?")),
           // The row is moved only while it holds exactly what was read.
           m_move(m_h, QStringLiteral("UPDATE ugyfel_fiztip SET esedekes = ? WHERE ugyfel_fiztip = ? "
-                                     "AND ugyfel IS ? AND fiztip IS ? AND honap IS ? AND dij IS ? "
-                                     "AND esedekes IS ?")),
+                                     "AND ugyfel IS NOT DISTINCT FROM ? AND fiztip IS NOT DISTINCT FROM ? "
+                                     "AND honap IS NOT DISTINCT FROM ? AND dij IS NOT DISTINCT FROM ? "
+                                     "AND esedekes IS NOT DISTINCT FROM ?")),
           m_add(m_h, itemInsert(1)),
           m_mark(m_h, QStringLiteral("SAVEPOINT fee_row")),
           m_release(m_h, QStringLiteral("RELEASE fee_row")),
@@ -87,9 +88,12 @@ private:
     static QString manyMoves(int rows)
     {
         return QStringLiteral("UPDATE ugyfel_fiztip SET esedekes = v.column2 FROM (VALUES %1) AS v "
-                              "WHERE ugyfel_fiztip.ugyfel_fiztip = v.column1 AND ugyfel_fiztip.ugyfel IS v.column3 "
-                              "AND ugyfel_fiztip.fiztip IS v.column4 AND ugyfel_fiztip.honap IS v.column5 "
-                              "AND ugyfel_fiztip.dij IS v.column6 AND ugyfel_fiztip.esedekes IS v.column7 "
+                              "WHERE ugyfel_fiztip.ugyfel_fiztip = v.column1 "
+                              "AND ugyfel_fiztip.ugyfel IS NOT DISTINCT FROM v.column3 "
+                              "AND ugyfel_fiztip.fiztip IS NOT DISTINCT FROM v.column4 "
+                              "AND ugyfel_fiztip.honap IS NOT DISTINCT FROM v.column5 "
+                              "AND ugyfel_fiztip.dij IS NOT DISTINCT FROM v.column6 "
+                              "AND ugyfel_fiztip.esedekes IS NOT DISTINCT FROM v.column7 "
                               "RETURNING ugyfel_fiztip")
             .arg(QStringList(rows, QStringLiteral("(CAST(? AS INTEGER), ?, CAST(? AS INTEGER), CAST(? AS INTEGER), "
                                                   "CAST(? AS INTEGER), CAST(? AS REAL), ?)"))

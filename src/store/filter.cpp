@@ -249,25 +249,31 @@ CompiledFilter::CompiledFilter(const FilterExpression& filter, const FilterField
 
 QString CompiledFilter::toSql(QVariantList& binds) const
 {
-    std::function<QString(const Node&)> sql = [&](const Node& n) -> QString {
+    // Under a "not" a comparison with a null field must be false, not unknown, as in matches():
+    // "not (tipus=2)" keeps the rows without a type.
+    std::function<QString(const Node&, bool)> sql = [&](const Node& n, bool negated) -> QString {
         switch (n.kind) {
-        case FilterNode::Kind::Equals:
-            binds << storedFromTyped(n.field->type(), n.value);
-            return quoteIdentifier(n.field->name()) + QStringLiteral(" IS ?");
+        case FilterNode::Kind::Equals: {
+            const QVariant stored = storedFromTyped(n.field->type(), n.value);
+            const QString condition = equalsCondition(n.field->name(), stored, binds);
+            if (!negated || stored.isNull())
+                return condition;
+            return QStringLiteral("(%1 AND %2 IS NOT NULL)").arg(condition, quoteIdentifier(n.field->name()));
+        }
         case FilterNode::Kind::And:
         case FilterNode::Kind::Or: {
             // One after the other: the binds must follow the order of the "?" marks.
-            const QString left = sql(*n.operands[0]);
-            const QString right = sql(*n.operands[1]);
+            const QString left = sql(*n.operands[0], negated);
+            const QString right = sql(*n.operands[1], negated);
             return QStringLiteral("(%1 %2 %3)")
                 .arg(left, n.kind == FilterNode::Kind::And ? QStringLiteral("AND") : QStringLiteral("OR"), right);
         }
         case FilterNode::Kind::Not:
-            return QStringLiteral("(NOT %1)").arg(sql(*n.operands[0]));
+            return QStringLiteral("(NOT %1)").arg(sql(*n.operands[0], !negated));
         }
         return QString();
     };
-    return m_root ? sql(*m_root) : QStringLiteral("1");
+    return m_root ? sql(*m_root, false) : QStringLiteral("1");
 }
 
 bool CompiledFilter::matches(const std::function<QVariant(const Field&)>& valueOf) const
@@ -302,6 +308,14 @@ bool typedValuesEqual(const QVariant& a, const QVariant& b)
         return a.toDouble() == b.toDouble();
     return storedFromTyped(FieldType::Memo, a).toString()
            == storedFromTyped(FieldType::Memo, b).toString();
+}
+
+QString equalsCondition(const QString& fieldName, const QVariant& value, QVariantList& binds)
+{
+    if (value.isNull() || !value.isValid())
+        return quoteIdentifier(fieldName) + QStringLiteral(" IS NULL");
+    binds << value;
+    return quoteIdentifier(fieldName) + QStringLiteral(" = ?");
 }
 
 QString quoteIdentifier(const QString& name)

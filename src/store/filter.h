@@ -68,4 +68,8 @@ bool typedValuesEqual(const QVariant& a, const QVariant& b);
 // SQL text of an identifier, quoted.
 QString quoteIdentifier(const QString& name);
 
+// "field" = ? with the value bound, or "field" IS NULL for a null (nothing bound): the forms
+// both back ends read through an index, where "IS ?" makes the server scan the whole table.
+QString equalsCondition(const QString& fieldName, const QVariant& value, QVariantList& binds);
+
 } // namespace zv

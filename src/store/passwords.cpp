@@ -60,7 +60,8 @@ void StorePassword(Database& db, const QString& user, const QString& current, co
                              {QStringLiteral("regi"), current.isEmpty() ? QVariant() : QVariant(current)},
                              {QStringLiteral("jelszo"), hash}};
     Database::WriteTransaction transaction(db);
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM felhasznalo WHERE felhasznalo = :kod AND jelszo IS :regi"),
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM felhasznalo WHERE felhasznalo = :kod "
+                                 "AND jelszo IS NOT DISTINCT FROM :regi"),
                   params)
             .toInt()
         != 1)

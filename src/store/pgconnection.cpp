@@ -1,6 +1,7 @@
 #include "store/pgconnection.h"
 
 #include "base/error.h"
+#include "store/collation.h"
 #include "store/database.h"
 #include "store/filter.h"
 #include "store/schema.h"
@@ -9,7 +10,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -25,7 +25,7 @@ namespace {
 
 // The advisory lock every copy holds shared while it has the database open ("ZELV").
 constexpr qint64 kUseLock = 0x5a454c56;
-constexpr int kSchemaGeneration = 2;
+constexpr int kSchemaGeneration = 3;  // 3: zv_fold folds as foldCase does
 
 // Type object ids of the server's built-in types.
 enum : Oid {
@@ -94,6 +94,15 @@ QString errorText(const PGresult* result, pg_conn* conn)
     return QString::fromUtf8(primary ? primary : PQerrorMessage(conn)).trimmed();
 }
 
+// The fields of a table's key constraint, from the schema's one definition; empty for another
+// constraint (a table or index made by hand), which is then named itself. Asking the catalogue
+// is no way out: the refused statement has spoilt the transaction it ran in.
+QStringList constraintFields(const QString& table, const QString& constraint)
+{
+    const TableDef* def = findTableDef(table);
+    return def && constraint == table + QLatin1String("_pkey") ? def->primaryKey : QStringList();
+}
+
 // The store's code and text for a failed statement.
 int storeCode(const PGresult* result, pg_conn* conn, QString& text)
 {
@@ -104,15 +113,16 @@ int storeCode(const PGresult* result, pg_conn* conn, QString& text)
     const QByteArray s(state);
     const QString table = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_TABLE_NAME));
     if (s == "23505") {
-        // in the embedded store's words, which the data sets read: "...: table.field, table.field"
-        const QString detail = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL));
-        static const QRegularExpression keyRe(QStringLiteral("^Key \\(([^)]*)\\)"));
-        QStringList names;
-        for (const QString& f : keyRe.match(detail).captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
-            names << table + QLatin1Char('.') + schemaSpelling(table, f.trimmed());
-        text = QStringLiteral("UNIQUE constraint failed: ") + names.join(QStringLiteral(", "));
+        // in the embedded store's words, which the data sets read: "...: table.field, table.field";
+        // the fields come from the constraint's name, never from the message, which is in the
+        // server's language
         const QString constraint = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_CONSTRAINT_NAME));
-        return constraint.endsWith(QLatin1String("_pkey")) ? SQLITE_CONSTRAINT_PRIMARYKEY : SQLITE_CONSTRAINT_UNIQUE;
+        QStringList names;
+        for (const QString& f : constraintFields(table, constraint))
+            names << table + QLatin1Char('.') + schemaSpelling(table, f);
+        text = QStringLiteral("UNIQUE constraint failed: ") + (names.isEmpty() ? table + QLatin1Char('.') + constraint
+                                                                               : names.join(QStringLiteral(", ")));
+        return constraint == table + QLatin1String("_pkey") ? SQLITE_CONSTRAINT_PRIMARYKEY : SQLITE_CONSTRAINT_UNIQUE;
     }
     if (s == "23502") {
         const QString column = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_COLUMN_NAME));
@@ -138,6 +148,34 @@ int storeCode(const PGresult* result, pg_conn* conn, QString& text)
     if (s.startsWith("22"))
         return SQLITE_MISMATCH;
     return SQLITE_ERROR;
+}
+
+// zv_fold on the server: the lower case by ICU's root rules, then the few letters whose case
+// folding is not their lower case (ς, ſ, µ, Cherokee...) mapped as foldCase maps them, so that
+// zv_fold and LIKE find the same rows on both back ends.
+QString foldFunction()
+{
+    QString from, to;
+    for (char32_t c = 1; c < 0x110000; ++c) {
+        if (c >= 0xd800 && c < 0xe000)
+            continue;
+        const QString letter = QString::fromUcs4(&c, 1);
+        const QString lower = letter.toLower();
+        const QString folded = foldCase(letter);
+        if (lower != folded && lower.toUcs4().size() == 1 && folded.toUcs4().size() == 1 && !from.contains(lower)) {
+            from += lower;
+            to += folded;
+        }
+    }
+    return QStringLiteral("CREATE OR REPLACE FUNCTION zv_fold(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT "
+                          "PARALLEL SAFE AS $zv$SELECT translate(lower($1 COLLATE \"und-x-icu\"), '%1', '%2')$zv$")
+        .arg(from, to);
+}
+
+QString generationFunction()
+{
+    return QStringLiteral("CREATE OR REPLACE FUNCTION zv_generation() RETURNS integer LANGUAGE sql IMMUTABLE "
+                          "AS 'SELECT %1'").arg(kSchemaGeneration);
 }
 
 // Runs one statement without parameters; throws with the store's message.
@@ -490,10 +528,13 @@ std::unique_ptr<PgConnection> PgConnection::open(const QString& uri, int busyTim
                                    "Hozza létre újra ENCODING 'UTF8' beállítással!").arg(shown));
     PGresult* r = PQexec(c->m_conn, "SELECT zv_generation()");
     const bool ours = PQresultStatus(r) == PGRES_TUPLES_OK;
+    const int generation = ours ? QByteArray(PQgetvalue(r, 0, 0)).toInt() : 0;
     PQclear(r);
     if (!ours)
         throw Error(QStringLiteral("A(z) %1 adatbázisban nincs Zelvanor adatbázis.").arg(shown));
     c->startSession();
+    if (generation < kSchemaGeneration)
+        c->upgradeFunctions(shown);
     return c;
 }
 
@@ -506,6 +547,23 @@ void PgConnection::startSession()
     if (!lockQuery(QStringLiteral("SELECT pg_try_advisory_lock_shared(%1)").arg(kUseLock)))
         throw Error(QStringLiteral("Az adatbázist most egy másik program kizárólagosan használja "
                                    "(például karbantartás). Próbálja újra később!"));
+}
+
+void PgConnection::upgradeFunctions(const QString& shown)
+{
+    // a database an earlier version made: its functions are replaced, the tables stay as they are
+    try {
+        runCommand(m_conn, QStringLiteral("BEGIN"));
+        runCommand(m_conn, foldFunction());
+        runCommand(m_conn, generationFunction());
+        runCommand(m_conn, QStringLiteral("COMMIT"));
+    } catch (const Error& e) {
+        if (inTransaction())
+            PQclear(PQexec(m_conn, "ROLLBACK"));
+        throw Error(QStringLiteral("A(z) %1 adatbázist a program egy korábbi változata hozta létre, és a frissítése "
+                                   "nem sikerült. Nyissa meg először az adatbázis tulajdonosaként!\n%2")
+                        .arg(shown, e.message()));
+    }
 }
 
 void PgConnection::createSchema(const QString& uri)
@@ -524,12 +582,10 @@ void PgConnection::createSchema(const QString& uri)
                                             "deterministic = false)").arg(QLatin1String(kServerCollation)));
         runCommand(c.m_conn, QStringLiteral("CREATE DOMAIN %1 AS smallint CHECK (VALUE IN (0, 1))")
                                  .arg(QLatin1String(kServerLogical)));
-        runCommand(c.m_conn, QStringLiteral("CREATE FUNCTION zv_fold(text) RETURNS text LANGUAGE sql IMMUTABLE "
-                                            "STRICT PARALLEL SAFE AS 'SELECT lower($1)'"));
+        runCommand(c.m_conn, foldFunction());
         for (const QString& sql : schemaStatements(SqlDialect::Server))
             runCommand(c.m_conn, translateForServer(sql).text);
-        runCommand(c.m_conn, QStringLiteral("CREATE FUNCTION zv_generation() RETURNS integer LANGUAGE sql "
-                                            "IMMUTABLE AS 'SELECT %1'").arg(kSchemaGeneration));
+        runCommand(c.m_conn, generationFunction());
         runCommand(c.m_conn, QStringLiteral("COMMIT"));
     } catch (const Error& e) {
         if (c.inTransaction())
@@ -600,6 +656,10 @@ void PgConnection::ensureConnected()
 std::unique_ptr<StatementBackend> PgConnection::prepare(const QString& sql, QString& tail)
 {
     ServerStatement s = translateForServer(sql);
+    if (!s.refusal.isEmpty())
+        throw Error(QStringLiteral("Az utasítás nem küldhető az adatbázis-kiszolgálónak: a(z) „%1” csak a mappában "
+                                   "tárolt adatbázis nyelvében létezik, a kiszolgálóéban nincs megfelelője. "
+                                   "Írja át az utasítást a kiszolgáló nyelvén!").arg(s.refusal));
     tail = s.tail;
     if (s.text.trimmed().isEmpty())
         return nullptr;

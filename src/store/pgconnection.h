@@ -6,7 +6,7 @@
 // give the schema's spelling back. A table without a single integer key has a row id column of
 // its own ("rowid", last, left out of descriptions and of results that do not name it).
 // Texts order in Hungarian by an ICU collation created with the schema; zv_fold is the same
-// case folding as the embedded store's. Exclusive use is a session advisory lock that every
+// case folding as the embedded store's foldCase. Exclusive use is a session advisory lock that every
 // open copy holds shared.
 #include "store/connection.h"
 
@@ -71,6 +71,8 @@ private:
     explicit PgConnection(pg_conn* conn) : m_conn(conn) {}
     static pg_conn* connect(const QString& uri);
     void startSession();
+    // Brings the functions of a database an earlier version made up to this one's.
+    void upgradeFunctions(const QString& shown);
     bool lockQuery(const QString& sql);
 
     pg_conn* m_conn;

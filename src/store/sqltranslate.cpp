@@ -306,7 +306,8 @@ ServerStatement translateForServer(const QString& sql)
     if (first.is("BEGIN") && at(1) && (at(1)->is("DEFERRED") || at(1)->is("IMMEDIATE") || at(1)->is("EXCLUSIVE")))
         at(1)->text.clear();
 
-    std::vector<QString> after(t.size());  // text to add after a token
+    std::vector<QString> before(t.size());  // text to add before a token
+    std::vector<QString> after(t.size());   // and after it
     const auto parameter = [&](const QString& name) {
         if (!name.isEmpty()) {
             const qsizetype known = out.parameters.indexOf(name);
@@ -326,14 +327,109 @@ ServerStatement translateForServer(const QString& sql)
         return a->isPunct(':') && at(k + 1) && at(k + 1)->kind == Token::Kind::Word && sig[k + 1] == sig[k] + 1
                && !(k > 0 && at(k - 1)->isPunct(':') && sig[k - 1] + 1 == sig[k]);
     };
-    // what "x IS ..." compares with: a parameter or a column, never IS NULL, IS TRUE and the like
+    // what "x IS ..." compares with: a value (parameter, column, number, text, expression),
+    // never IS NULL, IS TRUE and the like
     const auto isComparedValue = [&](size_t k) {
-        if (isParameter(k))
-            return true;
         const Token* a = at(k);
-        return a && (a->kind == Token::Kind::Quoted
-                     || (a->kind == Token::Kind::Word && !a->is("NULL") && !a->is("NOT") && !a->is("TRUE")
-                         && !a->is("FALSE") && !a->is("UNKNOWN") && !a->is("DISTINCT")));
+        return a && !a->isPunct(';') && !a->is("NULL") && !a->is("NOT") && !a->is("TRUE") && !a->is("FALSE")
+               && !a->is("UNKNOWN") && !a->is("DISTINCT");
+    };
+    // The parenthesis that closes the one at `open` (or the last token).
+    const auto closing = [&](size_t open) {
+        int depth = 0;
+        for (size_t m = open; m < sig.size(); ++m) {
+            if (at(m)->isPunct('('))
+                ++depth;
+            else if (at(m)->isPunct(')') && --depth == 0)
+                return m;
+        }
+        return sig.size() - 1;
+    };
+    // The operands of "a LIKE b": the tokens that bind tighter than LIKE on either side of it.
+    static const char* const endsOperand[] = {"AND", "OR", "NOT", "WHERE", "ON", "WHEN", "THEN", "ELSE", "END",
+                                              "CASE", "SELECT", "HAVING", "SET", "BY", "DISTINCT", "ALL", "IS",
+                                              "IN", "BETWEEN", "LIKE", "ESCAPE", "ORDER", "GROUP", "LIMIT", "OFFSET",
+                                              "UNION", "EXCEPT", "INTERSECT", "AS", "FROM", "RETURNING", "VALUES"};
+    const auto endsAnOperand = [&](const Token& a) {
+        if (a.kind == Token::Kind::Punct)
+            return a.isPunct(',') || a.isPunct(';') || a.isPunct('=') || a.isPunct('<') || a.isPunct('>')
+                   || a.isPunct('!') || a.isPunct('(') || a.isPunct(')');
+        for (const char* w : endsOperand) {
+            if (a.is(w))
+                return true;
+        }
+        return false;
+    };
+    const auto leftOperandStart = [&](size_t op) {
+        size_t first = op;
+        for (size_t m = op; m-- > 0;) {
+            if (at(m)->isPunct(')')) {
+                int depth = 0;
+                for (; m < sig.size(); --m) {
+                    depth += at(m)->isPunct(')') ? 1 : at(m)->isPunct('(') ? -1 : 0;
+                    if (depth == 0)
+                        break;
+                }
+                if (m >= sig.size())
+                    break;
+            } else if (endsAnOperand(*at(m))) {
+                break;
+            }
+            first = m;
+        }
+        return first;
+    };
+    const auto rightOperandEnd = [&](size_t op) {
+        size_t last = op;
+        for (size_t m = op + 1; m < sig.size(); ++m) {
+            if (at(m)->isPunct('('))
+                m = closing(m);
+            else if (endsAnOperand(*at(m)))
+                break;
+            last = m;
+        }
+        return last;
+    };
+    // Constructs of the embedded store's dialect the server has nothing like; a statement using
+    // one is refused before it is sent.
+    const auto unsupported = [&](size_t k) -> QString {
+        const Token& a = *at(k);
+        if (a.kind != Token::Kind::Word)
+            return QString();
+        const bool call = at(k + 1) && at(k + 1)->isPunct('(');
+        static const char* const functions[] = {"strftime", "julianday", "unixepoch", "typeof", "printf",
+                                                "total", "randomblob", "zeroblob", "last_insert_rowid",
+                                                "changes", "total_changes", "sqlite_version", "iif", "likelihood",
+                                                "likely", "unlikely", "glob", "quote", "hex", "char", "unicode"};
+        for (const char* f : functions) {
+            if (call && a.is(f))
+                return a.text + QStringLiteral("()");
+        }
+        if (call && a.is("datetime")) {
+            int commas = 0;
+            const size_t close = closing(k + 1);
+            int depth = 0;
+            for (size_t m = k + 1; m < close; ++m) {
+                depth += at(m)->isPunct('(') ? 1 : at(m)->isPunct(')') ? -1 : 0;
+                commas += depth == 1 && at(m)->isPunct(',') ? 1 : 0;
+            }
+            return commas > 0 ? a.text + QStringLiteral("() módosítókkal") : QString();
+        }
+        if (k == 0 && (a.is("PRAGMA") || a.is("ATTACH") || a.is("DETACH") || a.is("REPLACE")))
+            return a.text.toUpper();
+        if ((a.is("GLOB") || a.is("REGEXP") || a.is("MATCH")) && !call)
+            return a.text.toUpper();
+        if (a.is("INSERT") && at(k + 1) && at(k + 1)->is("OR"))
+            return QStringLiteral("INSERT OR ") + (at(k + 2) ? at(k + 2)->text.toUpper() : QString());
+        if (a.is("WITHOUT") && at(k + 1) && at(k + 1)->is("ROWID"))
+            return QStringLiteral("WITHOUT ROWID");
+        if (a.is("INDEXED") && at(k + 1) && at(k + 1)->is("BY"))
+            return QStringLiteral("INDEXED BY");
+        if (a.is("VIRTUAL") && k > 0 && at(k - 1)->is("CREATE"))
+            return QStringLiteral("CREATE VIRTUAL TABLE");
+        if (a.is("sqlite_master") || a.is("sqlite_schema") || a.is("sqlite_sequence") || a.is("sqlite_temp_master"))
+            return a.text;
+        return QString();
     };
 
     // The key of the one table a statement reads from, when it has a key of one field: it is
@@ -406,6 +502,10 @@ ServerStatement translateForServer(const QString& sql)
     };
 
     for (size_t k = 0; k < sig.size(); ++k) {
+        if (out.refusal.isEmpty())
+            out.refusal = unsupported(k);
+    }
+    for (size_t k = 0; k < sig.size(); ++k) {
         Token& tok = t[sig[k]];
         if (tok.kind == Token::Kind::Quoted && tok.text.startsWith(QLatin1Char('['))) {
             // an array subscript on the server
@@ -429,7 +529,8 @@ ServerStatement translateForServer(const QString& sql)
         } else if (tok.kind == Token::Kind::Word) {
             if (tok.is("rowid")) {
                 out.namesRowid = true;
-            } else if (tok.is("IS") && (isComparedValue(k + 1) || (at(k + 1) && at(k + 1)->is("NOT") && isComparedValue(k + 2)))) {
+            } else if (tok.is("IS") && !first.is("COMMENT")
+                       && (isComparedValue(k + 1) || (at(k + 1) && at(k + 1)->is("NOT") && isComparedValue(k + 2)))) {
                 const bool negated = at(k + 1)->is("NOT");
                 tok.text = negated ? QStringLiteral("IS DISTINCT FROM") : QStringLiteral("IS NOT DISTINCT FROM");
                 if (negated) {
@@ -444,18 +545,34 @@ ServerStatement translateForServer(const QString& sql)
                     tok.text.clear();
                     at(k + 1)->text.clear();
                 }
-            } else if (tok.is("LIKE")) {
-                tok.text = QStringLiteral("ILIKE");
-                // without ESCAPE the server would take "\\" as one
-                size_t last = k + 1;
-                if (isParameter(k + 1) && at(k + 1)->isPunct(':'))
-                    last = k + 2;
-                const Token* pattern = at(k + 1);
-                if (pattern && (pattern->kind == Token::Kind::String || isParameter(k + 1))
-                    && !(at(last + 1) && at(last + 1)->is("ESCAPE")))
-                    after[sig[last]] = QStringLiteral(" ESCAPE ''");
+            } else if (tok.is("LIKE") && k > 0 && k + 1 < sig.size()) {
+                // Both sides folded as the embedded store's LIKE folds them, the pattern whole
+                // ("'%' || ? || '%'"); without ESCAPE the server would take "\\" as one.
+                const size_t leftEnd = at(k - 1)->is("NOT") && k > 1 ? k - 2 : k - 1;
+                const size_t leftStart = leftOperandStart(leftEnd + 1);
+                const size_t patternEnd = rightOperandEnd(k);
+                before[sig[leftStart]] += QStringLiteral("zv_fold(");
+                after[sig[leftEnd]] += QStringLiteral(")");
+                before[sig[k + 1]] += QStringLiteral("zv_fold(");
+                after[sig[patternEnd]] += QStringLiteral(")");
+                if (!(at(patternEnd + 1) && at(patternEnd + 1)->is("ESCAPE")))
+                    after[sig[patternEnd]] += QStringLiteral(" ESCAPE ''");
             } else if (at(k + 1) && at(k + 1)->isPunct('(') && (tok.is("instr") || tok.is("ifnull"))) {
                 tok.text = tok.is("instr") ? QStringLiteral("strpos") : QStringLiteral("coalesce");
+            } else if (tok.is("datetime") && at(k + 1) && at(k + 1)->isPunct('(')) {
+                // the embedded store's text form of a moment; 'now' is in UTC there
+                const size_t close = closing(k + 1);
+                const QString form = QStringLiteral("'YYYY-MM-DD HH24:MI:SS')");
+                if (close == k + 3 && at(k + 2)->kind == Token::Kind::String
+                    && at(k + 2)->text.compare(QLatin1String("'now'"), Qt::CaseInsensitive) == 0) {
+                    tok.text = QStringLiteral("to_char(now() AT TIME ZONE 'UTC', ") + form;
+                    for (size_t i = sig[k + 1]; i <= sig[close]; ++i)
+                        t[i].text.clear();
+                } else {
+                    tok.text = QStringLiteral("to_char(CAST");
+                    at(k + 1)->text = QStringLiteral("((");
+                    at(close)->text = QStringLiteral(") AS TIMESTAMP(0)), ") + form;
+                }
             } else if (tok.is("group_concat") && at(k + 1) && at(k + 1)->isPunct('(')) {
                 // string_agg takes texts only, and always a separator
                 tok.text = QStringLiteral("string_agg");
@@ -465,6 +582,11 @@ ServerStatement translateForServer(const QString& sql)
                     Token& a = *at(m);
                     if (a.isPunct('(') && depth++ == 0) {
                         a.text = QStringLiteral("((");
+                        if (at(m + 1) && at(m + 1)->is("DISTINCT")) {
+                            a.text = QStringLiteral("(DISTINCT (");
+                            for (size_t i = sig[m + 1]; i < sig[m + 2]; ++i)
+                                t[i].text.clear();
+                        }
                     } else if (a.isPunct(')') && --depth == 0) {
                         a.text = separator ? QStringLiteral(")") : QStringLiteral(")::text, ',')");
                         break;
@@ -514,7 +636,7 @@ ServerStatement translateForServer(const QString& sql)
         }
     }
     for (size_t i = 0; i < end; ++i)
-        out.text += t[i].text + after[i];
+        out.text += before[i] + t[i].text + after[i];
     return out;
 }
 

@@ -22,18 +22,24 @@ QString translateSql(const QString& sql);
 namespace zv {
 
 // The first statement of a text in the server's dialect, and the rest of the text untouched.
-// Parameters ("?", "?NNN", ":name") become "$n" (one number per name); "x IS ?" and "x IS y"
-// become "x IS NOT DISTINCT FROM ..."; quoted names are lower-cased as the server stores them
-// unquoted; COLLATE HUNGARIAN names the server's Hungarian collation; LIKE keeps ignoring
-// letter case and has no escape character unless one is given; the embedded store's functions
-// and type names become the server's (instr, ifnull, REAL, DATETIME, BOOLEAN, AUTOINCREMENT
-// keys, BEGIN IMMEDIATE). "[...]" stays an array subscript.
+// Parameters ("?", "?NNN", ":name") become "$n" (one number per name); "x IS value" becomes
+// "x IS NOT DISTINCT FROM value"; quoted names are lower-cased as the server stores them
+// unquoted; COLLATE HUNGARIAN names the server's Hungarian collation; "a LIKE b" compares both
+// sides folded by zv_fold, as the embedded store's LIKE does, with no escape character unless
+// one is given; the embedded store's functions and type names become the server's (instr,
+// ifnull, group_concat, datetime, REAL, DATETIME, BOOLEAN, AUTOINCREMENT keys, BEGIN IMMEDIATE).
+// "[...]" stays an array subscript. A construct the server has nothing like (PRAGMA,
+// strftime(), GLOB...) is named in `refusal`; such a statement must not be sent.
+//
+// The program's own statements are written in what both back ends read alike ("= ?" or
+// "IS NULL", "IS NOT DISTINCT FROM"); the full translation is for the SQL window's free text.
 struct ServerStatement {
     QString text;              // empty: the statement is blank
     QString tail;
     QStringList parameters;    // per "$n": ":name", or "" for a "?"
     bool namesRowid = false;   // the text names a row id itself
     bool readOnly = false;
+    QString refusal;           // the construct the server cannot carry, when there is one
 };
 ServerStatement translateForServer(const QString& sql);
 

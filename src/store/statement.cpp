@@ -5,7 +5,12 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QMutex>
+#include <QSet>
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zv {
 
@@ -105,9 +110,37 @@ static_assert(kStepRow == SQLITE_ROW && kStepDone == SQLITE_DONE);
 
 Statement::Statement() = default;
 
+namespace {
+
+// The test suite collects every statement the program prepares into the file
+// ZV_STATEMENT_LOG names (each test process appends; a statement ends with a NUL), so that one
+// check can prepare them all on a server. A process writes each text once.
+void collectStatement(const QString& text)
+{
+    static const QByteArray path = qgetenv("ZV_STATEMENT_LOG");
+    if (path.isEmpty() || text.trimmed().isEmpty())
+        return;
+    static QMutex mutex;
+    static QSet<QString> written;
+    const QMutexLocker lock(&mutex);
+    if (written.contains(text))
+        return;
+    written.insert(text);
+    const QByteArray record = text.toUtf8() + '\0';
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    // one write with O_APPEND: records of processes writing at once do not interleave
+    [[maybe_unused]] const ssize_t n = ::write(fd, record.constData(), size_t(record.size()));
+    ::close(fd);
+}
+
+} // namespace
+
 Statement::Statement(Connection* connection, const QString& sql)
 {
     m_stmt = connection->prepare(sql, m_tail);
+    collectStatement(sql.left(sql.size() - m_tail.size()));
 }
 
 Statement::~Statement() = default;

@@ -517,10 +517,8 @@ int Table::updateRow(int row, const QVariantList& original, const QVariantList& 
     const qint64 rowid = m_rowids[size_t(row)];
     QStringList same;
     binds << rowid;
-    for (int i = 0; i < storedFieldCount(); ++i) {
-        same << quoteIdentifier(field(i).name()) + QStringLiteral(" IS ?");
-        binds << original.value(i);
-    }
+    for (int i = 0; i < storedFieldCount(); ++i)
+        same << equalsCondition(field(i).name(), original.value(i), binds);
     const int idColumn = m_info.rowidColumn;
     const qint64 newId = idColumn >= 0 && !stored[idColumn].isNull() ? stored[idColumn].toLongLong() : rowid;
     std::optional<QVariantList> placed;
@@ -549,10 +547,8 @@ int Table::deleteRow(int row, const QVariantList& original)
     const qint64 rowid = m_rowids[size_t(row)];
     QStringList same;
     QVariantList binds{rowid};
-    for (int i = 0; i < storedFieldCount(); ++i) {
-        same << quoteIdentifier(field(i).name()) + QStringLiteral(" IS ?");
-        binds << original.value(i);
-    }
+    for (int i = 0; i < storedFieldCount(); ++i)
+        same << equalsCondition(field(i).name(), original.value(i), binds);
     {
         Database::WriteTransaction txn(database());
         Statement st(database().handle(), QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3")
@@ -618,8 +614,7 @@ int Table::findRow(const QList<int>& fields, const QVariantList& values, LocateO
                                          : target + QStringLiteral(" = ?"));
             binds << (ci ? foldCase(values[k].toString()) : values[k].toString());
         } else {
-            conds << col + QStringLiteral(" IS ?");
-            binds << storedFromTyped(f.type(), values[k]);
+            conds << equalsCondition(f.name(), storedFromTyped(f.type(), values[k]), binds);
         }
     }
     QString where = conds.join(QStringLiteral(" AND "));
@@ -656,7 +651,7 @@ Table::LookupPlan& Table::lookupPlan(const QString& keyFields, const QString& re
         const Field& f = fieldByName(name.trimmed());
         plan.keys << f.index();
         plan.stored = plan.stored && f.kind() == FieldKind::Data;
-        conds << quoteIdentifier(f.name()) + QStringLiteral(" IS ?");
+        conds << quoteIdentifier(f.name()) + QStringLiteral(" = ?");
     }
     if (plan.stored) {
         plan.statement = std::make_shared<Statement>(
@@ -686,15 +681,19 @@ QVariant Table::lookup(const QString& keyFields, const QVariantList& keyValues,
         return DataSet::lookup(keyFields, keyValues, resultField);
     const Field& result = field(plan.result);
     Statement* st = plan.statement.get();
-    if (const CompiledFilter* filter = activeFilter()) {
+    const CompiledFilter* filter = activeFilter();
+    const bool nullKey = std::any_of(binds.cbegin(), binds.cend(), [](const QVariant& v) { return v.isNull(); });
+    if (filter || nullKey) {
         QStringList conds;
-        for (int k : plan.keys)
-            conds << quoteIdentifier(field(k).name()) + QStringLiteral(" IS ?");
-        QVariantList filterBinds;
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 LIMIT 1")
+        QVariantList keyBinds;
+        for (int k = 0; k < plan.keys.size(); ++k)
+            conds << equalsCondition(field(plan.keys[k]).name(), binds[k], keyBinds);
+        if (filter)
+            conds << filter->toSql(keyBinds);
+        binds = keyBinds;
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
                                 .arg(quoteIdentifier(result.name()), quoteIdentifier(m_info.name),
-                                     conds.join(QStringLiteral(" AND ")), filter->toSql(filterBinds));
-        binds += filterBinds;
+                                     conds.join(QStringLiteral(" AND ")));
         std::shared_ptr<Statement>& prepared = m_filteredLookups[sql];
         if (!prepared)
             prepared = std::make_shared<Statement>(database().handle(), sql);

@@ -151,7 +151,7 @@ private:
         int result = -1;
         QList<int> keys;
         bool stored = false;  // result and keys are stored fields: answered by the store
-        std::shared_ptr<Statement> statement;  // when no filter applies
+        std::shared_ptr<Statement> statement;  // when no filter applies and no key is null
         // Answers by a whole-number key, kept while the store's read view stays stable
         // (Database::stableReadView): an export asks for the same few sections 100 000 times.
         QHash<qint64, QVariant> answers;
@@ -159,7 +159,7 @@ private:
     };
     LookupPlan& lookupPlan(const QString& keyFields, const QString& resultField) const;
     mutable QHash<QString, LookupPlan> m_lookupPlans;
-    mutable QHash<QString, std::shared_ptr<Statement>> m_filteredLookups;  // by their SQL
+    mutable QHash<QString, std::shared_ptr<Statement>> m_filteredLookups;  // filtered or by a null key, by their SQL
     // Collation keys by text, kept while the table is open: a change of order, a refresh or a
     // filter sorts the same names again without asking the collator.
     QHash<QString, QCollatorSortKey> m_collationKeys;

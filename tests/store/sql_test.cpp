@@ -3,10 +3,13 @@
 #include "base/error.h"
 #include "store/query.h"
 #include "store/schema.h"
+#include "store/collation.h"
 #include "store/sqlfunctions.h"
 #include "store/sqltranslate.h"
 #include "store/table.h"
 #include "support/datatest.h"
+
+#include <QDateTime>
 
 using namespace zv;
 using zv::test::StoreTest;
@@ -157,6 +160,67 @@ TEST_P(SqlTest, UpperAndLikeFoldAccentedLetters)
     EXPECT_EQ(db.scalar("SELECT UPPER('őrült űrhajós')").toString(), "ŐRÜLT ŰRHAJÓS");
     EXPECT_TRUE(likeMatches("a%b%c", "AxxBxxC", QChar()));
     EXPECT_FALSE(likeMatches("a%b", "ab c", QChar()));
+}
+
+TEST_P(SqlTest, LikeAndCaseFoldingFindTheSameRowsOnBothBackEnds)
+{
+    sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Cim_cim) VALUES (1, 'Kis Árpád', 'kis%'), (2, 'ΟΔΟΣ', NULL), "
+        "(3, 'Große Straße', 'gro_e%'), (4, 'µ-mérő', NULL), (5, 'C:\\mappa\\level', 'c:\\m%')");
+    Query q(db);
+    const auto names = [&](const QString& where, const QVariantMap& params = {}) {
+        q.close();
+        q.setSql("SELECT ugyfel_nev FROM ugyfel WHERE " + where + " ORDER BY ugyfel");
+        q.clearParams();
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+        return rows(q, "ugyfel_nev");
+    };
+    // the pattern built of parts, as a search builds it
+    EXPECT_EQ(names("ugyfel_nev LIKE '%' || :minta || '%'", {{"minta", "árp"}}), QStringList{"Kis Árpád"});
+    // a column as the pattern; a backslash is no escape character on either back end
+    EXPECT_EQ(names("ugyfel_nev LIKE cim_cim"), (QStringList{"Kis Árpád", "Große Straße", "C:\\mappa\\level"}));
+    struct Case {
+        const char* stored;
+        const char* searched;
+    };
+    // letters whose case folding is not their lower case
+    for (const Case& c : {Case{"ΟΔΟΣ", "οδος"}, Case{"Große Straße", "GROẞE STRAẞE"}, Case{"µ-mérő", "Μ-MÉRŐ"}}) {
+        EXPECT_EQ(names("zv_fold(ugyfel_nev) = zv_fold(:x)", {{"x", QString::fromUtf8(c.searched)}}),
+                  QStringList{QString::fromUtf8(c.stored)})
+            << c.searched;
+        EXPECT_EQ(names("ugyfel_nev LIKE :x", {{"x", QString::fromUtf8(c.searched)}}), QStringList{QString::fromUtf8(c.stored)})
+            << c.searched;
+        EXPECT_EQ(db.scalar("SELECT zv_fold(:x)", {{"x", QString::fromUtf8(c.searched)}}).toString(),
+                  foldCase(QString::fromUtf8(c.searched)));
+    }
+}
+
+TEST_P(SqlTest, TheSqlWindowsFreeTextRunsOrIsRefusedByName)
+{
+    sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Szakosztaly) VALUES (1, 'A', 5), (2, 'B', 5), (3, 'C', 6), (4, 'D', NULL)");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM ugyfel WHERE szakosztaly IS 5").toInt(), 2);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM ugyfel WHERE szakosztaly IS NOT 5").toInt(), 2);
+    EXPECT_EQ(db.scalar("SELECT group_concat(DISTINCT szakosztaly) FROM (SELECT szakosztaly FROM ugyfel "
+                        "ORDER BY szakosztaly) AS s")
+                  .toString()
+                  .split(',')
+                  .size(),
+              2);
+    const QString now = db.scalar("SELECT datetime('now')").toString();
+    const QDateTime read = QDateTime::fromString(now, "yyyy-MM-dd HH:mm:ss");
+    ASSERT_TRUE(read.isValid()) << now.toStdString();
+    EXPECT_LT(std::abs(QDateTime(read.date(), read.time(), Qt::UTC).secsTo(QDateTime::currentDateTimeUtc())), 600);
+    EXPECT_EQ(db.scalar("SELECT datetime('2024-05-06')").toString(), "2024-05-06 00:00:00");
+
+    const QString refusal = errorOf([&] { db.scalar("SELECT strftime('%Y', 'now')"); });
+    if (GetParam() == zv::test::Backend::Server) {
+        EXPECT_TRUE(refusal.contains("„strftime()”")) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains("nem küldhető")) << refusal.toStdString();
+        EXPECT_TRUE(errorOf([&] { db.exec("INSERT OR REPLACE INTO tipus VALUES (1, 'x')"); }).contains("„INSERT OR REPLACE”"));
+    } else {
+        EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    }
 }
 
 TEST_P(SqlTest, QueriesOrderInHungarianThroughTheCollation)

@@ -1,7 +1,9 @@
 // Table data sets: field rules, states, navigation, order, locate, derived fields, formats,
 // refresh and notifications.
 #include "base/error.h"
+#include "store/filter.h"
 #include "store/schema.h"
+#include "store/statement.h"
 #include "store/table.h"
 #include "support/datatest.h"
 
@@ -301,6 +303,67 @@ TEST_P(TableTest, FiltersBecomeConditionsOnTheTable)
     t.fieldByName("szakosztaly").setValue(5);
     t.post();
     EXPECT_TRUE(t.isEmpty());
+}
+
+TEST_P(TableTest, AMembersRowsAndAFilteredListAreReadThroughTheirIndexes)
+{
+    const bool server = GetParam() == zv::test::Backend::Server;
+    if (server)
+        sql("SET enable_seqscan = off");  // a few rows would be scanned whatever the condition
+    struct Case {
+        const char* table;
+        const char* filter;
+    };
+    // a member's fee items (all, and the unpaid ones), notes and documents, and the member list
+    // of one section, each with the condition its window's filter becomes
+    for (const Case& c : {Case{"dijfizet", "ugyfel=5"}, Case{"dijfizet", "(ugyfel=5) and (fizetve='N')"},
+                          Case{"ugyf_megj", "ugyfel=5"}, Case{"megj", "ugyfel=5"}, Case{"ugyfel", "szakosztaly=3"}}) {
+        Table t(db, c.table);
+        t.open();
+        const CompiledFilter filter(FilterExpression::parse(c.filter),
+                                    [&](const QString& name) -> const Field& { return t.fieldByName(name); });
+        QVariantList binds;
+        const QString where = filter.toSql(binds);
+        Statement plan(db.handle(), QStringLiteral("%1 SELECT * FROM %2 WHERE %3")
+                                        .arg(server ? "EXPLAIN" : "EXPLAIN QUERY PLAN", c.table, where));
+        plan.bindAll(binds);
+        QString text;
+        while (plan.step())
+            text += plan.column(server ? 0 : plan.columnCount() - 1).toString() + '\n';
+        if (server)
+            EXPECT_TRUE(text.contains("Index") && !text.contains("Seq Scan")) << c.filter << "\n" << text.toStdString();
+        else
+            EXPECT_TRUE(text.contains("SEARCH") && text.contains("INDEX")) << c.filter << "\n" << text.toStdString();
+    }
+}
+
+TEST(ServerRefusals, AKeyConflictNamesItsFieldsWhateverLanguageTheServerSpeaks)
+{
+    if (!zv::test::ServerDatabase::available())
+        GTEST_SKIP() << zv::test::ServerDatabase::kSkipMessage;
+    zv::test::ServerDatabase server;
+    // the fields come from the constraint, not from the server's message text
+    zv::test::ServerDatabase::admin(QStringLiteral("ALTER DATABASE %1 SET lc_messages = 'hu_HU.UTF-8'").arg(server.name()));
+    Database::createStore(server.uri());
+    Database db;
+    db.open(Database::connectionParams(server.uri()));
+    EXPECT_EQ(db.scalar("SHOW lc_messages").toString(), "hu_HU.UTF-8");
+    db.exec("INSERT INTO megj VALUES (5, '/home/klub/level.doc', 'level.doc', '2024-05-10')");
+    Table t(db, "megj");
+    t.open();
+    t.insert();
+    t.fieldByName("ugyfel").setValue(5);
+    t.fieldByName("doknev").setValue("/home/klub/level.doc");
+    const QString message = errorOf([&] { t.post(); });
+    EXPECT_TRUE(message.startsWith("Kulcsütközés: a(z) megj táblában már van sor ezzel a kulccsal")) << message.toStdString();
+    EXPECT_TRUE(message.contains("ugyfel = 5") && message.contains("doknev = /home/klub/level.doc"))
+        << message.toStdString();
+    t.cancel();
+    // a table made by hand: its index is named
+    db.exec("CREATE TABLE sajat (a INTEGER, b VARCHAR(5))");
+    db.exec("CREATE UNIQUE INDEX sajat_ab ON sajat (a, b)");
+    db.exec("INSERT INTO sajat VALUES (1, 'x')");
+    EXPECT_TRUE(errorOf([&] { db.exec("INSERT INTO sajat VALUES (1, 'x')"); }).contains("sajat.sajat_ab"));
 }
 
 TEST_P(TableTest, LocatesExactlyAndByPrefixWithoutRegardToCase)
