@@ -414,8 +414,11 @@ QString PgStatement::columnDeclType(int index)
 {
     const PGresult* r = shape();
     const int c = m_columns[size_t(index)];
-    if (PQftable(r, c) == InvalidOid)
+    const Oid table = PQftable(r, c);
+    if (table == InvalidOid)
         return QString();
+    if (PQftype(r, c) == kInt2 && m_owner->isLogicalColumn(table, PQftablecol(r, c)))
+        return QStringLiteral("BOOLEAN");
     return declaredTypeOf(PQftype(r, c), PQfmod(r, c));
 }
 
@@ -805,6 +808,24 @@ QString PgConnection::columnSpelling(unsigned tableOid, const QString& column)
         it = m_tableNames.insert(tableOid, name);
     }
     return schemaSpelling(*it, column);
+}
+
+bool PgConnection::isLogicalColumn(unsigned tableOid, int column)
+{
+    auto it = m_logicalColumns.constFind(tableOid);
+    if (it == m_logicalColumns.constEnd()) {
+        QSet<int> columns;
+        PGresult* r = PQexec(m_conn, QStringLiteral("SELECT a.attnum FROM pg_attribute a JOIN pg_type t "
+                                                    "ON t.oid = a.atttypid WHERE a.attrelid = %1 AND t.typname = '%2'")
+                                         .arg(tableOid).arg(QLatin1String(kServerLogical)).toUtf8().constData());
+        if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+            for (int row = 0; row < PQntuples(r); ++row)
+                columns.insert(QByteArray(PQgetvalue(r, row, 0)).toInt());
+        }
+        PQclear(r);
+        it = m_logicalColumns.insert(tableOid, columns);
+    }
+    return it->contains(column);
 }
 
 } // namespace zv

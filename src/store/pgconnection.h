@@ -11,6 +11,7 @@
 #include "store/connection.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -60,6 +61,9 @@ public:
     pg_conn* handle() const { return m_conn; }
     // The schema's spelling of a column of a table (by the table's object id).
     QString columnSpelling(unsigned tableOid, const QString& column);
+    // Whether a column of a table (by object id and column number) is a logical one, which a
+    // result gives as its domain's base type.
+    bool isLogicalColumn(unsigned tableOid, int column);
     // Before each statement: a connection lost since the last one is made again once, so the
     // user's next step works when the server is back.
     void ensureConnected();
@@ -78,6 +82,7 @@ private:
     pg_conn* m_conn;
     int m_busyTimeoutMs = 5000;
     QHash<unsigned, QString> m_tableNames;  // by object id
+    QHash<unsigned, QSet<int>> m_logicalColumns;  // column numbers, by the table's object id
     quint64 m_statementNumber = 0;
     std::shared_ptr<UnusedServerStatements> m_unused = std::make_shared<UnusedServerStatements>();
 };

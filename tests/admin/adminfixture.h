@@ -1,10 +1,12 @@
 #pragma once
 // A fresh program context in a temporary UserFolder, with a new empty database opened on the
-// connection "regiszter".
+// connection "regiszter": in a folder, or (OnBothBackends) also on the test server.
 #include "admin/newdatabase.h"
 #include "store/passwords.h"
+#include "store/transfer.h"
 #include "support/appfixture.h"
 #include "store/database.h"
+#include "support/serverdb.h"
 
 #include <QDir>
 #include <memory>
@@ -16,8 +18,14 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        folder = QDir(dir.path()).filePath(QStringLiteral("db"));
-        ASSERT_NO_THROW(CreateDatabase(folder, QStringLiteral("admin")));
+        const QString newFolder = QDir(dir.path()).filePath(QStringLiteral("db"));
+        folder = DatabaseLocation(backend(), newFolder, server);
+        if (folder.isEmpty())
+            GTEST_SKIP() << ServerDatabase::kSkipMessage;
+        ASSERT_NO_THROW(CreateDatabase(newFolder, QStringLiteral("admin")));
+        // a server database is made the way the program makes one: a new folder moved onto it
+        if (server)
+            ASSERT_NO_THROW(MoveFolderToServer(newFolder, folder));
         db = std::make_unique<Database>();
         db->open(Database::connectionParams(folder));
     }
@@ -37,7 +45,10 @@ protected:
                   {QStringLiteral("jelszo"), password.isEmpty() ? QVariant() : QVariant(HashPassword(password))}});
     }
 
-    QString folder;
+    virtual Backend backend() const { return Backend::Folder; }
+
+    std::unique_ptr<ServerDatabase> server;
+    QString folder;  // or the server database's URI
     std::unique_ptr<Database> db;
 };
 

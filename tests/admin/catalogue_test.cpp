@@ -37,6 +37,8 @@ protected:
     void SetUp() override
     {
         DatabaseFixture::SetUp();
+        if (IsSkipped())
+            return;
         MessageBoxSeam::install();
         FileDialogSeam::install();
         app().fixedToday = QDate(2025, 1, 31);
@@ -126,7 +128,10 @@ TEST_F(CatalogueTest, SemicolonAndTwentySixthEntryAreRefused)
     window.table().cancel();
 }
 
-TEST_F(CatalogueTest, FirstBackupOfARunResetsTheFolderAndProposesTheDaysName)
+// the archive and the restore of the database itself, in a folder and on a server
+class CatalogueArchiveTest : public test::OnBothBackends<CatalogueTest> {};
+
+TEST_P(CatalogueArchiveTest, FirstBackupOfARunResetsTheFolderAndProposesTheDaysName)
 {
     const QString archives = QDir(app().UserFolder).filePath(QStringLiteral("Archiv"));
     FileDialogSeam::queueAnswer(QDir(archives).filePath(QStringLiteral("a.zip")));
@@ -141,11 +146,16 @@ TEST_F(CatalogueTest, FirstBackupOfARunResetsTheFolderAndProposesTheDaysName)
     EXPECT_TRUE(shownErrors().isEmpty()) << "the message comes once a run";
 }
 
-TEST_F(CatalogueTest, ArchiveWhileAnotherCopyWritesIsConsistentAndRestores)
+TEST_P(CatalogueArchiveTest, ArchiveWhileAnotherCopyWritesIsConsistentAndRestores)
 {
     db->exec(QStringLiteral("INSERT INTO tipus (tipus, tipus_nev) VALUES (1, 'Rendes')"));
-    QDir(folder).mkpath(QStringLiteral("Dokumentumok"));
-    writeFile(QDir(folder).filePath(QStringLiteral("Dokumentumok/levél.txt")), "szia");
+    // a folder's own files go into its archive; a server database has none
+    QStringList expectedNames{QStringLiteral("zelvanor.sqlite")};
+    if (backend() == test::Backend::Folder) {
+        QDir(folder).mkpath(QStringLiteral("Dokumentumok"));
+        writeFile(QDir(folder).filePath(QStringLiteral("Dokumentumok/levél.txt")), "szia");
+        expectedNames.prepend(QStringLiteral("Dokumentumok/levél.txt"));
+    }
 
     // another copy holds an unfinished write
     Database other(QStringLiteral("masik"));
@@ -158,7 +168,7 @@ TEST_F(CatalogueTest, ArchiveWhileAnotherCopyWritesIsConsistentAndRestores)
     EXPECT_EQ(unzipTest(zip), 0);
     QStringList names = entryNames(zip);
     names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Dokumentumok/levél.txt"), QStringLiteral("zelvanor.sqlite")}));
+    EXPECT_EQ(names, expectedNames);
 
     const QString restored = QDir(dir.path()).filePath(QStringLiteral("vissza"));
     ASSERT_NO_THROW(RestoreArchive(zip, restored));
@@ -170,6 +180,8 @@ TEST_F(CatalogueTest, ArchiveWhileAnotherCopyWritesIsConsistentAndRestores)
     // never over an existing database
     EXPECT_THROW(RestoreArchive(zip, restored), Error);
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(CatalogueArchiveTest);
 
 TEST_F(CatalogueTest, FailedArchiveKeepsTheEarlierOne)
 {

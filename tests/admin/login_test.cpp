@@ -18,11 +18,13 @@ using zv::test::shownErrors;
 
 namespace {
 
-class LoginTest : public test::DatabaseFixture {
+class LoginTest : public test::OnBothBackends<test::DatabaseFixture> {
 protected:
     void SetUp() override
     {
         DatabaseFixture::SetUp();
+        if (IsSkipped())
+            return;
         MessageBoxSeam::install();
         app().fixedNow = QDateTime(QDate(2025, 3, 14), QTime(9, 30, 15));
         addUser(QStringLiteral("Kovacs"), QStringLiteral("titok"));
@@ -85,9 +87,11 @@ protected:
 
 const QString kInvalid = QStringLiteral("Érvénytelen felhasználó, vagy jelszó");
 
+INSTANTIATE_ON_BOTH_BACKENDS(LoginTest);
+
 } // namespace
 
-TEST_F(LoginTest, DialogLayout)
+TEST_P(LoginTest, DialogLayout)
 {
     test::onNextModal<Tfrm_Login>([](Tfrm_Login& f) {
         EXPECT_EQ(f.objectName(), QStringLiteral("frm_Login"));
@@ -112,7 +116,7 @@ TEST_F(LoginTest, DialogLayout)
     EXPECT_FALSE(RunLogin(*db));
 }
 
-TEST_F(LoginTest, SuccessfulLoginLogsItAndSetsTheCurrentUser)
+TEST_P(LoginTest, SuccessfulLoginLogsItAndSetsTheCurrentUser)
 {
     EXPECT_TRUE(attempt(QStringLiteral("Kovacs"), QStringLiteral("titok")));
     EXPECT_TRUE(shownErrors().isEmpty());
@@ -124,7 +128,7 @@ TEST_F(LoginTest, SuccessfulLoginLogsItAndSetsTheCurrentUser)
     EXPECT_EQ(log[0].success, QStringLiteral("I"));
 }
 
-TEST_F(LoginTest, RefusedAttemptsAreLoggedAndTheDialogStaysOpen)
+TEST_P(LoginTest, RefusedAttemptsAreLoggedAndTheDialogStaysOpen)
 {
     struct Case {
         const char* user;
@@ -153,7 +157,7 @@ TEST_F(LoginTest, RefusedAttemptsAreLoggedAndTheDialogStaysOpen)
     EXPECT_EQ(log.last().success, QStringLiteral("I"));
 }
 
-TEST_F(LoginTest, EmptyStoredPasswordNeverMatches)
+TEST_P(LoginTest, EmptyStoredPasswordNeverMatches)
 {
     addUser(QStringLiteral("Uj"), QString());
     EXPECT_FALSE(attempt(QStringLiteral("Uj"), QString()));
@@ -162,7 +166,7 @@ TEST_F(LoginTest, EmptyStoredPasswordNeverMatches)
     EXPECT_EQ(logRows()[0].success, QStringLiteral("N"));
 }
 
-TEST_F(LoginTest, CancelWritesNoLogRowAndEndsTheLogin)
+TEST_P(LoginTest, CancelWritesNoLogRowAndEndsTheLogin)
 {
     for (const bool escape : {false, true}) {
         test::onNextModal<Tfrm_Login>([=](Tfrm_Login& f) {
@@ -178,7 +182,7 @@ TEST_F(LoginTest, CancelWritesNoLogRowAndEndsTheLogin)
     EXPECT_TRUE(MessageBoxSeam::shown().isEmpty());
 }
 
-TEST_F(LoginTest, NewPasswordIsCutToTenCharactersAndNeededExactly)
+TEST_P(LoginTest, NewPasswordIsCutToTenCharactersAndNeededExactly)
 {
     const QString twelve = QStringLiteral("Hétfő-kedd12");
     test::onNextModal<Tfrm_Login>([&](Tfrm_Login& f) {
@@ -201,7 +205,7 @@ TEST_F(LoginTest, NewPasswordIsCutToTenCharactersAndNeededExactly)
     EXPECT_TRUE(attempt(QStringLiteral("Kovacs"), twelve.left(10)));
 }
 
-TEST_F(LoginTest, NewPasswordNeedsTheOldCredentialsAndTwoEqualAnswers)
+TEST_P(LoginTest, NewPasswordNeedsTheOldCredentialsAndTwoEqualAnswers)
 {
     test::onNextModal<Tfrm_Login>([&](Tfrm_Login& f) {
         type(f, QStringLiteral("Kovacs"), QStringLiteral("rossz"));
@@ -223,7 +227,7 @@ TEST_F(LoginTest, NewPasswordNeedsTheOldCredentialsAndTwoEqualAnswers)
 }
 
 // "Új jelszó" with nothing typed twice would give a login with an empty password box.
-TEST_F(LoginTest, AnEmptyNewPasswordIsRefused)
+TEST_P(LoginTest, AnEmptyNewPasswordIsRefused)
 {
     test::onNextModal<Tfrm_Login>([&](Tfrm_Login& f) {
         type(f, QStringLiteral("Kovacs"), QStringLiteral("titok"));
@@ -238,7 +242,7 @@ TEST_F(LoginTest, AnEmptyNewPasswordIsRefused)
     EXPECT_TRUE(attempt(QStringLiteral("Kovacs"), QStringLiteral("titok"))) << "the old password still holds";
 }
 
-TEST_F(LoginTest, LoginSettingFollowsTheFirstRowOfTheSettingsTable)
+TEST_P(LoginTest, LoginSettingFollowsTheFirstRowOfTheSettingsTable)
 {
     struct Case {
         const char* sql;
@@ -263,7 +267,7 @@ TEST_F(LoginTest, LoginSettingFollowsTheFirstRowOfTheSettingsTable)
     EXPECT_THROW(ReadLoginSetting(*db), Error);
 }
 
-TEST_F(LoginTest, ChangesMadeWhileTheDialogIsOpenCount)
+TEST_P(LoginTest, ChangesMadeWhileTheDialogIsOpenCount)
 {
     test::onNextModal<Tfrm_Login>([&](Tfrm_Login& f) {
         // another copy changes the password and adds a user after the dialog opened
@@ -281,7 +285,7 @@ TEST_F(LoginTest, ChangesMadeWhileTheDialogIsOpenCount)
     EXPECT_EQ(shownErrors(), QStringList{kInvalid});
 }
 
-TEST_F(LoginTest, NewPasswordIsRefusedWhenTheUserChangedMeanwhile)
+TEST_P(LoginTest, NewPasswordIsRefusedWhenTheUserChangedMeanwhile)
 {
     const QString otherHash = HashPassword(QStringLiteral("masik"));
     // between the check and the store another copy sets a password, then deletes the user

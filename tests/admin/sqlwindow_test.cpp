@@ -38,11 +38,13 @@ TEST(SqlSplit, StatementsEndWhereSqliteSays)
         EXPECT_EQ(SplitSqlStatements(QString::fromUtf8(c.text)), c.statements) << c.text;
 }
 
-class SqlWindowTest : public test::DatabaseFixture {
+class SqlWindowTest : public test::OnBothBackends<test::DatabaseFixture> {
 protected:
     void SetUp() override
     {
         DatabaseFixture::SetUp();
+        if (IsSkipped())
+            return;
         MessageBoxSeam::install();
         db->exec(QStringLiteral("INSERT INTO tipus (tipus, tipus_nev) VALUES (1, 'Rendes'), (2, 'Pártoló')"));
     }
@@ -61,7 +63,7 @@ protected:
     }
 };
 
-TEST_F(SqlWindowTest, LowerCaseQueryAfterBlankLinesShowsItsRows)
+TEST_P(SqlWindowTest, LowerCaseQueryAfterBlankLinesShowsItsRows)
 {
     Tfrm_SQL window(*db);
     EXPECT_FALSE(window.aExport->isEnabled());
@@ -75,7 +77,7 @@ TEST_F(SqlWindowTest, LowerCaseQueryAfterBlankLinesShowsItsRows)
         EXPECT_EQ(window.grid->columnWidth(c), 64);
 }
 
-TEST_F(SqlWindowTest, SelectedLineRunsAlone)
+TEST_P(SqlWindowTest, SelectedLineRunsAlone)
 {
     Tfrm_SQL window(*db);
     window.editor->setText(QStringLiteral("DELETE FROM tipus\nUPDATE tipus SET tipus_nev = 'X' WHERE tipus = 1\n"));
@@ -86,7 +88,7 @@ TEST_F(SqlWindowTest, SelectedLineRunsAlone)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT tipus_nev FROM tipus WHERE tipus = 1")).toString(), QStringLiteral("X"));
 }
 
-TEST_F(SqlWindowTest, BatchStopsAtTheFailingStatement)
+TEST_P(SqlWindowTest, BatchStopsAtTheFailingStatement)
 {
     Tfrm_SQL window(*db);
     window.editor->setText(QStringLiteral("UPDATE tipus SET tipus_nev = 'a;b' WHERE tipus = 1;\n"
@@ -102,7 +104,7 @@ TEST_F(SqlWindowTest, BatchStopsAtTheFailingStatement)
     EXPECT_EQ(window.progressBar->value(), 1);
 }
 
-TEST_F(SqlWindowTest, TextAfterTheLastSemicolonRunsAndNothingIsNotDone)
+TEST_P(SqlWindowTest, TextAfterTheLastSemicolonRunsAndNothingIsNotDone)
 {
     Tfrm_SQL window(*db);
     window.editor->setText(QStringLiteral("UPDATE tipus SET tipus_nev = 'Y';\nDELETE FROM tipus WHERE tipus = 2"));
@@ -116,7 +118,7 @@ TEST_F(SqlWindowTest, TextAfterTheLastSemicolonRunsAndNothingIsNotDone)
     EXPECT_EQ(infos(), QStringList{QStringLiteral("Nincs futtatható SQL utasítás.")});
 }
 
-TEST_F(SqlWindowTest, FailedQueryLeavesExportOff)
+TEST_P(SqlWindowTest, FailedQueryLeavesExportOff)
 {
     Tfrm_SQL window(*db);
     window.editor->setText(QStringLiteral("SELECT * FROM nincs"));
@@ -126,5 +128,7 @@ TEST_F(SqlWindowTest, FailedQueryLeavesExportOff)
     EXPECT_FALSE(window.query().isActive());
     EXPECT_FALSE(window.aExport->isEnabled());
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(SqlWindowTest);
 
 } // namespace

@@ -22,11 +22,13 @@ using zv::test::shownErrors;
 
 namespace {
 
-class UsersTest : public test::DatabaseFixture {
+class UsersTest : public test::OnBothBackends<test::DatabaseFixture> {
 protected:
     void SetUp() override
     {
         DatabaseFixture::SetUp();
+        if (IsSkipped())
+            return;
         MessageBoxSeam::install();
         users = std::make_unique<Table>(*db, QStringLiteral("felhasznalo"));
         users->setOrderFields(QStringLiteral("felhasznalo"));
@@ -59,14 +61,14 @@ protected:
     std::unique_ptr<Table> users;
 };
 
-TEST_F(UsersTest, NameColumnsShareWhatThePictureColumnsLeave)
+TEST_P(UsersTest, NameColumnsShareWhatThePictureColumnsLeave)
 {
     EXPECT_EQ(Tfrm_Felhasznalo::NameColumnWidth(511), 156);  // 155.5: the half goes to the even one
     EXPECT_EQ(Tfrm_Felhasznalo::NameColumnWidth(513), 156);  // 156.5
     EXPECT_EQ(Tfrm_Felhasznalo::NameColumnWidth(600), 200);
 }
 
-TEST_F(UsersTest, NewUserStartsWithoutRightsAndMustTypeAPassword)
+TEST_P(UsersTest, NewUserStartsWithoutRightsAndMustTypeAPassword)
 {
     Tfrm_Felhasznalo window(*db);
     Table& t = window.table();
@@ -95,7 +97,7 @@ TEST_F(UsersTest, NewUserStartsWithoutRightsAndMustTypeAPassword)
     EXPECT_TRUE(PasswordMatches(value(QStringLiteral("Kovacs"), "jelszo"), QStringLiteral("titok")));
 }
 
-TEST_F(UsersTest, EditWithEmptyPasswordKeepsItAndDuplicateCodeIsRefused)
+TEST_P(UsersTest, EditWithEmptyPasswordKeepsItAndDuplicateCodeIsRefused)
 {
     addUser(QStringLiteral("Kovacs"), QStringLiteral("titok"));
     users->refresh();
@@ -112,7 +114,7 @@ TEST_F(UsersTest, EditWithEmptyPasswordKeepsItAndDuplicateCodeIsRefused)
     users->cancel();
 }
 
-TEST_F(UsersTest, LastAdministratorKeepsTheRightAndCannotBeDeleted)
+TEST_P(UsersTest, LastAdministratorKeepsTheRightAndCannotBeDeleted)
 {
     ASSERT_TRUE(users->locate(QStringLiteral("felhasznalo"), QStringLiteral("rendszergazda")));
     users->edit();
@@ -141,7 +143,7 @@ TEST_F(UsersTest, LastAdministratorKeepsTheRightAndCannotBeDeleted)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM felhasznalo")), 1);
 }
 
-TEST_F(UsersTest, LoggedInUserCannotBeDeleted)
+TEST_P(UsersTest, LoggedInUserCannotBeDeleted)
 {
     addUser(QStringLiteral("Kovacs"), QStringLiteral("titok"));
     app().Beall.LoginRequired = true;
@@ -154,7 +156,7 @@ TEST_F(UsersTest, LoggedInUserCannotBeDeleted)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM felhasznalo WHERE felhasznalo = 'Kovacs'")), 1);
 }
 
-TEST_F(UsersTest, RightsAreRefusedOnlyWhileTheLoginIsOn)
+TEST_P(UsersTest, RightsAreRefusedOnlyWhileTheLoginIsOn)
 {
     addUser(QStringLiteral("Kovacs"), QStringLiteral("titok"));  // neither right
     addUser(QStringLiteral("Szabo"), QStringLiteral("titok"));
@@ -179,7 +181,7 @@ TEST_F(UsersTest, RightsAreRefusedOnlyWhileTheLoginIsOn)
     EXPECT_TRUE(MasterDataRefusal(*db).isEmpty());
 }
 
-TEST_F(UsersTest, MasterDataChangesFollowTheCheck)
+TEST_P(UsersTest, MasterDataChangesFollowTheCheck)
 {
     SetMasterDataEditCheck([] { return QStringLiteral("nincs jog"); });
     EXPECT_EQ(MasterDataEditRefusal(), QStringLiteral("nincs jog"));
@@ -194,7 +196,7 @@ TEST_F(UsersTest, MasterDataChangesFollowTheCheck)
 
 namespace {
 
-TEST_F(UsersTest, LoginCannotBeSwitchedOnWithoutAnAdministratorsPassword)
+TEST_P(UsersTest, LoginCannotBeSwitchedOnWithoutAnAdministratorsPassword)
 {
     db->exec(QStringLiteral("UPDATE felhasznalo SET jelszo = NULL"));
     test::onNextModal<Tfrm_Beallit>([](Tfrm_Beallit& f) {
@@ -219,5 +221,7 @@ TEST_F(UsersTest, LoginCannotBeSwitchedOnWithoutAnAdministratorsPassword)
     EXPECT_TRUE(app().Beall.LoginRequired);
     EXPECT_FALSE(app().Beall.TeljesKep);
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(UsersTest);
 
 } // namespace

@@ -15,9 +15,9 @@ QString written(const QString& path)
 
 } // namespace
 
-using DelimitedTest = ExchangeTest;
+class DelimitedTest : public test::OnBothBackends<ExchangeTest> {};
 
-TEST_F(DelimitedTest, DefaultsGiveHeaderAndOneLinePerRowEachEndedByTheDelimiter)
+TEST_P(DelimitedTest, DefaultsGiveHeaderAndOneLinePerRowEachEndedByTheDelimiter)
 {
     const QString file = path(QStringLiteral("tagok.csv"));
     const auto result = WriteDelimited(*members, fieldsNamed({"Ugyfel_nev", "Sorszam", "Dat_szul", "szakosztaly_nev"}),
@@ -32,7 +32,7 @@ TEST_F(DelimitedTest, DefaultsGiveHeaderAndOneLinePerRowEachEndedByTheDelimiter)
     EXPECT_EQ(members->recNo(), 1) << "the writer itself does not move the cursor";
 }
 
-TEST_F(DelimitedTest, MarkersDelimitersMemosAndHeaderOptions)
+TEST_P(DelimitedTest, MarkersDelimitersMemosAndHeaderOptions)
 {
     struct Case {
         const char* what;
@@ -71,7 +71,7 @@ TEST_F(DelimitedTest, MarkersDelimitersMemosAndHeaderOptions)
     }
 }
 
-TEST_F(DelimitedTest, ValuesThatWouldShiftColumnsAreQuotedTheStandardWay)
+TEST_P(DelimitedTest, ValuesThatWouldShiftColumnsAreQuotedTheStandardWay)
 {
     sql(QStringLiteral("UPDATE ugyfel SET Ugyfel_nev = 'Kis; Nagy' WHERE Ugyfel = 1;"
                        "UPDATE ugyfel SET Ugyfel_nev = 'Sor' || char(10) || 'törés \"x\"' WHERE Ugyfel = 2;"
@@ -97,7 +97,7 @@ TEST_F(DelimitedTest, ValuesThatWouldShiftColumnsAreQuotedTheStandardWay)
     EXPECT_EQ(read, QStringLiteral("['tag', '']\n['Kis; Nagy', '']\n['Sor\\ntörés \"x\"', '']\n['Idéző \"jel\"', '']\n"));
 }
 
-TEST_F(DelimitedTest, RawBytesAreBlobAndCharactersOutsideTheCodePageAQuestionMark)
+TEST_P(DelimitedTest, RawBytesAreBlobAndCharactersOutsideTheCodePageAQuestionMark)
 {
     Query q(db);
     q.setSql(QStringLiteral("SELECT x'89504E47' AS kep, 'Ω€ő' AS szoveg, 2.5 AS szam"));
@@ -107,7 +107,7 @@ TEST_F(DelimitedTest, RawBytesAreBlobAndCharactersOutsideTheCodePageAQuestionMar
     EXPECT_EQ(readFile(file), QByteArray("kep;szoveg;szam;\r\nBLOB;?\x80\xf5;2,5;\r\n"));
 }
 
-TEST_F(DelimitedTest, StoppedRunKeepsTheRowsSoFarAndAFailedOneLeavesNoFile)
+TEST_P(DelimitedTest, StoppedRunKeepsTheRowsSoFarAndAFailedOneLeavesNoFile)
 {
     const QString file = path(QStringLiteral("stop.csv"));
     const auto result = WriteDelimited(*members, fieldsNamed({"Sorszam"}), {}, file,
@@ -128,5 +128,7 @@ TEST_F(DelimitedTest, StoppedRunKeepsTheRowsSoFarAndAFailedOneLeavesNoFile)
     EXPECT_THAT(errorOf([&] { WriteDelimited(*members, {}, {}, blocked); }).toStdString(),
                 ::testing::HasSubstr("nem hozható létre"));
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(DelimitedTest);
 
 } // namespace zv::test

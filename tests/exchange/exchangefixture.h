@@ -23,13 +23,16 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        sql(QStringLiteral(
-            "INSERT INTO tipus (Tipus, Tipus_nev) VALUES (1, 'Felnőtt');"
-            "INSERT INTO szakosztaly (Szakosztaly, Szakosztaly_nev) VALUES (1, 'Úszás'), (2, 'Atlétika');"
-            "INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam, Tipus, Dat_szul, Aktiv, Szakosztaly, Megjegyzes)"
-            "  VALUES (1, 'Árva Éva', 42, 1, '1980-03-15', 'I', 1, 'a' || char(13, 10) || 'b;c'),"
-            "         (2, 'Bodó Béla', 7, 1, NULL, 'N', 2, NULL),"
-            "         (3, 'O''Hara Kató', 123, 1, '2001-12-01', 'I', 1, NULL)"));
+        if (IsSkipped())
+            return;
+        db.exec(QStringLiteral(
+                    "INSERT INTO tipus (Tipus, Tipus_nev) VALUES (1, 'Felnőtt');"
+                    "INSERT INTO szakosztaly (Szakosztaly, Szakosztaly_nev) VALUES (1, 'Úszás'), (2, 'Atlétika');"
+                    "INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam, Tipus, Dat_szul, Aktiv, Szakosztaly, Megjegyzes)"
+                    "  VALUES (1, 'Árva Éva', 42, 1, '1980-03-15', 'I', 1, :remark),"
+                    "         (2, 'Bodó Béla', 7, 1, NULL, 'N', 2, NULL),"
+                    "         (3, 'O''Hara Kató', 123, 1, '2001-12-01', 'I', 1, NULL)"),
+                {{QStringLiteral("remark"), QStringLiteral("a\r\nb;c")}});
         types = std::make_unique<Table>(db, QStringLiteral("tipus"));
         sections = std::make_unique<Table>(db, QStringLiteral("szakosztaly"));
         members = std::make_unique<Table>(db, QStringLiteral("ugyfel"));

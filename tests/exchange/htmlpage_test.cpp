@@ -8,11 +8,13 @@
 
 namespace zv::test {
 
-class HtmlPageTest : public ExchangeTest {
+class HtmlPageTest : public test::OnBothBackends<ExchangeTest> {
 protected:
     void SetUp() override
     {
         ExchangeTest::SetUp();
+        if (IsSkipped())
+            return;
         AppContext::reset().fixedNow = QDateTime(QDate(2026, 12, 13), QTime(8, 5, 9));
         members->fieldByName(QStringLiteral("Sorszam")).setAlignment(Qt::AlignRight);
     }
@@ -31,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(HtmlPageTest, PageLineByLineWithWidthsAlignmentDisplayTextAndCount)
+TEST_P(HtmlPageTest, PageLineByLineWithWidthsAlignmentDisplayTextAndCount)
 {
     const QString file = path(QStringLiteral("tags_gi-lista.htm"));
     EXPECT_EQ(WriteHtmlPage(*members, memberPage(), file).rows, 3);
@@ -69,7 +71,7 @@ TEST_F(HtmlPageTest, PageLineByLineWithWidthsAlignmentDisplayTextAndCount)
                   "</body>", "</html>", ""}));
 }
 
-TEST_F(HtmlPageTest, WidthsRoundToTheNearestAndHalvesToEven)
+TEST_P(HtmlPageTest, WidthsRoundToTheNearestAndHalvesToEven)
 {
     EXPECT_EQ(HtmlWidthPercent(108, 448), 24);
     EXPECT_EQ(HtmlWidthPercent(1, 8), 12);   // 12.5
@@ -77,7 +79,7 @@ TEST_F(HtmlPageTest, WidthsRoundToTheNearestAndHalvesToEven)
     EXPECT_EQ(HtmlWidthPercent(10, 0), 0);
 }
 
-TEST_F(HtmlPageTest, MarkupInValuesStaysTextAndForeignCharactersBecomeReferences)
+TEST_P(HtmlPageTest, MarkupInValuesStaysTextAndForeignCharactersBecomeReferences)
 {
     EXPECT_EQ(HtmlText(QStringLiteral("<script>alert(\"x\")</script> & Ő Ω 😀")),
               QStringLiteral("&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; Ő &#937; &#128512;"));
@@ -93,7 +95,7 @@ TEST_F(HtmlPageTest, MarkupInValuesStaysTextAndForeignCharactersBecomeReferences
     EXPECT_TRUE(page.contains(u"<title>A &amp; B &lt;lista&gt;</title>"));
 }
 
-TEST_F(HtmlPageTest, EmptyListGivesTheHeaderRowAndCountZeroAndTidyFindsNoErrors)
+TEST_P(HtmlPageTest, EmptyListGivesTheHeaderRowAndCountZeroAndTidyFindsNoErrors)
 {
     members->setFilter(QStringLiteral("Ugyfel = 99"));
     members->setFiltered(true);
@@ -117,5 +119,7 @@ TEST_F(HtmlPageTest, EmptyListGivesTheHeaderRowAndCountZeroAndTidyFindsNoErrors)
         EXPECT_FALSE(report.contains(u"Error:")) << report.toStdString();
     }
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(HtmlPageTest);
 
 } // namespace zv::test

@@ -17,7 +17,7 @@ QByteArray bytesOf(const char (&literal)[N])
 
 } // namespace
 
-class MemberImportTest : public StoreTest {
+class MemberImportTest : public test::OnBothBackends<StoreTest> {
 protected:
     QVariant value(int key, const char* field)
     {
@@ -27,7 +27,7 @@ protected:
     int count() { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ugyfel")).toInt(); }
 };
 
-TEST_F(MemberImportTest, ThePartsSampleLineAndTheLooseConversions)
+TEST_P(MemberImportTest, ThePartsSampleLineAndTheLooseConversions)
 {
     sql(QStringLiteral("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev) VALUES (5, 'Régi'), (9, 'Régi')"));
     const QString text = QStringLiteral(
@@ -67,18 +67,17 @@ TEST_F(MemberImportTest, ThePartsSampleLineAndTheLooseConversions)
     EXPECT_EQ(value(13, "Sorszam").toInt(), 1234);
 }
 
-TEST_F(MemberImportTest, OnlyAHeaderImportsNothing)
+TEST_P(MemberImportTest, OnlyAHeaderImportsNothing)
 {
     EXPECT_EQ(ImportMembers(db, QStringLiteral("Kiss Anna;12;1")), 0);
     EXPECT_EQ(ImportMembers(db, QString()), 0);
     EXPECT_EQ(count(), 0);
 }
 
-TEST_F(MemberImportTest, ALineTheStoreRefusesStopsEverythingAndIsNamed)
+TEST_P(MemberImportTest, ALineTheStoreRefusesStopsEverythingAndIsNamed)
 {
     // a store that requires something of a member, as a changed table may
-    sql(QStringLiteral("CREATE TRIGGER kotelezo BEFORE INSERT ON ugyfel WHEN NEW.Telefon IS NULL "
-                       "BEGIN SELECT RAISE(ABORT, 'a telefonszám kötelező'); END"));
+    RefuseInserts(db, QStringLiteral("ugyfel"), QStringLiteral("NEW.Telefon IS NULL"), QStringLiteral("a telefonszám kötelező"));
     const QString text = QStringLiteral("fej\nA;1;;;;111\nB;2;;;;222\n\nC;3\nD;4;;;;444\n");
     const QString message = errorOf([&] { ImportMembers(db, text); });
     EXPECT_TRUE(message.contains(u"5. sor")) << message.toStdString();
@@ -89,7 +88,7 @@ TEST_F(MemberImportTest, ALineTheStoreRefusesStopsEverythingAndIsNamed)
     EXPECT_EQ(count(), 4);
 }
 
-TEST_F(MemberImportTest, FilesAreCodePage1250UnlessTheyAreValidUtf8)
+TEST_P(MemberImportTest, FilesAreCodePage1250UnlessTheyAreValidUtf8)
 {
     const QString text = QStringLiteral("fej\nŐsz Űrsula;1\n");
     EXPECT_EQ(DecodeImportText(ToCp1250(text)), text);
@@ -106,7 +105,7 @@ TEST_F(MemberImportTest, FilesAreCodePage1250UnlessTheyAreValidUtf8)
     EXPECT_EQ(DecodeImportText(big), text);
 }
 
-TEST_F(MemberImportTest, AFileThatIsNotTextIsRefusedWholeWithTheLineNamed)
+TEST_P(MemberImportTest, AFileThatIsNotTextIsRefusedWholeWithTheLineNamed)
 {
     QByteArray binary(20000, Qt::Uninitialized);
     quint32 seed = 7;
@@ -136,5 +135,7 @@ TEST_F(MemberImportTest, AFileThatIsNotTextIsRefusedWholeWithTheLineNamed)
         EXPECT_TRUE(message.contains(QStringLiteral("Semmi sem került betöltésre."))) << message.toStdString();
     }
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(MemberImportTest);
 
 } // namespace zv::test

@@ -4,11 +4,13 @@
 
 namespace zv::test {
 
-class NewsletterTest : public StoreTest {
+class NewsletterTest : public test::OnBothBackends<StoreTest> {
 protected:
     void SetUp() override
     {
         StoreTest::SetUp();
+        if (IsSkipped())
+            return;
         sql(QStringLiteral(
             "INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Aktiv, Emil) VALUES (1, 'Árva Éva', 'I', 'eva@x.hu'),"
             " (2, 'Bodó Béla', 'N', 'bela@x.hu'), (3, 'Cseh Cili', 'I', NULL), (4, 'Dér Dóra', 'I', 'eva@x.hu');"
@@ -30,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(NewsletterTest, RefillsFromEveryMemberWithAnAddressActiveOrNot)
+TEST_P(NewsletterTest, RefillsFromEveryMemberWithAnAddressActiveOrNot)
 {
     const NewsletterFill fill = FillNewsletterTable(db);
     EXPECT_EQ(fill.moved, 3);
@@ -42,12 +44,13 @@ TEST_F(NewsletterTest, RefillsFromEveryMemberWithAnAddressActiveOrNot)
     EXPECT_EQ(rows(), expected) << "a second run gives the same table";
 }
 
-TEST_F(NewsletterTest, AFailedCopyLeavesTheEarlierAddresses)
+TEST_P(NewsletterTest, AFailedCopyLeavesTheEarlierAddresses)
 {
-    sql(QStringLiteral("CREATE TRIGGER betelt BEFORE INSERT ON emil WHEN NEW.nev = 'Dér Dóra' "
-                       "BEGIN INSERT INTO nincs_ilyen_tabla VALUES (1); END"));
+    RefuseInserts(db, QStringLiteral("emil"), QStringLiteral("NEW.nev = 'Dér Dóra'"), QStringLiteral("betelt"));
     EXPECT_FALSE(errorOf([&] { FillNewsletterTable(db); }).isEmpty());
     EXPECT_EQ(rows(), QStringList{"regi@x.hu|Régi|true|7||||"});
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(NewsletterTest);
 
 } // namespace zv::test

@@ -34,11 +34,13 @@ for row in s.iter_rows():
 
 } // namespace
 
-class WorksheetTest : public ExchangeTest {
+class WorksheetTest : public test::OnBothBackends<ExchangeTest> {
 protected:
     void SetUp() override
     {
         ExchangeTest::SetUp();
+        if (IsSkipped())
+            return;
         members->fieldByName(QStringLiteral("Sorszam")).setAlignment(Qt::AlignCenter);
         members->setOrderFields(QStringLiteral("Ugyfel"));
     }
@@ -48,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(WorksheetTest, KindFollowsTheNameWithoutRegardToCase)
+TEST_P(WorksheetTest, KindFollowsTheNameWithoutRegardToCase)
 {
     EXPECT_EQ(WorksheetKindOf(QStringLiteral("/a/Tagok.Xls")), WorksheetKind::Biff2);
     EXPECT_EQ(WorksheetKindOf(QStringLiteral("/a/tagok.XLSX")), WorksheetKind::Xlsx);
@@ -56,7 +58,7 @@ TEST_F(WorksheetTest, KindFollowsTheNameWithoutRegardToCase)
     EXPECT_EQ(WorksheetKindOf(QStringLiteral("/a/tagok.xls.csv")), WorksheetKind::None);
 }
 
-TEST_F(WorksheetTest, Biff2SheetReadsBackWithCellsFontsAlignmentAndCodePage)
+TEST_P(WorksheetTest, Biff2SheetReadsBackWithCellsFontsAlignmentAndCodePage)
 {
     sql(QStringLiteral("UPDATE ugyfel SET Megjegyzes = 'Ő' || printf('%.300c', 'x') WHERE Ugyfel = 2"));
     members->refresh();
@@ -84,7 +86,7 @@ TEST_F(WorksheetTest, Biff2SheetReadsBackWithCellsFontsAlignmentAndCodePage)
     EXPECT_FALSE(out.contains(u"2 2 1")) << "a null date leaves the cell empty";
 }
 
-TEST_F(WorksheetTest, LogicalFieldsGiveBooleanCells)
+TEST_P(WorksheetTest, LogicalFieldsGiveBooleanCells)
 {
     Query q(db);
     q.setSql(QStringLiteral("SELECT kuldve FROM emil"));
@@ -100,7 +102,7 @@ TEST_F(WorksheetTest, LogicalFieldsGiveBooleanCells)
     EXPECT_TRUE(out.contains(u"2 0 4 0 Arial")) << out.toStdString();
 }
 
-TEST_F(WorksheetTest, XlsxWorkbookHoldsTheSameCells)
+TEST_P(WorksheetTest, XlsxWorkbookHoldsTheSameCells)
 {
     const QString file = path(QStringLiteral("tagok.xlsx"));
     WriteWorksheet(*members, sheetFields(), file);
@@ -122,7 +124,7 @@ TEST_F(WorksheetTest, XlsxWorkbookHoldsTheSameCells)
 // The workbook's XML writes numbers with a decimal point whatever the user's locale (the tests run
 // under Hungarian, whose decimal mark is the comma): a fraction, the column widths and the page
 // margins read back as written.
-TEST_F(WorksheetTest, XlsxNumbersAndColumnWidthsReadBackInTheUsersLocale)
+TEST_P(WorksheetTest, XlsxNumbersAndColumnWidthsReadBackInTheUsersLocale)
 {
     sql(QStringLiteral("INSERT INTO cimke (cimke, felsomargo) VALUES ('Nagy', 1234567.5)"));
     Query q(db);
@@ -142,7 +144,7 @@ TEST_F(WorksheetTest, XlsxNumbersAndColumnWidthsReadBackInTheUsersLocale)
     EXPECT_EQ(out, QStringLiteral("1234567.5 27.7109375 14.7109375 0.7\n")) << out.toStdString();
 }
 
-TEST_F(WorksheetTest, EmptyAndOversizedSheetsAreRefusedBeforeAnyFile)
+TEST_P(WorksheetTest, EmptyAndOversizedSheetsAreRefusedBeforeAnyFile)
 {
     const QString file = path(QStringLiteral("ures.xls"));
     members->setFilter(QStringLiteral("Ugyfel = 99"));
@@ -167,5 +169,7 @@ TEST_F(WorksheetTest, EmptyAndOversizedSheetsAreRefusedBeforeAnyFile)
     EXPECT_FALSE(QFile::exists(big));
     EXPECT_EQ(WriteWorksheet(*members, sheetFields(), path(QStringLiteral("nagy.xlsx"))).rows, 16384);
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(WorksheetTest);
 
 } // namespace zv::test

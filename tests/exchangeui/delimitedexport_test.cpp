@@ -21,7 +21,7 @@
 
 namespace zv::test {
 
-class DelimitedExportTest : public ExchangeWindowTest {
+class DelimitedExportTest : public test::OnBothBackends<ExchangeWindowTest> {
 protected:
     // Many members, so that a run takes long enough to be stopped halfway.
     void addMembers(int count)
@@ -33,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(DelimitedExportTest, OpensWithThePartsDefaultsAndProposesNamesInTheDocumentsFolder)
+TEST_P(DelimitedExportTest, OpensWithThePartsDefaultsAndProposesNamesInTheDocumentsFolder)
 {
     onNextModal<Tfrm_Hatarolt>([](Tfrm_Hatarolt& d) {
         EXPECT_EQ(d.objectName(), u"frm_Hatarolt");
@@ -61,7 +61,7 @@ TEST_F(DelimitedExportTest, OpensWithThePartsDefaultsAndProposesNamesInTheDocume
     EXPECT_EQ(QFileInfo(d.fileBox->text()).fileName(), u"File001.csv");
 }
 
-TEST_F(DelimitedExportTest, ExportWritesTheChosenFieldsMovesToTheLastRowAndSaysDone)
+TEST_P(DelimitedExportTest, ExportWritesTheChosenFieldsMovesToTheLastRowAndSaysDone)
 {
     const QString file = dir.filePath(QStringLiteral("ki/tagok.csv"));
     onNextModal<Tfrm_Hatarolt>([&](Tfrm_Hatarolt& d) {
@@ -88,7 +88,7 @@ TEST_F(DelimitedExportTest, ExportWritesTheChosenFieldsMovesToTheLastRowAndSaysD
     EXPECT_EQ(members->recNo(), 3);
 }
 
-TEST_F(DelimitedExportTest, CancelledSaveDialogDoesNothingAndAnUnwritableFileSaysHiba)
+TEST_P(DelimitedExportTest, CancelledSaveDialogDoesNothingAndAnUnwritableFileSaysHiba)
 {
     onNextModal<Tfrm_Hatarolt>([&](Tfrm_Hatarolt& d) {
         d.fileBox->clear();
@@ -104,7 +104,7 @@ TEST_F(DelimitedExportTest, CancelledSaveDialogDoesNothingAndAnUnwritableFileSay
     ShowDelimitedExport(*members, QString());
 }
 
-TEST_F(DelimitedExportTest, StopDuringALongRunKeepsTheRowsSoFarAndSaysSo)
+TEST_P(DelimitedExportTest, StopDuringALongRunKeepsTheRowsSoFarAndSaysSo)
 {
     addMembers(60000);
     const QString file = dir.filePath(QStringLiteral("hosszu.csv"));
@@ -137,7 +137,7 @@ TEST_F(DelimitedExportTest, StopDuringALongRunKeepsTheRowsSoFarAndSaysSo)
 
 namespace zv::test {
 
-TEST_F(DelimitedExportTest, WorksheetNamesWriteWorksheetsAndLeaveTheListWhereItStood)
+TEST_P(DelimitedExportTest, WorksheetNamesWriteWorksheetsAndLeaveTheListWhereItStood)
 {
     members->moveTo(1);
     const QString xls = dir.filePath(QStringLiteral("tagok.Xls"));
@@ -168,5 +168,7 @@ TEST_F(DelimitedExportTest, WorksheetNamesWriteWorksheetsAndLeaveTheListWhereItS
     EXPECT_EQ(shownErrors().size(), 1);
     EXPECT_FALSE(QFile::exists(empty));
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(DelimitedExportTest);
 
 } // namespace zv::test

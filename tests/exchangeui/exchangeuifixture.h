@@ -1,5 +1,6 @@
 #pragma once
 // A club store, its member table, and the message and file dialog seams, for the exchange windows.
+// The store is in a folder, or (OnBothBackends) also on the test server.
 #include "support/appfixture.h"
 #include "support/datatest.h"
 #include "support/modal.h"
@@ -35,7 +36,9 @@ protected:
             started.append({p, a, f});
             return true;
         });
-        folder = dir.filePath(QStringLiteral("klub"));
+        folder = DatabaseLocation(backend(), dir.filePath(QStringLiteral("klub")), server);
+        if (folder.isEmpty())
+            GTEST_SKIP() << ServerDatabase::kSkipMessage;
         Database::createStore(folder);
         db.open(Database::connectionParams(folder));
         db.exec(QStringLiteral("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam) VALUES (1, 'Árva Éva', 42), "
@@ -60,7 +63,10 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    QString folder;
+    virtual Backend backend() const { return Backend::Folder; }
+
+    std::unique_ptr<ServerDatabase> server;
+    QString folder;  // or the server database's URI
     Database db;
     std::unique_ptr<Table> members;
     QList<StartedProgram> started;

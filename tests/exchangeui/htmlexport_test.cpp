@@ -13,11 +13,13 @@
 
 namespace zv::test {
 
-class HtmlExportTest : public ExchangeWindowTest {
+class HtmlExportTest : public test::OnBothBackends<ExchangeWindowTest> {
 protected:
     void SetUp() override
     {
         ExchangeWindowTest::SetUp();
+        if (IsSkipped())
+            return;
         app().Beall.Html = dir.filePath(QStringLiteral("Html"));
         members->fieldByName(QStringLiteral("Sorszam")).setDisplayFormat(QStringLiteral("00000"));
         members->fieldByName(QStringLiteral("Sorszam")).setAlignment(Qt::AlignRight);
@@ -36,7 +38,7 @@ protected:
     std::unique_ptr<DataGrid> grid;
 };
 
-TEST_F(HtmlExportTest, OkWritesThePageOfTheGridAndTheNextExportProposesThatFolder)
+TEST_P(HtmlExportTest, OkWritesThePageOfTheGridAndTheNextExportProposesThatFolder)
 {
     const QString first = QDir::toNativeSeparators(dir.filePath(QStringLiteral("Html/tags_gi-lista.htm")));
     const QString elsewhere = dir.filePath(QStringLiteral("mashol/lista.htm"));
@@ -64,7 +66,7 @@ TEST_F(HtmlExportTest, OkWritesThePageOfTheGridAndTheNextExportProposesThatFolde
     EXPECT_TRUE(started.isEmpty());
 }
 
-TEST_F(HtmlExportTest, MailWritesThePageHandsItToTheMailProgramAndStaysOpen)
+TEST_P(HtmlExportTest, MailWritesThePageHandsItToTheMailProgramAndStaysOpen)
 {
     const QString file = dir.filePath(QStringLiteral("Html/tags_gi-lista.htm"));
     onNextModal<Tfrm_Grid2Html>([&](Tfrm_Grid2Html& d) {
@@ -82,7 +84,7 @@ TEST_F(HtmlExportTest, MailWritesThePageHandsItToTheMailProgramAndStaysOpen)
     EXPECT_EQ(app().Beall.Html, dir.filePath(QStringLiteral("Html"))) << "cancel keeps the folder setting";
 }
 
-TEST_F(HtmlExportTest, ColumnsFollowTheGridsVisibleOrder)
+TEST_P(HtmlExportTest, ColumnsFollowTheGridsVisibleOrder)
 {
     grid->horizontalHeader()->moveSection(1, 0);
     Tfrm_Grid2Html d(*grid, QStringLiteral("Tagsági lista"), QString());
@@ -94,5 +96,7 @@ TEST_F(HtmlExportTest, ColumnsFollowTheGridsVisibleOrder)
     grid->setColumnHidden(0, true);
     EXPECT_EQ(d.page().columns.size(), 1);
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(HtmlExportTest);
 
 } // namespace zv::test

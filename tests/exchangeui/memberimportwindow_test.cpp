@@ -88,8 +88,8 @@ TEST_F(MemberImportWindowTest, AFileHoldingANulIsRefusedBeforeTheEditorSeesItAnd
 
 TEST_F(MemberImportWindowTest, ARefusedLineIsShownAndNothingIsStored)
 {
-    db.exec(QStringLiteral("CREATE TRIGGER kotelezo BEFORE INSERT ON ugyfel WHEN NEW.Sorszam = 0 "
-                           "BEGIN SELECT RAISE(ABORT, 'sorszám nélkül nem tárolható'); END"));
+    RefuseInserts(db, QStringLiteral("ugyfel"), QStringLiteral("NEW.Sorszam = 0"),
+                  QStringLiteral("sorszám nélkül nem tárolható"));
     onNextModal<Tfrm_TetelImport>([&](Tfrm_TetelImport& d) {
         d.editor->setText(QStringLiteral("fej\nA;1\nB\nC;3\n"));
         d.importAction->trigger();

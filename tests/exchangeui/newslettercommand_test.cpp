@@ -5,11 +5,13 @@
 
 namespace zv::test {
 
-class NewsletterCommandTest : public ExchangeWindowTest {
+class NewsletterCommandTest : public test::OnBothBackends<ExchangeWindowTest> {
 protected:
     void SetUp() override
     {
         ExchangeWindowTest::SetUp();
+        if (IsSkipped())
+            return;
         db.exec(QStringLiteral("UPDATE ugyfel SET Emil = 'a@b.hu' WHERE Ugyfel IN (1, 2);"
                                "INSERT INTO emil (emil, nev) VALUES ('regi@x.hu', 'Régi')"));
         app().ProgramFolder = dir.path();
@@ -17,7 +19,7 @@ protected:
     int addresses() { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM emil")).toInt(); }
 };
 
-TEST_F(NewsletterCommandTest, NoToTheFirstQuestionLeavesTheTable)
+TEST_P(NewsletterCommandTest, NoToTheFirstQuestionLeavesTheTable)
 {
     MessageBoxSeam::queueAnswer(false);
     GenerateNewsletterTable(db, nullptr);
@@ -27,7 +29,7 @@ TEST_F(NewsletterCommandTest, NoToTheFirstQuestionLeavesTheTable)
     EXPECT_EQ(addresses(), 1);
 }
 
-TEST_F(NewsletterCommandTest, CountsTheAddressesAndStartsTheProgramWhenItIsThere)
+TEST_P(NewsletterCommandTest, CountsTheAddressesAndStartsTheProgramWhenItIsThere)
 {
     MessageBoxSeam::queueAnswer(true);
     MessageBoxSeam::queueAnswer(true);
@@ -52,5 +54,7 @@ TEST_F(NewsletterCommandTest, CountsTheAddressesAndStartsTheProgramWhenItIsThere
     EXPECT_TRUE(started[0].arguments.isEmpty());
     EXPECT_EQ(started[0].folder, dir.path());
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(NewsletterCommandTest);
 
 } // namespace zv::test

@@ -1,6 +1,8 @@
 // The assignments window: the picked fee kind copied into a new row with the typed due month,
 // deleting with its question, the counter, the column proportions and the stored place.
 #include "feetest.h"
+
+#include "store/query.h"
 #include "support/testutil.h"
 
 #include "base/formplacement.h"
@@ -22,11 +24,13 @@ using namespace zv;
 
 namespace {
 
-class AssignmentsTest : public test::FeeTest {
+class AssignmentsTest : public test::OnBothBackends<test::FeeTest> {
 protected:
     void SetUp() override
     {
         FeeTest::SetUp();
+        if (IsSkipped())
+            return;
         member = addMember(QStringLiteral("Kiss Péter"));
         other = addMember(QStringLiteral("Nagy Anna"));
         yearly = addFeeKind(QStringLiteral("Tagdíj"), 12, 12000);
@@ -62,18 +66,25 @@ protected:
         });
         w.aUj->trigger();
     }
-    // The member's assignments as "ugyfel|fiztip|honap|dij|esedekes", in key order.
+    // The member's assignments as "ugyfel|fiztip|honap|dij|esedekes", in key order; "null" for
+    // no value, the fee in whole forints.
     QStringList rows()
     {
+        Query q(db);
+        q.setSql(QStringLiteral("SELECT ugyfel, fiztip, honap, dij, esedekes FROM ugyfel_fiztip WHERE ugyfel = :u "
+                                "ORDER BY ugyfel_fiztip"));
+        q.setParam(QStringLiteral("u"), member);
+        q.open();
         QStringList result;
-        const int n = count(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip WHERE ugyfel = :u"),
-                            {{QStringLiteral("u"), member}});
-        for (int i = 0; i < n; ++i) {
-            result << value(QStringLiteral("SELECT ugyfel || '|' || fiztip || '|' || ifnull(honap, 'null') || '|' || "
-                                           "ifnull(CAST(dij AS INTEGER), 'null') || '|' || ifnull(esedekes, 'null') "
-                                           "FROM ugyfel_fiztip WHERE ugyfel = :u ORDER BY ugyfel_fiztip LIMIT 1 OFFSET :i"),
-                            {{QStringLiteral("u"), member}, {QStringLiteral("i"), i}})
-                          .toString();
+        for (int row = 0; row < q.recordCount(); ++row) {
+            QStringList cells;
+            for (int f = 0; f < q.fieldCount(); ++f) {
+                const QVariant v = q.field(f).valueAt(row);
+                cells << (v.isNull() ? QStringLiteral("null")
+                          : v.typeId() == QMetaType::Double ? QString::number(qint64(v.toDouble()))
+                                                            : v.toString());
+            }
+            result << cells.join(u'|');
         }
         return result;
     }
@@ -85,7 +96,7 @@ protected:
     int member = 0, other = 0, yearly = 0, empty = 0;
 };
 
-TEST_F(AssignmentsTest, APickedKindIsCopiedWithTheProposedMonth)
+TEST_P(AssignmentsTest, APickedKindIsCopiedWithTheProposedMonth)
 {
     auto w = openWindow();
     EXPECT_EQ(w->table().recordCount(), 0) << "another member's assignment is not listed";
@@ -102,7 +113,7 @@ TEST_F(AssignmentsTest, APickedKindIsCopiedWithTheProposedMonth)
 
 // A kind without interval or amount gives 0 for both; the same kind twice gives two rows; a
 // month typed with a hyphen is cut to six characters and no real month generates it.
-TEST_F(AssignmentsTest, EmptyKindTwiceAndAHyphenMonth)
+TEST_P(AssignmentsTest, EmptyKindTwiceAndAHyphenMonth)
 {
     auto w = openWindow();
     add(*w, empty, QStringLiteral("2024-06"));
@@ -123,7 +134,7 @@ TEST_F(AssignmentsTest, EmptyKindTwiceAndAHyphenMonth)
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip WHERE esedekes = '2024-0'")).toInt(), 1);
 }
 
-TEST_F(AssignmentsTest, CancellingThePickerOrThePromptAddsNothing)
+TEST_P(AssignmentsTest, CancellingThePickerOrThePromptAddsNothing)
 {
     auto w = openWindow();
     test::onNextModal<MasterDataWindow>([](MasterDataWindow& picker) { picker.aBezar->trigger(); });
@@ -138,7 +149,7 @@ TEST_F(AssignmentsTest, CancellingThePickerOrThePromptAddsNothing)
     EXPECT_EQ(w->table().state(), DataSet::State::Browse);
 }
 
-TEST_F(AssignmentsTest, DeletingAsksAndKeepsTheFeeItems)
+TEST_P(AssignmentsTest, DeletingAsksAndKeepsTheFeeItems)
 {
     const int a = addAssignment(member, yearly, 12, 12000, QStringLiteral("202405"));
     addItem(member, yearly, QStringLiteral("202405"), 12000, QStringLiteral("N"));
@@ -166,7 +177,7 @@ TEST_F(AssignmentsTest, DeletingAsksAndKeepsTheFeeItems)
 // Another copy generated the month after the window opened, so the row's due month moved: the
 // delete reads the row again and asks again on the fresh data (no word of an edit); "Igen"
 // deletes it. A row deleted meanwhile is said to be so.
-TEST_F(AssignmentsTest, DeletingARowAnotherCopyChangedAsksAgainOnTheFreshRow)
+TEST_P(AssignmentsTest, DeletingARowAnotherCopyChangedAsksAgainOnTheFreshRow)
 {
     const int a = addAssignment(member, yearly, 12, 12000, QStringLiteral("202405"));
     auto w = openWindow();
@@ -195,7 +206,7 @@ TEST_F(AssignmentsTest, DeletingARowAnotherCopyChangedAsksAgainOnTheFreshRow)
     EXPECT_EQ(test::shownErrors(), QStringList{QStringLiteral("Ezt a sort időközben egy másik felhasználó törölte.")});
 }
 
-TEST_F(AssignmentsTest, ColumnsFollowTheWidthAndThePlaceIsStored)
+TEST_P(AssignmentsTest, ColumnsFollowTheWidthAndThePlaceIsStored)
 {
     auto w = openWindow();
     w->resize(800, 500);
@@ -212,5 +223,7 @@ TEST_F(AssignmentsTest, ColumnsFollowTheWidthAndThePlaceIsStored)
     LoadFormBounds(QStringLiteral("frm_Tagdijak"), left, top, width, height);
     EXPECT_EQ(QSize(width, height), QSize(800, 500));
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(AssignmentsTest);
 
 } // namespace

@@ -328,19 +328,7 @@ TEST_P(FeeGenerationOnBoth, AnErrorInsideARowUndoesThatRowAndKeepsTheOnesBefore)
     int rows[5];
     for (int i = 0; i < 5; ++i)
         rows[i] = addAssignment(i + 1, kind, 1, 1000, QStringLiteral("202405"));
-    if (backend() == test::Backend::Folder) {
-        sql(QStringLiteral("CREATE TEMP TRIGGER fail_item BEFORE INSERT ON dijfizet WHEN NEW.ugyfel = 3 "
-                           "BEGIN SELECT RAISE(ABORT, 'a lemez megtelt'); END"));
-    } else {
-        // the server's own trigger language, straight to the server
-        PGconn* c = PQconnectdb(folder.toUtf8().constData());
-        PGresult* r = PQexec(c, "CREATE FUNCTION fail_item() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                                "IF NEW.ugyfel = 3 THEN RAISE EXCEPTION 'a lemez megtelt'; END IF; RETURN NEW; END $$; "
-                                "CREATE TRIGGER fail_item BEFORE INSERT ON dijfizet FOR EACH ROW EXECUTE FUNCTION fail_item()");
-        ASSERT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c);
-        PQclear(r);
-        PQfinish(c);
-    }
+    test::RefuseInserts(db, QStringLiteral("dijfizet"), QStringLiteral("NEW.ugyfel = 3"), QStringLiteral("a lemez megtelt"));
 
     const FeeGenerationResult r = generate(QStringLiteral("202405"));
     EXPECT_TRUE(r.error.contains(QStringLiteral("a lemez megtelt"))) << r.error.toStdString();

@@ -24,11 +24,13 @@ namespace {
 constexpr int kFizetve = 0;
 constexpr int kBizonylat = 6;
 
-class PaymentsTest : public test::FeeTest {
+class PaymentsTest : public test::OnBothBackends<test::FeeTest> {
 protected:
     void SetUp() override
     {
         FeeTest::SetUp();
+        if (IsSkipped())
+            return;
         member = addMember(QStringLiteral("Kiss Péter"), QStringLiteral("I"), 42);
         other = addMember(QStringLiteral("Nagy Anna"));
         kind = addFeeKind(QStringLiteral("Tagdíj"), 1, 1000);
@@ -118,7 +120,7 @@ protected:
     int unpaid = 0, paid = 0, blank = 0;
 };
 
-TEST_F(PaymentsTest, ShowsTheMembersItemsWithTheStripAndTheCounter)
+TEST_P(PaymentsTest, ShowsTheMembersItemsWithTheStripAndTheCounter)
 {
     auto w = openWindow(db);
     EXPECT_EQ(w->table().recordCount(), 3);
@@ -133,7 +135,7 @@ TEST_F(PaymentsTest, ShowsTheMembersItemsWithTheStripAndTheCounter)
     EXPECT_GE(w->grid->columnWidth(kFizetve), 44) << "the design width, wider when the title needs it";
 }
 
-TEST_F(PaymentsTest, PayingStoresDateAndReceiptAndTheRowTurnsPaid)
+TEST_P(PaymentsTest, PayingStoresDateAndReceiptAndTheRowTurnsPaid)
 {
     auto w = openWindow(db);
     goTo(*w, paid);
@@ -160,7 +162,7 @@ TEST_F(PaymentsTest, PayingStoresDateAndReceiptAndTheRowTurnsPaid)
 }
 
 // After a payment is stored the grid stays on that item, also when it gets the focus again.
-TEST_F(PaymentsTest, ThePaidItemStaysCurrent)
+TEST_P(PaymentsTest, ThePaidItemStaysCurrent)
 {
     const int oldest = addItem(member, kind, QStringLiteral("202401"), 1000, QStringLiteral("N"));
     auto w = openWindow(db);
@@ -178,7 +180,7 @@ TEST_F(PaymentsTest, ThePaidItemStaysCurrent)
     EXPECT_EQ(w->statusPanels[0]->text(), QStringLiteral("4 / %1").arg(row + 1));
 }
 
-TEST_F(PaymentsTest, AnEmptyReceiptStillPays)
+TEST_P(PaymentsTest, AnEmptyReceiptStillPays)
 {
     auto w = openWindow(db);
     goTo(*w, unpaid);
@@ -188,7 +190,7 @@ TEST_F(PaymentsTest, AnEmptyReceiptStillPays)
     EXPECT_EQ(payment(unpaid), (QVariantList{QStringLiteral("I"), QStringLiteral("2024-05-10"), QVariant()}));
 }
 
-TEST_F(PaymentsTest, CancellingTheDateOrTheReceiptChangesNothing)
+TEST_P(PaymentsTest, CancellingTheDateOrTheReceiptChangesNothing)
 {
     auto w = openWindow(db);
     goTo(*w, unpaid);
@@ -206,7 +208,7 @@ TEST_F(PaymentsTest, CancellingTheDateOrTheReceiptChangesNothing)
 
 // A paid item, and one whose fizetve is empty (which counts as paid): drawn with the tick, and
 // "Kifizetés" offers to take the payment back.
-TEST_F(PaymentsTest, TakingAPaymentBackAfterTheQuestion)
+TEST_P(PaymentsTest, TakingAPaymentBackAfterTheQuestion)
 {
     auto w = openWindow(db);
     goTo(*w, unpaid);
@@ -234,7 +236,7 @@ TEST_F(PaymentsTest, TakingAPaymentBackAfterTheQuestion)
     }
 }
 
-TEST_F(PaymentsTest, TheUnpaidOnlyViewHidesPaidItemsAndNeverShowsOtherMembers)
+TEST_P(PaymentsTest, TheUnpaidOnlyViewHidesPaidItemsAndNeverShowsOtherMembers)
 {
     auto w = openWindow(db);
     const auto shown = [&] {
@@ -254,7 +256,7 @@ TEST_F(PaymentsTest, TheUnpaidOnlyViewHidesPaidItemsAndNeverShowsOtherMembers)
     EXPECT_TRUE(w->table().isFiltered());
 }
 
-TEST_F(PaymentsTest, DeletingAsksFirstAndRemovesAnyItem)
+TEST_P(PaymentsTest, DeletingAsksFirstAndRemovesAnyItem)
 {
     auto w = openWindow(db);
     goTo(*w, paid);
@@ -268,7 +270,7 @@ TEST_F(PaymentsTest, DeletingAsksFirstAndRemovesAnyItem)
     EXPECT_EQ(w->table().recordCount(), 2);
 }
 
-TEST_F(PaymentsTest, PrintingProposesTheLastMonthAndIsOffWithoutAReport)
+TEST_P(PaymentsTest, PrintingProposesTheLastMonthAndIsOffWithoutAReport)
 {
     EXPECT_FALSE(openWindow(db)->aNyomtat->isEnabled());
 
@@ -289,7 +291,7 @@ TEST_F(PaymentsTest, PrintingProposesTheLastMonthAndIsOffWithoutAReport)
     EXPECT_EQ(PaymentListPeriod(QDate(2023, 3, 31)).first, QDate(2023, 2, 28));
 }
 
-TEST_F(PaymentsTest, ClosingStoresTheBounds)
+TEST_P(PaymentsTest, ClosingStoresTheBounds)
 {
     auto w = openWindow(db);
     w->resize(720, 430);
@@ -306,6 +308,8 @@ protected:
     void SetUp() override
     {
         PaymentsTest::SetUp();
+        if (IsSkipped())
+            return;
         copyA.open(Database::connectionParams(folder));
         itemsA = std::make_unique<Table>(copyA, QStringLiteral("dijfizet"));
         itemsA->open();
@@ -327,7 +331,7 @@ protected:
     std::unique_ptr<Table> itemsA;
 };
 
-TEST_F(TwoCopiesPaymentTest, AnItemPaidMeanwhileIsNotPaidAgain)
+TEST_P(TwoCopiesPaymentTest, AnItemPaidMeanwhileIsNotPaidAgain)
 {
     auto w = openWindow(db);  // copy B shows the item unpaid
     goTo(*w, unpaid);
@@ -341,7 +345,7 @@ TEST_F(TwoCopiesPaymentTest, AnItemPaidMeanwhileIsNotPaidAgain)
     EXPECT_EQ(w->table().fieldByName(QStringLiteral("bizonylat")).asString(), QStringLiteral("A-1")) << "shown again";
 }
 
-TEST_F(TwoCopiesPaymentTest, APaymentStoredWhileTheDialogsAreOpenWins)
+TEST_P(TwoCopiesPaymentTest, APaymentStoredWhileTheDialogsAreOpenWins)
 {
     auto w = openWindow(db);
     goTo(*w, unpaid);
@@ -358,7 +362,7 @@ TEST_F(TwoCopiesPaymentTest, APaymentStoredWhileTheDialogsAreOpenWins)
     EXPECT_EQ(w->table().state(), DataSet::State::Browse);
 }
 
-TEST_F(TwoCopiesPaymentTest, APaymentTakenBackMeanwhileIsNotTakenBackAgain)
+TEST_P(TwoCopiesPaymentTest, APaymentTakenBackMeanwhileIsNotTakenBackAgain)
 {
     auto w = openWindow(db);
     goTo(*w, paid);
@@ -370,5 +374,8 @@ TEST_F(TwoCopiesPaymentTest, APaymentTakenBackMeanwhileIsNotTakenBackAgain)
     EXPECT_EQ(MessageBoxSeam::shown()[0].kind, ShownMessage::Kind::Error);
     EXPECT_EQ(payment(paid), unpaidState());
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(PaymentsTest);
+INSTANTIATE_ON_BOTH_BACKENDS(TwoCopiesPaymentTest);
 
 } // namespace

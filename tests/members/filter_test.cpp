@@ -37,11 +37,13 @@ TEST(BuildFilterText, JoinsTheTickedPartsWithAnd)
             << c.section << c.type << c.active;
 }
 
-class FilterTest : public test::MemberFixture {
+class FilterTest : public test::OnBothBackends<test::MemberFixture> {
 protected:
     void SetUp() override
     {
         MemberFixture::SetUp();
+        if (IsSkipped())
+            return;
         db.exec(QStringLiteral(
             "INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam, Tipus, Szakosztaly, Aktiv) VALUES"
             " (1, 'Ács Anna', 1, 1, 2, 'I'),"
@@ -85,7 +87,7 @@ protected:
     QAction* filter = nullptr;
 };
 
-TEST_F(FilterTest, ActiveOnlyHidesEveryoneElseUntilCtrlSSwitchesItOff)
+TEST_P(FilterTest, ActiveOnlyHidesEveryoneElseUntilCtrlSSwitchesItOff)
 {
     const QString everyone = QStringLiteral("Ács Anna|Bende Béla|Cseh Cecília|Dobos Dénes|Erdős Emese");
     ASSERT_EQ(listed(), everyone);
@@ -119,7 +121,7 @@ TEST_F(FilterTest, ActiveOnlyHidesEveryoneElseUntilCtrlSSwitchesItOff)
     EXPECT_TRUE(MessageBoxSeam::shown().isEmpty());
 }
 
-TEST_F(FilterTest, PickedSectionAndTypeFilterTogether)
+TEST_P(FilterTest, PickedSectionAndTypeFilterTogether)
 {
     inDialog([](Tfrm_Szur& d) {
         pickInMasterData(QStringLiteral("Szakosztaly"), 2);
@@ -149,7 +151,7 @@ TEST_F(FilterTest, PickedSectionAndTypeFilterTogether)
     EXPECT_EQ(app().FilterType, 1);
 }
 
-TEST_F(FilterTest, CancelLeavesTheListUnfilteredAndUnmarked)
+TEST_P(FilterTest, CancelLeavesTheListUnfilteredAndUnmarked)
 {
     inDialog([](Tfrm_Szur& d) { QTest::keyClick(&d, Qt::Key_Escape); });
     filter->trigger();
@@ -159,7 +161,7 @@ TEST_F(FilterTest, CancelLeavesTheListUnfilteredAndUnmarked)
     EXPECT_EQ(app().FilterSection, -1);
 }
 
-TEST_F(FilterTest, NothingTickedSwitchesOnAFilterThatShowsEveryone)
+TEST_P(FilterTest, NothingTickedSwitchesOnAFilterThatShowsEveryone)
 {
     inDialog([](Tfrm_Szur& d) {
         d.activeOnlyCheck->setChecked(false);
@@ -170,5 +172,7 @@ TEST_F(FilterTest, NothingTickedSwitchesOnAFilterThatShowsEveryone)
     EXPECT_EQ(Tbl().recordCount(), 5);
     EXPECT_EQ(app().FilterSection, 0);
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(FilterTest);
 
 } // namespace

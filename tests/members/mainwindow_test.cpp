@@ -5,6 +5,7 @@
 
 #include "base/appcontext.h"
 #include "support/appfixture.h"
+#include "support/serverdb.h"
 #include "support/testutil.h"
 #include "ui/filedialogs.h"
 #include "ui/messageboxes.h"
@@ -49,7 +50,9 @@ protected:
         AppFixture::SetUp();
         MessageBoxSeam::install();
         FileDialogSeam::install();
-        folder = dir.filePath(QStringLiteral("klub"));
+        folder = test::DatabaseLocation(backend(), dir.filePath(QStringLiteral("klub")), server);
+        if (folder.isEmpty())
+            GTEST_SKIP() << test::ServerDatabase::kSkipMessage;
         Database::createStore(folder);
         db.open(Database::connectionParams(folder));
         // section keys and names in different orders
@@ -114,10 +117,16 @@ protected:
 
     static bool errorShown() { return !MessageBoxSeam::shown().isEmpty(); }
 
-    QString folder;
+    virtual test::Backend backend() const { return test::Backend::Folder; }
+
+    std::unique_ptr<test::ServerDatabase> server;
+    QString folder;  // or the server database's URI
     Database db;
     std::unique_ptr<Tfrm_Main> window;
 };
+
+// what the member list reads, orders and finds, in a folder and on a server
+class MemberListTest : public test::OnBothBackends<MainWindowTest> {};
 
 const QList<Member> kClub = {
     {1, QStringLiteral("Nagy Éva"), 30, 2},
@@ -126,7 +135,7 @@ const QList<Member> kClub = {
     {4, QStringLiteral("Bodor Anna"), 40, 1},
 };
 
-TEST_F(MainWindowTest, TitleClickOrdersAndNamesTheOrdering)
+TEST_P(MemberListTest, TitleClickOrdersAndNamesTheOrdering)
 {
     add(kClub);
     Tfrm_Main& w = open();
@@ -182,7 +191,7 @@ TEST_F(MainWindowTest, TitleClickOrdersAndNamesTheOrdering)
     EXPECT_TRUE(w.grid().hasFocus());
 }
 
-TEST_F(MainWindowTest, LetterTabsTryThreeLettersByName)
+TEST_P(MemberListTest, LetterTabsTryThreeLettersByName)
 {
     add({{1, QStringLiteral("Ács Péter"), 50, 1},
          {2, QStringLiteral("Olajos Ferenc"), 10, 1},
@@ -208,7 +217,7 @@ TEST_F(MainWindowTest, LetterTabsTryThreeLettersByName)
     EXPECT_FALSE(errorShown());
 }
 
-TEST_F(MainWindowTest, TypingIntoTheGridStartsAQuickSearchForPlainLettersOnly)
+TEST_P(MemberListTest, TypingIntoTheGridStartsAQuickSearchForPlainLettersOnly)
 {
     add(kClub);
     Tfrm_Main& w = open();
@@ -251,7 +260,7 @@ CellLook look(DataGrid& grid, int row, int column)
     return result;
 }
 
-TEST_F(MainWindowTest, InactiveMembersAreGreyExceptInTheOrderingColumnAndWhenSelected)
+TEST_P(MemberListTest, InactiveMembersAreGreyExceptInTheOrderingColumnAndWhenSelected)
 {
     add({{1, QStringLiteral("Aktív Anna"), 1, 1},
          {2, QStringLiteral("Kilépett Kati"), 2, 1, QStringLiteral("N")},
@@ -283,7 +292,7 @@ TEST_F(MainWindowTest, InactiveMembersAreGreyExceptInTheOrderingColumnAndWhenSel
     EXPECT_EQ(look(grid, 0, 0).background, window);
 }
 
-TEST_F(MainWindowTest, EmptyMemberTable)
+TEST_P(MemberListTest, EmptyMemberTable)
 {
     Tfrm_Main& w = open();
     EXPECT_EQ(w.statusText(0), QStringLiteral("0 / 0"));
@@ -400,7 +409,7 @@ TEST_F(MainWindowTest, PhotoIsChosenFittedAndDeleted)
     EXPECT_EQ(MessageBoxSeam::shown().size(), 1); // no question asked
 }
 
-TEST_F(MainWindowTest, RefreshShowsAnotherCopysInsertAndKeepsThePosition)
+TEST_P(MemberListTest, RefreshShowsAnotherCopysInsertAndKeepsThePosition)
 {
     add(kClub);
     Tfrm_Main& w = open();
@@ -507,5 +516,7 @@ TEST_F(MainWindowTest, LaterCommandsAreDisabledUntilConnected)
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell);
     EXPECT_EQ(edits, 2);
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(MemberListTest);
 
 } // namespace

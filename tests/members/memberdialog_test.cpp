@@ -20,11 +20,13 @@ using zv::test::shownErrors;
 
 namespace {
 
-class MemberDialogTest : public test::MemberFixture {
+class MemberDialogFixture : public test::MemberFixture {
 protected:
     void SetUp() override
     {
         MemberFixture::SetUp();
+        if (IsSkipped())
+            return;
         app().fixedToday = QDate(2025, 3, 14);
     }
 
@@ -60,7 +62,9 @@ protected:
     int memberCount() { return stored(QStringLiteral("SELECT COUNT(*) FROM ugyfel")).toInt(); }
 };
 
-TEST_F(MemberDialogTest, FirstMemberStartsWithKeyOneTodayTheDefaultTownAndMayHaveNoName)
+class MemberDialogTest : public test::OnBothBackends<MemberDialogFixture> {};
+
+TEST_P(MemberDialogTest, FirstMemberStartsWithKeyOneTodayTheDefaultTownAndMayHaveNoName)
 {
     app().Beall.AlapVaros = QStringLiteral("Szeged");
     openMain();
@@ -87,7 +91,7 @@ TEST_F(MemberDialogTest, FirstMemberStartsWithKeyOneTodayTheDefaultTownAndMayHav
     EXPECT_EQ(Tbl().recordCount(), 1);
 }
 
-TEST_F(MemberDialogTest, NewKeyIsTheLargestPlusOneSoADeletedKeyReturnsOnlyWhenItWasTheHighest)
+TEST_P(MemberDialogTest, NewKeyIsTheLargestPlusOneSoADeletedKeyReturnsOnlyWhenItWasTheHighest)
 {
     addThreeMembers();
     openMain();
@@ -112,7 +116,7 @@ TEST_F(MemberDialogTest, NewKeyIsTheLargestPlusOneSoADeletedKeyReturnsOnlyWhenIt
     EXPECT_EQ(stored(QStringLiteral("SELECT sorszam FROM ugyfel WHERE ugyfel = 4")).toInt(), 4);
 }
 
-TEST_F(MemberDialogTest, DeleteAsksAndLeavesEveryRelatedRowAndThePhoto)
+TEST_P(MemberDialogTest, DeleteAsksAndLeavesEveryRelatedRowAndThePhoto)
 {
     addThreeMembers();
     db.exec(QStringLiteral(
@@ -147,7 +151,7 @@ TEST_F(MemberDialogTest, DeleteAsksAndLeavesEveryRelatedRowAndThePhoto)
     EXPECT_TRUE(QFile::exists(MemberPhotoPath(2)));
 }
 
-TEST_F(MemberDialogTest, DeleteOnAnEmptyListAsksThenSaysThereIsNoRow)
+TEST_P(MemberDialogTest, DeleteOnAnEmptyListAsksThenSaysThereIsNoRow)
 {
     openMain();
     MessageBoxSeam::queueAnswer(true);
@@ -157,7 +161,7 @@ TEST_F(MemberDialogTest, DeleteOnAnEmptyListAsksThenSaysThereIsNoRow)
     EXPECT_EQ(shownErrors(), QStringList{QStringLiteral("Nincs törölhető sor.")});
 }
 
-TEST_F(MemberDialogTest, EditOnAnEmptyListAddsAMemberWithAKey)
+TEST_P(MemberDialogTest, EditOnAnEmptyListAddsAMemberWithAKey)
 {
     openMain();
     inDialog([](Tfrm_Szerkeszt& d) {
@@ -176,7 +180,7 @@ TEST_F(MemberDialogTest, EditOnAnEmptyListAddsAMemberWithAKey)
     EXPECT_EQ(stored(QStringLiteral("SELECT ugyfel || ' ' || ugyfel_nev FROM ugyfel")), QStringLiteral("1 Új Tag"));
 }
 
-TEST_F(MemberDialogTest, FocusOrderEnterAsTabFocusColourAndTheRemarkBoxTakingEnter)
+TEST_P(MemberDialogTest, FocusOrderEnterAsTabFocusColourAndTheRemarkBoxTakingEnter)
 {
     addThreeMembers();
     openMain();
@@ -214,7 +218,7 @@ TEST_F(MemberDialogTest, FocusOrderEnterAsTabFocusColourAndTheRemarkBoxTakingEnt
               QStringLiteral("egy\nketto"));
 }
 
-TEST_F(MemberDialogTest, TypedValuesPickersAndMaskedLeavingDateAreStoredOnOk)
+TEST_P(MemberDialogTest, TypedValuesPickersAndMaskedLeavingDateAreStoredOnOk)
 {
     addThreeMembers();
     openMain();
@@ -252,7 +256,7 @@ TEST_F(MemberDialogTest, TypedValuesPickersAndMaskedLeavingDateAreStoredOnOk)
               QStringLiteral("AB123C 2024-03-15 2002-03-04 2 3 1980-05-06"));
 }
 
-TEST_F(MemberDialogTest, CancelReturnsTheRowToItsStoredValues)
+TEST_P(MemberDialogTest, CancelReturnsTheRowToItsStoredValues)
 {
     addThreeMembers();
     openMain();
@@ -269,7 +273,7 @@ TEST_F(MemberDialogTest, CancelReturnsTheRowToItsStoredValues)
               QStringLiteral("Tóth Éva 1990-01-01"));
 }
 
-TEST_F(MemberDialogTest, AnEmptyStoredDateStaysEmptyUnlessTheUserSetsOne)
+TEST_P(MemberDialogTest, AnEmptyStoredDateStaysEmptyUnlessTheUserSetsOne)
 {
     addThreeMembers();
     openMain();
@@ -286,9 +290,9 @@ TEST_F(MemberDialogTest, AnEmptyStoredDateStaysEmptyUnlessTheUserSetsOne)
         d.okButton->click();
     });
     trigger("aSzerkeszt");
-    EXPECT_EQ(stored(QStringLiteral("SELECT coalesce(dat_szul, '-') || ' ' || dat_tag || ' ' ||"
-                                    " coalesce(dat_belep, '-') FROM ugyfel WHERE ugyfel = 2")),
-              QStringLiteral("- 2025-03-14 2024-05-06"));
+    EXPECT_TRUE(stored(QStringLiteral("SELECT dat_szul FROM ugyfel WHERE ugyfel = 2")).isNull());
+    EXPECT_EQ(stored(QStringLiteral("SELECT dat_tag FROM ugyfel WHERE ugyfel = 2")), QStringLiteral("2025-03-14"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT dat_belep FROM ugyfel WHERE ugyfel = 2")), QStringLiteral("2024-05-06"));
 }
 
 // The town from the postal code, run as the focus leaves the postal-code box.
@@ -300,11 +304,15 @@ struct TownCase {
     const char* town;
 };
 
-class TownLookupTest : public MemberDialogTest, public ::testing::WithParamInterface<TownCase> {};
+class TownLookupTest : public MemberDialogFixture,
+                       public ::testing::WithParamInterface<std::tuple<test::Backend, TownCase>> {
+protected:
+    test::Backend backend() const override { return std::get<0>(GetParam()); }
+};
 
 TEST_P(TownLookupTest, FillsOnlyADefaultOrEmptyTown)
 {
-    const TownCase& c = GetParam();
+    const TownCase& c = std::get<1>(GetParam());
     app().Beall.AlapVaros = QString::fromUtf8(c.defaultTown);
     openMain();
     inDialog([&c](Tfrm_Szerkeszt& d) {
@@ -325,7 +333,7 @@ TEST_P(TownLookupTest, FillsOnlyADefaultOrEmptyTown)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TownLookupTest,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(test::Backend::Folder, test::Backend::Server), ::testing::Values(
         TownCase{"DefaultTownReplaced", "Szeged", nullptr, {"1011"}, "Budapest"},
         TownCase{"FoundTownStays", "Szeged", nullptr, {"1011", "6900"}, "Budapest"},
         TownCase{"CorrectedWhileStillDefault", "Budapest", nullptr, {"9999", "6900"}, "Makó"},
@@ -333,12 +341,15 @@ INSTANTIATE_TEST_SUITE_P(
         TownCase{"CodeMustMatchExactly", "Szeged", nullptr, {"101"}, "Szeged"},
         TownCase{"TypedTownStays", "Szeged", "Makó", {"1011"}, "Makó"},
         TownCase{"NoDefaultEmptyTownFilled", "", nullptr, {"6720"}, "Szeged"},
-        TownCase{"NoDefaultFirstFoundStays", "", nullptr, {"6720", "1011"}, "Szeged"}),
-    [](const auto& info) { return std::string(info.param.name); });
+        TownCase{"NoDefaultFirstFoundStays", "", nullptr, {"6720", "1011"}, "Szeged"})),
+    [](const auto& info) {
+        return std::string(std::get<1>(info.param).name) +
+               (std::get<0>(info.param) == test::Backend::Folder ? "Folder" : "Server");
+    });
 
 // A store refused because another copy got there first: the message, the dialog again with
 // everything typed, and cancel leaves the list as it was.
-TEST_F(MemberDialogTest, RefusedStoreShowsTheDialogAgainAndCancelLeavesTheListAsItWas)
+TEST_P(MemberDialogTest, RefusedStoreShowsTheDialogAgainAndCancelLeavesTheListAsItWas)
 {
     addThreeMembers();
     openMain();
@@ -382,7 +393,7 @@ TEST_F(MemberDialogTest, RefusedStoreShowsTheDialogAgainAndCancelLeavesTheListAs
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ugyfel WHERE ugyfel_nev IN ('Itt Írt', 'Kiss Annamária')")).toInt(), 0);
 }
 
-TEST_F(MemberDialogTest, TwoCopiesAddingAtOnceKeepTheSecondUsersTypedMember)
+TEST_P(MemberDialogTest, TwoCopiesAddingAtOnceKeepTheSecondUsersTypedMember)
 {
     addThreeMembers();
     openMain();
@@ -410,7 +421,7 @@ TEST_F(MemberDialogTest, TwoCopiesAddingAtOnceKeepTheSecondUsersTypedMember)
     EXPECT_EQ(Tbl().fieldByName(QStringLiteral("Ugyfel_nev")).asString(), QStringLiteral("Második Gépről"));
 }
 
-TEST_F(MemberDialogTest, TakesTheFontSizeAndItsStoredPlace)
+TEST_P(MemberDialogTest, TakesTheFontSizeAndItsStoredPlace)
 {
     app().Beall.Betumeret = 10;
     addThreeMembers();
@@ -439,7 +450,7 @@ namespace {
 
 // A leaving date typed only in part, or naming no real day, cannot be stored; "OK" must not
 // close as if it had been, keeping the earlier date behind the user's back.
-TEST_F(MemberDialogTest, ALeavingDateTheBoxCannotTakeKeepsTheDialogOpen)
+TEST_P(MemberDialogTest, ALeavingDateTheBoxCannotTakeKeepsTheDialogOpen)
 {
     addThreeMembers();
     db.exec(QStringLiteral("UPDATE ugyfel SET Dat_kilep = '2020-01-01' WHERE Ugyfel = 1"));
@@ -470,7 +481,7 @@ TEST_F(MemberDialogTest, ALeavingDateTheBoxCannotTakeKeepsTheDialogOpen)
 
 // After F2 and OK the list stays on the edited member, so the next command acts on it; a
 // number the field cannot hold keeps the dialog open on its page.
-TEST_F(MemberDialogTest, EditKeepsTheListOnTheMemberAndRefusesANumberTooLarge)
+TEST_P(MemberDialogTest, EditKeepsTheListOnTheMemberAndRefusesANumberTooLarge)
 {
     addThreeMembers();
     Tfrm_Main& main = showMain();
@@ -494,5 +505,7 @@ TEST_F(MemberDialogTest, EditKeepsTheListOnTheMemberAndRefusesANumberTooLarge)
     EXPECT_EQ(Tbl().fieldByName(QStringLiteral("Ugyfel")).asInteger(), 3);
     EXPECT_EQ(stored(QStringLiteral("SELECT Sorszam FROM ugyfel WHERE Ugyfel = 3")).toInt(), 33);
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(MemberDialogTest);
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The main window on a small club made here, with the member commands installed: the
-// fixture of the member dialog, search and filter tests.
+// fixture of the member dialog, search and filter tests; the club is in a folder, or
+// (OnBothBackends) also in a fresh database on the test server.
 #include "base/appcontext.h"
 #include "support/appfixture.h"
 #include "ui/messageboxes.h"
@@ -9,6 +10,7 @@
 #include "members/mainwindow.h"
 #include "members/membercommands.h"
 #include "support/modal.h"
+#include "support/serverdb.h"
 #include "support/testutil.h"
 
 #include <QAction>
@@ -34,7 +36,9 @@ protected:
     {
         AppFixture::SetUp();
         MessageBoxSeam::install();
-        folder = dir.filePath(QStringLiteral("klub"));
+        folder = DatabaseLocation(backend(), dir.filePath(QStringLiteral("klub")), server);
+        if (folder.isEmpty())
+            GTEST_SKIP() << ServerDatabase::kSkipMessage;
         Database::createStore(folder);
         db.open(Database::connectionParams(folder));
         db.exec(QStringLiteral(
@@ -75,7 +79,10 @@ protected:
     static void activate(QWidget& w) { test::activate(w); }
     QVariant stored(const QString& sql) { return db.scalar(sql); }
 
-    QString folder;
+    virtual Backend backend() const { return Backend::Folder; }
+
+    std::unique_ptr<ServerDatabase> server;
+    QString folder;  // or the server database's URI
     Database db;
     std::unique_ptr<Tfrm_Main> window;
 };

@@ -17,11 +17,13 @@ using zv::test::shownErrors;
 
 namespace {
 
-class SearchTest : public test::MemberFixture {
+class SearchTest : public test::OnBothBackends<test::MemberFixture> {
 protected:
     void SetUp() override
     {
         MemberFixture::SetUp();
+        if (IsSkipped())
+            return;
         // "kert" is in a name, a street, a town, a section name (3) and a mother's name;
         // "1" only in phone numbers and a postal code; member 6 has none of the ten fields.
         db.exec(QStringLiteral(
@@ -54,7 +56,7 @@ protected:
     QString currentName() const { return Tbl().fieldByName(QStringLiteral("Ugyfel_nev")).asString(); }
 };
 
-TEST_F(SearchTest, FindsTheTextInAnyOfTheTenFieldsInAnyLetterCase)
+TEST_P(SearchTest, FindsTheTextInAnyOfTheTenFieldsInAnyLetterCase)
 {
     Tfrm_Keres f(db);
     const struct {
@@ -78,7 +80,7 @@ TEST_F(SearchTest, FindsTheTextInAnyOfTheTenFieldsInAnyLetterCase)
     EXPECT_TRUE(shownErrors().isEmpty());
 }
 
-TEST_F(SearchTest, NoHitsSaysSoAndStaysOnTheFirstPage)
+TEST_P(SearchTest, NoHitsSaysSoAndStaysOnTheFirstPage)
 {
     Tfrm_Keres f(db);
     EXPECT_FALSE(f.foundButton->isEnabled());
@@ -107,7 +109,7 @@ TEST_F(SearchTest, NoHitsSaysSoAndStaysOnTheFirstPage)
     EXPECT_TRUE(f.chosenKey().isNull());
 }
 
-TEST_F(SearchTest, ChosenHitBecomesTheCurrentMember)
+TEST_P(SearchTest, ChosenHitBecomesTheCurrentMember)
 {
     Tfrm_Main& main = showMain();
     ASSERT_TRUE(currentName().isEmpty()) << "member 6, without a name, comes first";
@@ -145,7 +147,7 @@ TEST_F(SearchTest, ChosenHitBecomesTheCurrentMember)
     EXPECT_TRUE(shownErrors().isEmpty());
 }
 
-TEST_F(SearchTest, HitOutsideTheFilterLeavesTheListInPlace)
+TEST_P(SearchTest, HitOutsideTheFilterLeavesTheListInPlace)
 {
     openMain();
     Tbl().setFilter(QStringLiteral("(aktiv='I')"));
@@ -160,7 +162,7 @@ TEST_F(SearchTest, HitOutsideTheFilterLeavesTheListInPlace)
     EXPECT_TRUE(MessageBoxSeam::shown().isEmpty());
 }
 
-TEST_F(SearchTest, LayoutAndPlaceAtTheMainWindowsLowerRight)
+TEST_P(SearchTest, LayoutAndPlaceAtTheMainWindowsLowerRight)
 {
     Tfrm_Main& main = showMain();
     main.setGeometry(100, 50, 849, 736);
@@ -179,5 +181,7 @@ TEST_F(SearchTest, LayoutAndPlaceAtTheMainWindowsLowerRight)
     EXPECT_EQ(f.searchBox->maxLength(), 75);
     f.reject();
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(SearchTest);
 
 } // namespace

@@ -35,7 +35,7 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
-class DocumentsTest : public test::NoteTest {
+class DocumentsTest : public test::OnBothBackends<test::NoteTest> {
 protected:
     // The documents window of member 2, open and active.
     Tfrm_Megj& openWindow()
@@ -75,7 +75,7 @@ TEST(DocumentShortName, IsTheNameAfterTheLastFolderOfEitherKind)
         EXPECT_EQ(DocumentShortName(QString::fromUtf8(path)), QString::fromUtf8(name)) << path;
 }
 
-TEST_F(DocumentsTest, WindowPartsActionsAndOnlyThisMembersEntries)
+TEST_P(DocumentsTest, WindowPartsActionsAndOnlyThisMembersEntries)
 {
     addDocument(2, QStringLiteral("/a/b/kozos.pdf"), QStringLiteral("kozos.pdf"), QDate(2025, 1, 2));
     addDocument(1, QStringLiteral("/a/b/kozos.pdf"), QStringLiteral("kozos.pdf"), QDate(2025, 1, 3));
@@ -109,7 +109,7 @@ TEST_F(DocumentsTest, WindowPartsActionsAndOnlyThisMembersEntries)
 }
 
 // "Nyomtat" shows the list of documents as a grid print preview.
-TEST_F(DocumentsTest, PrintPreviewsTheList)
+TEST_P(DocumentsTest, PrintPreviewsTheList)
 {
     Tfrm_Megj& w = openWindow();
     QString caption;
@@ -121,7 +121,7 @@ TEST_F(DocumentsTest, PrintPreviewsTheList)
     EXPECT_EQ(caption, w.windowTitle());
 }
 
-TEST_F(DocumentsTest, AttachingStoresThePathItsShortNameAndTodayAndLeavesTheFileWhereItIs)
+TEST_P(DocumentsTest, AttachingStoresThePathItsShortNameAndTodayAndLeavesTheFileWhereItIs)
 {
     Tfrm_Megj& w = openWindow();
     const QString file = makeFile(QStringLiteral("levél.doc"));
@@ -151,7 +151,7 @@ TEST_F(DocumentsTest, AttachingStoresThePathItsShortNameAndTodayAndLeavesTheFile
     EXPECT_TRUE(MessageBoxSeam::shown().isEmpty());
 }
 
-TEST_F(DocumentsTest, AFileAlreadyAttachedToTheMemberOrAPathTooLongIsRefusedWithAMessage)
+TEST_P(DocumentsTest, AFileAlreadyAttachedToTheMemberOrAPathTooLongIsRefusedWithAMessage)
 {
     const QString file = makeFile(QStringLiteral("igazolas.pdf"));
     addDocument(1, file, QStringLiteral("igazolas.pdf")); // another member may have it too
@@ -187,7 +187,7 @@ TEST_F(DocumentsTest, AFileAlreadyAttachedToTheMemberOrAPathTooLongIsRefusedWith
     EXPECT_EQ(w.table().state(), DataSet::State::Browse);
 }
 
-TEST_F(DocumentsTest, OpeningHandsTheFileToTheDesktopAndSaysSoWhenItIsGone)
+TEST_P(DocumentsTest, OpeningHandsTheFileToTheDesktopAndSaysSoWhenItIsGone)
 {
     const QString file = makeFile(QStringLiteral("beiratkozás.sh"), "#!/bin/sh\ntouch futott\n");
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -216,7 +216,7 @@ TEST_F(DocumentsTest, OpeningHandsTheFileToTheDesktopAndSaysSoWhenItIsGone)
     EXPECT_EQ(desktop.opened.size(), 2);
 }
 
-TEST_F(DocumentsTest, RemovingAsksAndLeavesTheFileOnDiskAndAnEmptyListDoesNothing)
+TEST_P(DocumentsTest, RemovingAsksAndLeavesTheFileOnDiskAndAnEmptyListDoesNothing)
 {
     Tfrm_Megj& w = openWindow();
     w.aTorol->trigger();
@@ -238,6 +238,8 @@ TEST_F(DocumentsTest, RemovingAsksAndLeavesTheFileOnDiskAndAnEmptyListDoesNothin
     EXPECT_EQ(w.statusPanels[1]->text(), QString());
     EXPECT_EQ(readFile(file), QByteArray("tartalom"));
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(DocumentsTest);
 
 } // namespace
 

@@ -26,7 +26,7 @@ using zv::test::shownErrors;
 
 namespace {
 
-class NotesTest : public test::NoteTest {
+class NotesTest : public test::OnBothBackends<test::NoteTest> {
 protected:
     // The notes window of member 2, open and active.
     Tfrm_Megjegyzes& openWindow()
@@ -62,7 +62,7 @@ protected:
     std::unique_ptr<Tfrm_Megjegyzes> window;
 };
 
-TEST_F(NotesTest, ListsOnlyTheMembersNotesNewestFirstWithTheTextOfTheCurrentOne)
+TEST_P(NotesTest, ListsOnlyTheMembersNotesNewestFirstWithTheTextOfTheCurrentOne)
 {
     addNote(2, QDate(2024, 1, 5), QStringLiteral("régi"), QStringLiteral("első szöveg"));
     addNote(2, QDate(2025, 2, 1), QStringLiteral("friss"), QStringLiteral("második\nsor"));
@@ -92,7 +92,7 @@ TEST_F(NotesTest, ListsOnlyTheMembersNotesNewestFirstWithTheTextOfTheCurrentOne)
     EXPECT_NEAR(w1, 3 * w0, 3);
 }
 
-TEST_F(NotesTest, ActionsCaptionsAndShortcuts)
+TEST_P(NotesTest, ActionsCaptionsAndShortcuts)
 {
     Tfrm_Megjegyzes& w = openWindow();
     expectActions({
@@ -108,7 +108,7 @@ TEST_F(NotesTest, ActionsCaptionsAndShortcuts)
 }
 
 // "Nyomtat" prints the member's notes through the output dialog.
-TEST_F(NotesTest, PrintOffersTheNotesReport)
+TEST_P(NotesTest, PrintOffersTheNotesReport)
 {
     Tfrm_Megjegyzes& w = openWindow();
     bool asked = false;
@@ -120,7 +120,7 @@ TEST_F(NotesTest, PrintOffersTheNotesReport)
     EXPECT_TRUE(asked);
 }
 
-TEST_F(NotesTest, ANewNoteIsDatedTodayAndBezarLeavesNothing)
+TEST_P(NotesTest, ANewNoteIsDatedTodayAndBezarLeavesNothing)
 {
     Tfrm_Megjegyzes& w = openWindow();
     inEditor([](Tfrm_Megjegyzes_Szerkeszt& d) {
@@ -156,7 +156,7 @@ TEST_F(NotesTest, ANewNoteIsDatedTodayAndBezarLeavesNothing)
     EXPECT_TRUE(MessageBoxSeam::shown().isEmpty());
 }
 
-TEST_F(NotesTest, EditStoresThePickerAndTheBoxesAndADoubleClickEditsToo)
+TEST_P(NotesTest, EditStoresThePickerAndTheBoxesAndADoubleClickEditsToo)
 {
     addNote(2, QDate(2024, 6, 1), QStringLiteral("régi cím"), QStringLiteral("régi szöveg"));
     Tfrm_Megjegyzes& w = openWindow();
@@ -183,7 +183,7 @@ TEST_F(NotesTest, EditStoresThePickerAndTheBoxesAndADoubleClickEditsToo)
     EXPECT_EQ(w.table().fieldByName(QStringLiteral("rovid")).asString(), QStringLiteral("új cím"));
 }
 
-TEST_F(NotesTest, ANoteWithoutADateKeepsItEmptyUnlessTheUserSetsOne)
+TEST_P(NotesTest, ANoteWithoutADateKeepsItEmptyUnlessTheUserSetsOne)
 {
     addNote(2, QVariant(), QStringLiteral("dátum nélkül"));
     Tfrm_Megjegyzes& w = openWindow();
@@ -203,7 +203,7 @@ TEST_F(NotesTest, ANoteWithoutADateKeepsItEmptyUnlessTheUserSetsOne)
     EXPECT_EQ(value(QStringLiteral("SELECT datum FROM ugyf_megj")), QVariant(QStringLiteral("2025-03-14")));
 }
 
-TEST_F(NotesTest, EditAndDeleteOnAnEmptyListDoNothing)
+TEST_P(NotesTest, EditAndDeleteOnAnEmptyListDoNothing)
 {
     addNote(1, QDate(2025, 1, 1), QStringLiteral("másik tagé"));
     Tfrm_Megjegyzes& w = openWindow();
@@ -214,7 +214,7 @@ TEST_F(NotesTest, EditAndDeleteOnAnEmptyListDoNothing)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyf_megj")), 1);
 }
 
-TEST_F(NotesTest, DeleteAsksFirst)
+TEST_P(NotesTest, DeleteAsksFirst)
 {
     addNote(2, QDate(2025, 1, 1), QStringLiteral("marad"));
     addNote(2, QDate(2025, 2, 1), QStringLiteral("törlendő"));
@@ -233,7 +233,7 @@ TEST_F(NotesTest, DeleteAsksFirst)
 
 // The dialog's keys: Enter moves on except in the text box, Ctrl+Enter accepts from anywhere, the
 // focused box is sky blue, and the text box's own menu edits its text.
-TEST_F(NotesTest, EditorKeysFocusColourAndTextMenu)
+TEST_P(NotesTest, EditorKeysFocusColourAndTextMenu)
 {
     Tfrm_Megjegyzes& w = openWindow();
     inEditor([](Tfrm_Megjegyzes_Szerkeszt& d) {
@@ -276,7 +276,7 @@ TEST_F(NotesTest, EditorKeysFocusColourAndTextMenu)
 
 // Another copy deletes the note while it is being edited: the store refuses it, the dialog stays
 // with everything typed, and closing it shows the list as it is now.
-TEST_F(NotesTest, ANoteDeletedByAnotherCopyIsRefusedAndTheTypedTextStays)
+TEST_P(NotesTest, ANoteDeletedByAnotherCopyIsRefusedAndTheTypedTextStays)
 {
     const int key = addNote(2, QDate(2025, 1, 1), QStringLiteral("közös"));
     Tfrm_Megjegyzes& w = openWindow();
@@ -311,7 +311,7 @@ TEST_F(NotesTest, ANoteDeletedByAnotherCopyIsRefusedAndTheTypedTextStays)
     }
 }
 
-TEST_F(NotesTest, ANoteAddedAloneIsListedInTheWindowNextTime)
+TEST_P(NotesTest, ANoteAddedAloneIsListedInTheWindowNextTime)
 {
     inEditor([](Tfrm_Megjegyzes_Szerkeszt& d) {
         EXPECT_TRUE(d.header->text().contains(QStringLiteral("Tóth Éva")));
@@ -334,5 +334,7 @@ TEST_F(NotesTest, ANoteAddedAloneIsListedInTheWindowNextTime)
     });
     ShowMemberNotes(db, 3, QStringLiteral("Tóth Éva"));
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(NotesTest);
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // A fresh database with three members, the message boxes and file dialogs scripted, today fixed
-// at 14 March 2025.
+// at 14 March 2025. The database is in a folder, or (OnBothBackends) also on the test server.
 #include "base/appcontext.h"
 #include "store/database.h"
 #include "store/table.h"
@@ -8,6 +8,7 @@
 #include "ui/messageboxes.h"
 #include "support/appfixture.h"
 #include "support/modal.h"
+#include "support/serverdb.h"
 #include "support/testutil.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -39,7 +41,9 @@ protected:
         MessageBoxSeam::install();
         FileDialogSeam::install();
         app().fixedToday = QDate(2025, 3, 14);
-        folder = QDir(dir.path()).filePath(QStringLiteral("klub"));
+        folder = DatabaseLocation(backend(), QDir(dir.path()).filePath(QStringLiteral("klub")), server);
+        if (folder.isEmpty())
+            GTEST_SKIP() << ServerDatabase::kSkipMessage;
         Database::createStore(folder);
         db.open(Database::connectionParams(folder));
         db.exec(QStringLiteral("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam) VALUES "
@@ -108,7 +112,10 @@ protected:
         return asked;
     }
 
-    QString folder;
+    virtual Backend backend() const { return Backend::Folder; }
+
+    std::unique_ptr<ServerDatabase> server;
+    QString folder;  // or the server database's URI
     Database db;
 };
 

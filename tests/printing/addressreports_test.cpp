@@ -42,11 +42,13 @@ TEST(LabelSheet, LayoutsThatCannotBeLaidOutAreRefused)
         EXPECT_FALSE(test::errorOf([&] { LabelSheetReport(l); }).isEmpty()) << l.columns << " " << l.labelHeight;
 }
 
-class AddressReportTest : public test::PrintingTest {
+class AddressReportTest : public test::OnBothBackends<test::PrintingTest> {
 protected:
     void SetUp() override
     {
         PrintingTest::SetUp();
+        if (IsSkipped())
+            return;
         QStringList rows;
         for (int i = 1; i <= 25; ++i)
             rows << QStringLiteral("(%1, 'Tag %2', '6720', 'Szeged', 'Fő u. %1.')").arg(i).arg(i, 2, 10, QLatin1Char('0'));
@@ -66,7 +68,7 @@ protected:
     std::unique_ptr<Query> q;
 };
 
-TEST_F(AddressReportTest, LabelsFillColumnByColumnEightPerColumnOfThirtySevenMillimetres)
+TEST_P(AddressReportTest, LabelsFillColumnByColumnEightPerColumnOfThirtySevenMillimetres)
 {
     const std::vector<Page> pages = LayOut(LabelSheetReport({3, 37, 0, 0}), q.get());
     ASSERT_EQ(pages.size(), 2u);
@@ -82,7 +84,7 @@ TEST_F(AddressReportTest, LabelsFillColumnByColumnEightPerColumnOfThirtySevenMil
     EXPECT_EQ(last->box.topLeft(), QPointF(2.65, 1.32));
 }
 
-TEST_F(AddressReportTest, EnvelopeHasTheSenderAndTheCentredAddress)
+TEST_P(AddressReportTest, EnvelopeHasTheSenderAndTheCentredAddress)
 {
     const ReportDefinition def = EnvelopeReport(db);
     EXPECT_EQ(def.paper, QSizeF(160, 113));
@@ -105,5 +107,7 @@ TEST_F(AddressReportTest, EnvelopeHasTheSenderAndTheCentredAddress)
     EXPECT_NEAR(FindText(p, QStringLiteral("Fő u. 2."))->box.top(), 10 + 68.8, 0.001);
     EXPECT_NEAR(FindText(p, QStringLiteral("6720"))->box.top(), 10 + 79.4, 0.001);
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(AddressReportTest);
 
 } // namespace zv

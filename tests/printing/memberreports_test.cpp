@@ -17,11 +17,13 @@ using test::FindText;
 using test::LayOut;
 using test::Texts;
 
-class MemberReportTest : public test::PrintingTest {
+class MemberReportTest : public test::OnBothBackends<test::PrintingTest> {
 protected:
     void SetUp() override
     {
         PrintingTest::SetUp();
+        if (IsSkipped())
+            return;
         db.exec(QStringLiteral(
             "INSERT INTO tulajdonos (tulajdonos, irsz, varos, cim, telefon) VALUES "
             "  ('Kék Tó Sportegyesület', '6720', 'Szeged', 'Tisza Lajos krt. 12.', '62/123-456');"
@@ -54,7 +56,7 @@ protected:
     std::unique_ptr<Table> types, sections, members;
 };
 
-TEST_F(MemberReportTest, MemberListShowsTheFilteredSectionByKeyAndNoLineWithoutSection)
+TEST_P(MemberReportTest, MemberListShowsTheFilteredSectionByKeyAndNoLineWithoutSection)
 {
     // No section in the filter: only "névsorban" under the title, whatever row is current.
     members->locate(QStringLiteral("Ugyfel"), 1);
@@ -84,7 +86,7 @@ TEST_F(MemberReportTest, MemberListShowsTheFilteredSectionByKeyAndNoLineWithoutS
     EXPECT_NEAR(number->box.top(), 10 + 30.1 + 6.6, 0.001);
 }
 
-TEST_F(MemberReportTest, EmptyMemberListPrintsHeaderHeadingsAndFooter)
+TEST_P(MemberReportTest, EmptyMemberListPrintsHeaderHeadingsAndFooter)
 {
     members->setFilter(QStringLiteral("Szakosztaly=99"));
     members->setFiltered(true);
@@ -96,7 +98,7 @@ TEST_F(MemberReportTest, EmptyMemberListPrintsHeaderHeadingsAndFooter)
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
 }
 
-TEST_F(MemberReportTest, MemberListPdfReadsBackWithTitlesFooterAndNamesInHungarianOrder)
+TEST_P(MemberReportTest, MemberListPdfReadsBackWithTitlesFooterAndNamesInHungarianOrder)
 {
     const QString pdf = dir.filePath(QStringLiteral("tagok.pdf"));
     WritePdf(MemberListReport(db, -1), members.get(), pdf);
@@ -116,7 +118,7 @@ TEST_F(MemberReportTest, MemberListPdfReadsBackWithTitlesFooterAndNamesInHungari
     EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("tagok-1.png"))).isNull());
 }
 
-TEST_F(MemberReportTest, DataSheetStretchedByALongRemarkIsFollowedByTheNextSheet)
+TEST_P(MemberReportTest, DataSheetStretchedByALongRemarkIsFollowedByTheNextSheet)
 {
     QStringList lines;
     for (int i = 1; i <= 12; ++i)
@@ -140,7 +142,7 @@ TEST_F(MemberReportTest, DataSheetStretchedByALongRemarkIsFollowedByTheNextSheet
     EXPECT_TRUE(FindText(p, QStringLiteral("qrUgyfel_reszl")));
 }
 
-TEST_F(MemberReportTest, NotesReportPrintsTheNotesOwnColumnsNewestFirst)
+TEST_P(MemberReportTest, NotesReportPrintsTheNotesOwnColumnsNewestFirst)
 {
     db.exec(QStringLiteral(
         "INSERT INTO ugyf_megj (ugyf_megj, ugyfel, datum, rovid, megjegyzes) VALUES"
@@ -168,5 +170,7 @@ TEST_F(MemberReportTest, NotesReportPrintsTheNotesOwnColumnsNewestFirst)
     EXPECT_FALSE(FindText(none[0], QStringLiteral("Ábel Anna")));
     EXPECT_TRUE(FindText(none[0], QStringLiteral("qrMegjegyzes")));
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(MemberReportTest);
 
 } // namespace zv

@@ -13,11 +13,13 @@ using test::FindText;
 using test::LayOut;
 using test::Texts;
 
-class PaymentReportTest : public test::PrintingTest {
+class PaymentReportTest : public test::OnBothBackends<test::PrintingTest> {
 protected:
     void SetUp() override
     {
         PrintingTest::SetUp();
+        if (IsSkipped())
+            return;
         db.exec(QStringLiteral(
             "INSERT INTO tulajdonos (tulajdonos) VALUES ('Kék Tó SE');"
             "INSERT INTO szakosztaly (Szakosztaly, Szakosztaly_nev) VALUES (1, 'Úszás'), (2, 'Atlétika'), (3, 'Úszás');"
@@ -65,7 +67,7 @@ protected:
     const QDate d2{2024, 5, 10};
 };
 
-TEST_F(PaymentReportTest, PaymentsBySectionTotalAndKeepSameNamedMembersAndSectionsApart)
+TEST_P(PaymentReportTest, PaymentsBySectionTotalAndKeepSameNamedMembersAndSectionsApart)
 {
     item(1, 1, "202404", 5000, "I", "2024-04-10");
     item(2, 1, "202404", 2500, "I", "2024-05-10");  // the last day of the period counts
@@ -99,7 +101,7 @@ TEST_F(PaymentReportTest, PaymentsBySectionTotalAndKeepSameNamedMembersAndSectio
     EXPECT_EQ(q->recordCount(), 1);
 }
 
-TEST_F(PaymentReportTest, EmptyPeriodPrintsHeaderAndFooterOnly)
+TEST_P(PaymentReportTest, EmptyPeriodPrintsHeaderAndFooterOnly)
 {
     const std::vector<Page> pages = LayOut(PaymentsReport(db, false, d1, d2), &rows(PaymentsSql(), {}, d1, d2));
     ASSERT_EQ(pages.size(), 1u);
@@ -108,7 +110,7 @@ TEST_F(PaymentReportTest, EmptyPeriodPrintsHeaderAndFooterOnly)
     EXPECT_FALSE(FindText(pages[0], QStringLiteral("mindösszesen")));
 }
 
-TEST_F(PaymentReportTest, PaymentsByFeeKindGroupByKindWithoutGrandTotal)
+TEST_P(PaymentReportTest, PaymentsByFeeKindGroupByKindWithoutGrandTotal)
 {
     item(1, 1, "202404", 5000, "I", "2024-04-10");
     item(2, 2, "202404", 2500.5, "I", "2024-04-11");
@@ -121,7 +123,7 @@ TEST_F(PaymentReportTest, PaymentsByFeeKindGroupByKindWithoutGrandTotal)
     EXPECT_EQ(rows(PaymentsByTitleSql(), PaymentsByTitleFilter(2), d1, d2).recordCount(), 1);
 }
 
-TEST_F(PaymentReportTest, MemberSheetWithFeesInItsModes)
+TEST_P(PaymentReportTest, MemberSheetWithFeesInItsModes)
 {
     item(2, 1, "202404", 5000, "I", "2024-04-10");
     item(2, 2, "202405", 2500, "N");
@@ -151,7 +153,7 @@ TEST_F(PaymentReportTest, MemberSheetWithFeesInItsModes)
     EXPECT_TRUE(FindText(empty, QStringLiteral("0")));
 }
 
-TEST_F(PaymentReportTest, ArrearsBySectionAndMemberKeepsSameNamesApartAndSumsEveryLevel)
+TEST_P(PaymentReportTest, ArrearsBySectionAndMemberKeepsSameNamesApartAndSumsEveryLevel)
 {
     item(1, 1, "202404", 5000, "N");
     item(1, 2, "202712", 2500, "N");  // due in the future: listed once generated
@@ -177,5 +179,7 @@ TEST(PaymentReports, PeriodTextAndFilters)
     EXPECT_EQ(MemberSheetFeesFilter(5, QStringLiteral("N")), QStringLiteral("(ugyfel=5) and (ffizetve='N')"));
     EXPECT_EQ(MemberSheetFeesFilter(5, QStringLiteral("X")), QStringLiteral("(ugyfel=5)"));
 }
+
+INSTANTIATE_ON_BOTH_BACKENDS(PaymentReportTest);
 
 } // namespace zv

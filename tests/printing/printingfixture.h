@@ -1,7 +1,11 @@
 #pragma once
-// A fresh register in a temporary folder for the report tests.
+// A fresh register for the report tests: in a temporary folder, or (OnBothBackends) also in a
+// fresh database on the test server.
 #include "store/database.h"
 #include "support/appfixture.h"
+#include "support/serverdb.h"
+
+#include <memory>
 
 namespace zv::test {
 
@@ -10,7 +14,9 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        const QString folder = dir.filePath(QStringLiteral("db"));
+        const QString folder = DatabaseLocation(backend(), dir.filePath(QStringLiteral("db")), server);
+        if (folder.isEmpty())
+            GTEST_SKIP() << ServerDatabase::kSkipMessage;
         Database::createStore(folder);
         db.open(Database::connectionParams(folder));
     }
@@ -23,6 +29,9 @@ protected:
     // Data sets of the test are gone before the connection closes.
     virtual void closeDataSets() {}
 
+    virtual Backend backend() const { return Backend::Folder; }
+
+    std::unique_ptr<ServerDatabase> server;
     Database db;
 };
 

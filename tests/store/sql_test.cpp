@@ -71,6 +71,22 @@ TEST_P(SqlTest, QueriesBindParametersAndTypeTheirFields)
     EXPECT_EQ(notes.fieldByName("csoport").type(), FieldType::Integer);
 }
 
+// A logical column keeps its kind through a query (the SQL window, the newsletter table), as
+// through its table.
+TEST_P(SqlTest, ALogicalColumnReadThroughAQueryIsLogical)
+{
+    sql("INSERT INTO emil (emil, kuldve) VALUES ('a@x.hu', 1), ('b@x.hu', 0)");
+    Query q(db);
+    q.setSql("SELECT emil, kuldve, kuldve + 0 AS szam FROM emil ORDER BY emil");
+    q.open();
+    EXPECT_EQ(q.fieldByName("kuldve").type(), FieldType::Logical);
+    EXPECT_EQ(q.fieldByName("szam").type(), FieldType::Integer) << "a computed column stays a number";
+    q.first();
+    EXPECT_TRUE(q.fieldByName("kuldve").asBoolean());
+    q.next();
+    EXPECT_FALSE(q.fieldByName("kuldve").asBoolean());
+}
+
 TEST_F(StoreTest, SqlErrorsCarrySqlitesOwnMessage)
 {
     Query q(db);

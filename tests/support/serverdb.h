@@ -1,6 +1,8 @@
 #pragma once
 // A fresh database on the test server (ZV_TEST_PG_URI, set by scripts/pg-test-cluster) for one
 // test, dropped when the test ends; and the back ends a test runs on.
+#include "store/database.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QString>
@@ -59,9 +61,13 @@ public:
     const QString& name() const { return m_name; }
 
     // Runs SQL on the server's maintenance database; false (with a test failure) when it fails.
-    static bool admin(const QString& sql)
+    static bool admin(const QString& sql) { return run(adminUri(), sql); }
+
+    // Runs SQL as it is (in the server's own language) on a database of the server; false (with
+    // a test failure) when it fails.
+    static bool run(const QString& uri, const QString& sql)
     {
-        PGconn* conn = PQconnectdb(adminUri().toUtf8().constData());
+        PGconn* conn = PQconnectdb(uri.toUtf8().constData());
         bool ok = PQstatus(conn) == CONNECTION_OK;
         if (ok) {
             PGresult* r = PQexec(conn, sql.toUtf8().constData());
@@ -88,6 +94,23 @@ inline QString DatabaseLocation(Backend backend, const QString& folder, std::uni
         return {};
     server = std::make_unique<ServerDatabase>();
     return server->uri();
+}
+
+// Makes the store refuse a new row of `table` for which `condition` (said of NEW) holds, with
+// `message`, as a changed table may: a trigger in the back end's own language.
+inline void RefuseInserts(Database& db, const QString& table, const QString& condition, const QString& message)
+{
+    const QString name = QStringLiteral("elutasit_") + table;
+    if (!db.isServer()) {
+        db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN %3 BEGIN SELECT RAISE(ABORT, '%4'); END")
+                    .arg(name, table, condition, message));
+        return;
+    }
+    ServerDatabase::run(db.folder(),
+                        QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                       "IF %3 THEN RAISE EXCEPTION '%4'; END IF; RETURN NEW; END $$; "
+                                       "CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
+                            .arg(name, table, condition, message));
 }
 
 } // namespace zv::test
