@@ -3,7 +3,9 @@
 #include "dialoglayout.h"
 
 #include "base/appcontext.h"
+#include "base/paths.h"
 #include "base/version.h"
+#include "ui/messageboxes.h"
 #include "ui/windowparts.h"
 
 #include <QDir>
@@ -125,10 +127,27 @@ QString DeliveredFile(const QString& relative)
 {
     const QDir program(app().ProgramFolder);
     const QString beside = program.filePath(relative);
-    if (QFileInfo::exists(beside))
-        return beside;
-    const QString installed = program.filePath(QStringLiteral("../share/zelvanor/") + relative);
-    return QFileInfo::exists(installed) ? QDir::cleanPath(installed) : beside;
+    // installed, and started from the build tree (build/src/zelvanor beside build/Help)
+    for (const QString& place : {beside, program.filePath(QStringLiteral("../share/zelvanor/") + relative),
+                                 program.filePath(QStringLiteral("../") + relative)}) {
+        if (QFileInfo::exists(place))
+            return QDir::cleanPath(place);
+    }
+    return beside;
+}
+
+void OpenDeliveredFile(const QString& relative, const QString& what)
+{
+    const QString path = DeliveredFile(relative);
+    if (!QFileInfo::exists(path)) {
+        ShowError(QStringLiteral("%1 nem található: %2\nTelepítse újra a programot, vagy építse újra a "
+                                 "forrásból.")
+                      .arg(what, QDir::toNativeSeparators(path)));
+        return;
+    }
+    if (!StartDocument(path))
+        ShowError(QStringLiteral("%1 nem nyitható meg: %2\nNincs hozzá megjelenítő program beállítva.")
+                      .arg(what, QDir::toNativeSeparators(path)));
 }
 
 QString MakerMailAddress()

@@ -26,9 +26,13 @@ public:
 void ShowReadme();
 void ShowAbout();
 
-// A file delivered with the program: beside it (ProgramFolder) or, installed, in the shared
-// data folder next to its bin folder. The place beside the program when neither exists.
+// A file delivered with the program: beside it (ProgramFolder), installed in the shared data
+// folder next to its bin folder, or in the build tree the program was built into. The place
+// beside the program when none of them holds it.
 QString DeliveredFile(const QString& relative);
+// Opens a delivered file; a missing one, or one nothing can show, is told in a message naming
+// `what` ("A súgó").
+void OpenDeliveredFile(const QString& relative, const QString& what);
 
 inline constexpr const char* kMakerMail = "info@vorleck.hu";
 inline constexpr const char* kMakerSite = "https://www.vorleck.hu";

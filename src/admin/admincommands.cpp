@@ -53,8 +53,10 @@ void InstallAdminCommands(CommandHost& host)
         ApplyAdminRights(host);
     });
 
-    host.enableAction(QStringLiteral("aSugo"), [] { StartDocument(DeliveredFile(QStringLiteral("Help/index.htm"))); });
-    host.enableAction(QStringLiteral("aDoksi"), [] { StartDocument(DeliveredFile(QStringLiteral("Doc/Zelvanor.pdf"))); });
+    host.enableAction(QStringLiteral("aSugo"), [] { OpenDeliveredFile(QStringLiteral("Help/index.htm"), QStringLiteral("A súgó")); });
+    host.enableAction(QStringLiteral("aDoksi"), [] {
+        OpenDeliveredFile(QStringLiteral("Doc/Zelvanor.pdf"), QStringLiteral("A program dokumentációja"));
+    });
     host.enableAction(QStringLiteral("aFontos"), [] { ShowReadme(); });
     host.enableAction(QStringLiteral("aLevel"), [] { StartDocument(MakerMailAddress()); });
     host.enableAction(QStringLiteral("aHonlap"), [] { StartDocument(QLatin1String(kMakerSite)); });

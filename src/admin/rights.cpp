@@ -40,12 +40,4 @@ void RequireAdministrator(Database& db)
         throw Error(refusal);
 }
 
-int AdministratorsWithPassword(Database& db, const QString& except)
-{
-    return db.scalar(QStringLiteral("SELECT count(*) FROM felhasznalo WHERE rendszergazda = 'I' "
-                                    "AND jelszo IS NOT NULL AND jelszo <> '' AND felhasznalo IS NOT :kod"),
-                     {{QStringLiteral("kod"), except.isEmpty() ? QVariant() : QVariant(except)}})
-        .toInt();
-}
-
 } // namespace zv

@@ -16,8 +16,4 @@ QString MasterDataRefusal(Database& db);
 // Raises zv::Error with the reason when the administration is refused.
 void RequireAdministrator(Database& db);
 
-// Administrators other than `except` (a user code; empty: none left out) whose stored password
-// can be typed; the login needs at least one.
-int AdministratorsWithPassword(Database& db, const QString& except = QString());
-
 } // namespace zv

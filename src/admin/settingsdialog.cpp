@@ -3,6 +3,7 @@
 #include "dialoglayout.h"
 #include "login.h"
 #include "rights.h"
+#include "store/passwords.h"
 
 #include "base/appcontext.h"
 #include "base/error.h"

@@ -8,6 +8,7 @@
 #include "base/codepage.h"
 #include "base/error.h"
 #include "store/database.h"
+#include "store/passwords.h"
 #include "store/cursorquery.h"
 #include "store/sqlsplit.h"
 #include "ui/datagrid.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -39,17 +41,32 @@ namespace {
 const QString kSqlError = QStringLiteral("SQL hiba:\r\n");
 constexpr int kResultColumnWidth = 64;
 
+// The statement's first word, upper-cased.
+QString leadingWord(const QString& statement)
+{
+    const QString text = SkipLeadingComments(statement);
+    qsizetype end = 0;
+    while (end < text.size() && (text[end].isLetterOrNumber() || text[end] == u'_'))
+        ++end;
+    return text.left(end).toUpper();
+}
+
 // A single statement that gives rows: it is shown in the grid.
 bool isQuery(const QString& statement)
 {
-    const QString text = SkipLeadingComments(statement);
-    for (const char* word : {"SELECT", "WITH", "VALUES"}) {
-        const QLatin1String w(word);
-        if (text.startsWith(w, Qt::CaseInsensitive)
-            && (text.size() == w.size() || !(text[w.size()].isLetterOrNumber() || text[w.size()] == u'_')))
-            return true;
-    }
-    return false;
+    static const QStringList words = {QStringLiteral("SELECT"), QStringLiteral("WITH"), QStringLiteral("VALUES")};
+    return words.contains(leadingWord(statement));
+}
+
+// The window runs a batch in one transaction of its own, to take it back when it would lock
+// everybody out; a statement that ends or begins a transaction would slip past that.
+bool controlsTransaction(const QString& statement)
+{
+    static const QStringList words = {QStringLiteral("BEGIN"),     QStringLiteral("START"),
+                                      QStringLiteral("COMMIT"),    QStringLiteral("END"),
+                                      QStringLiteral("ROLLBACK"),  QStringLiteral("ABORT"),
+                                      QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE")};
+    return words.contains(leadingWord(statement));
 }
 
 void setupEditor(QsciScintilla& editor)
@@ -171,16 +188,54 @@ void Tfrm_SQL::run()
 {
     closeQuery();
     const QString text = editor->hasSelectedText() ? editor->selectedText() : editor->text();
-    const QStringList statements = SplitSqlStatements(text);
-    if (statements.size() == 1 && isQuery(statements.first()))
-        runQuery(statements.first());
+    const SqlStatements statements = SplitSqlStatements(text);
+    // a query alone runs with or without its ";": it changes nothing
+    if (statements.ended.isEmpty() && isQuery(statements.unfinished))
+        runQuery(statements.unfinished);
+    else if (statements.ended.size() == 1 && statements.unfinished.isEmpty() && isQuery(statements.ended.first()))
+        runQuery(statements.ended.first());
     else
         runBatch(statements);
 }
 
+// Texts sort as everywhere in the program: each ORDER BY term without a collation of its own gets
+// the program's. The server refuses a collation on a number, and reads "ORDER BY 2 COLLATE ..."
+// as a constant: there only the terms it takes as text get it.
+QString Tfrm_SQL::orderedAsTheProgram(const QString& query)
+{
+    QList<OrderTerm> terms = UncollatedOrderTerms(query);
+    if (!m_db.isServer() || terms.isEmpty())
+        return WithHungarianOrder(query, terms);
+    terms.removeIf([](const OrderTerm& t) { return t.columnNumber; });
+    QString probed = SkipLeadingComments(query).trimmed();
+    if (probed.endsWith(u';'))
+        probed.chop(1);
+    const auto accepted = [this, &probed](const QList<OrderTerm>& some) {
+        try {
+            m_db.scalar(QStringLiteral("SELECT 1 FROM (%1\n) AS zv_probe LIMIT 0").arg(WithHungarianOrder(probed, some)));
+            return true;
+        } catch (const Error&) {
+            return false;
+        }
+    };
+    // the positions of the terms in the probed text
+    const qsizetype shift = query.indexOf(probed);
+    QList<OrderTerm> inProbe;
+    for (const OrderTerm& t : terms)
+        inProbe.append({t.end - shift, false});
+    if (accepted(inProbe))
+        return WithHungarianOrder(query, terms);
+    QList<OrderTerm> texts;
+    for (qsizetype i = 0; i < terms.size(); ++i) {
+        if (accepted({inProbe[i]}))
+            texts << terms[i];
+    }
+    return WithHungarianOrder(query, texts);
+}
+
 void Tfrm_SQL::runQuery(const QString& sql)
 {
-    m_query->setSql(sql);
+    m_query->setSql(orderedAsTheProgram(sql));
     try {
         m_query->open();
     } catch (const Error& e) {
@@ -193,32 +248,61 @@ void Tfrm_SQL::runQuery(const QString& sql)
         grid->setColumnWidth(c, kResultColumnWidth);
 }
 
-void Tfrm_SQL::runBatch(const QStringList& statements)
+// Only statements ended by ";" run: a statement still being typed must not change the data.
+void Tfrm_SQL::runBatch(const SqlStatements& statements)
 {
-    if (statements.isEmpty()) {
+    if (statements.ended.isEmpty() && statements.unfinished.isEmpty()) {
         ShowInfo(QStringLiteral("Nincs futtatható SQL utasítás."), this);
         return;
     }
-    progressBar->setRange(0, int(statements.size()));
+    progressBar->setRange(0, int(statements.ended.size()));
     progressBar->setValue(0);
     progressBar->show();
-    for (const QString& statement : statements) {
+    Database::WriteTransaction batch(m_db);
+    QString failure;
+    for (const QString& statement : statements.ended) {
         QApplication::processEvents();
+        if (controlsTransaction(statement)) {
+            failure = kSqlError + QStringLiteral("Tranzakciót kezdő vagy lezáró utasítás itt nem futtatható: "
+                                                 "az SQL ablak egy tranzakcióban futtatja az utasításokat.");
+            break;
+        }
         try {
+            // a failing statement takes back only itself; the ones before it stay done
+            Database::WriteTransaction one(m_db);
             m_db.exec(statement);
+            one.commit();
         } catch (const Error& e) {
-            ShowError(kSqlError + e.message(), this);
-            return;  // the bar stays, showing how far it got
+            failure = kSqlError + e.message();
+            break;
         }
         progressBar->setValue(progressBar->value() + 1);
     }
-    ShowInfo(QStringLiteral("SQL futtatás kész."), this);
+    if (LoginLocksEveryoneOut(m_db)) {
+        ShowError(QStringLiteral("Az SQL futtatás visszavonva: utána a belépés be lett volna kapcsolva jelszóval "
+                                 "rendelkező rendszergazda nélkül, és senki sem léphetett volna be."),
+                  this);
+        progressBar->hide();
+        return;  // the batch is rolled back
+    }
+    batch.commit();
+    if (!failure.isEmpty()) {
+        ShowError(failure, this);
+        return;  // the bar stays, showing how far it got
+    }
+    QString result = QStringLiteral("SQL futtatás kész.");
+    if (!statements.unfinished.isEmpty())
+        result += QStringLiteral("\r\nAz utolsó pontosvessző utáni szöveg nem futott le.");
+    ShowInfo(result, this);
     progressBar->hide();
 }
 
 QString Tfrm_SQL::sqlFolder() const
 {
-    return QDir(app().UserFolder).filePath(QStringLiteral("SQL"));
+    // the program does not make the folder; a dialog started in a missing one would offer its
+    // name as the file's
+    const QString folder = QDir(app().UserFolder).filePath(QStringLiteral("SQL"));
+    return QFileInfo(folder).isDir() ? folder : app().UserFolder;
 }
 
 void Tfrm_SQL::openFile()

@@ -17,6 +17,7 @@ namespace zv {
 class Database;
 class DataGrid;
 class CursorQuery;
+struct SqlStatements;
 
 class Tfrm_SQL : public Dialog {
     Q_OBJECT
@@ -50,10 +51,12 @@ protected:
 
 private:
     void runQuery(const QString& sql);
-    void runBatch(const QStringList& statements);
+    QString orderedAsTheProgram(const QString& query);
+    void runBatch(const SqlStatements& statements);
     void closeQuery();
     void openFile();
     void saveFile();
+    // UserFolder/SQL, or UserFolder while there is no such folder.
     QString sqlFolder() const;
 
     Database& m_db;

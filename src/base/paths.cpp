@@ -34,23 +34,19 @@ bool ApplyPortableInstallation(AppContext& ctx)
     return true;
 }
 
-void StartDocument(const QString& path)
+bool StartDocument(const QString& path)
 {
     const QString workDir = app().ProgramFolder;
     const QFileInfo local(QDir(workDir), path);
     if (!local.exists()) {
         const QUrl url(path, QUrl::StrictMode);
         // "mailto:", "http:" and the like; a one-letter scheme is a drive letter
-        if (url.isValid() && url.scheme().size() > 1) {
-            QDesktopServices::openUrl(url);
-            return;
-        }
+        if (url.isValid() && url.scheme().size() > 1)
+            return QDesktopServices::openUrl(url);
     }
-    if (local.isFile() && local.isExecutable()) {
-        QProcess::startDetached(local.absoluteFilePath(), {}, workDir);
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(local.absoluteFilePath()));
+    if (local.isFile() && local.isExecutable())
+        return QProcess::startDetached(local.absoluteFilePath(), {}, workDir);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(local.absoluteFilePath()));
 }
 
 } // namespace zv

@@ -17,7 +17,7 @@ QString DocumentsFolder();
 bool ApplyPortableInstallation(AppContext& ctx);
 
 // Opens a document, a folder, a "mailto:" or web address, or starts a program, with ProgramFolder
-// as the working folder. Does not wait and reports no failure.
-void StartDocument(const QString& path);
+// as the working folder. Does not wait; false when nothing could be started for it.
+bool StartDocument(const QString& path);
 
 } // namespace zv

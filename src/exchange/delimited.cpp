@@ -68,8 +68,8 @@ private:
             appendItem(out, QStringView(textOfValue(value)));
     }
 
-    // Marker, text, marker, delimiter; a text that holds the marker, the delimiter or a line
-    // break is quoted so that it stays one item for every reader.
+    // Marker, text, marker, delimiter; a text that holds the marker, the delimiter, a line break
+    // or (without a marker) a double quote is quoted so that it stays one item for every reader.
     template <typename View>
     void appendItem(QByteArray& out, View text) const
     {
@@ -92,14 +92,15 @@ private:
         appendChar(out, m_options.delimiter);
     }
 
-    // With a marker: whether the text holds it; without: the delimiter or a line break.
+    // With a marker: whether the text holds it; without: the delimiter, a line break or a double
+    // quote (a bare value starting with one would open a quoted item for every standard reader).
     template <typename View>
     bool holdsQuoteTrigger(View text) const
     {
         const char16_t* triggers = m_quoteTriggers;
         for (const auto c : text) {
             const char16_t u = unit(c);
-            if (u == triggers[0] || u == triggers[1] || u == triggers[2])
+            if (u == triggers[0] || u == triggers[1] || u == triggers[2] || u == triggers[3])
                 return true;
         }
         return false;
@@ -115,7 +116,7 @@ private:
     const QList<int>& m_fields;
     const DelimitedOptions& m_options;
     std::vector<bool> m_memo;  // per exported field
-    char16_t m_quoteTriggers[3] = {u';', u'\r', u'\n'};
+    char16_t m_quoteTriggers[4] = {u';', u'\r', u'\n', u'"'};
 };
 
 } // namespace

@@ -9,8 +9,9 @@
 // with the delimiter replaced by a comma; raw bytes "BLOB".
 //
 // A value holding the marker, the delimiter or a line break would shift every reader's columns:
-// with a marker the marker is doubled inside the value; without one such a value is put between
-// double quotes (inner double quotes doubled). Other values are written as they are.
+// with a marker the marker is doubled inside the value; without one such a value, and one holding
+// a double quote, is put between double quotes (inner double quotes doubled). Other values are
+// written as they are.
 #include "exchange/exportfile.h"
 
 #include <QChar>

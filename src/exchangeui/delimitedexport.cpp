@@ -52,15 +52,18 @@ QGroupBox* radioGroup(QWidget* parent, const char* objectName, const QString& ti
 
 } // namespace
 
-Tfrm_Hatarolt::Tfrm_Hatarolt(DataSet& dataSet, QWidget* parent)
+Tfrm_Hatarolt::Tfrm_Hatarolt(DataSet& dataSet, const QStringList& fieldNames, QWidget* parent)
     : Dialog(QStringLiteral("frm_Hatarolt"), Place::Position, parent), m_dataSet(dataSet)
 {
     setWindowTitle(QStringLiteral("Határolt szöveg export"));
 
     fieldList = new QListWidget(this);
     fieldList->setObjectName(QStringLiteral("CheckListBox1"));
-    for (const QString& name : dataSet.fieldNames()) {
-        auto* item = new QListWidgetItem(name, fieldList);
+    m_fields = fieldNames.isEmpty() ? AllFieldIndexes(dataSet) : QList<int>();
+    for (const QString& name : fieldNames)
+        m_fields << dataSet.fieldByName(name).index();
+    for (const int field : m_fields) {
+        auto* item = new QListWidgetItem(dataSet.field(field).name(), fieldList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
@@ -176,7 +179,7 @@ QList<int> Tfrm_Hatarolt::checkedFields() const
     QList<int> fields;
     for (int i = 0; i < fieldList->count(); ++i) {
         if (fieldList->item(i)->checkState() == Qt::Checked)
-            fields << i;
+            fields << m_fields[i];
     }
     return fields;
 }
@@ -310,10 +313,10 @@ void Tfrm_Hatarolt::reject()
     Dialog::reject();
 }
 
-void ShowDelimitedExport(DataSet& dataSet, const QString& fileName)
+void ShowDelimitedExport(DataSet& dataSet, const QString& fileName, const QStringList& fieldNames)
 {
     RunModal<Tfrm_Hatarolt>([&fileName](Tfrm_Hatarolt& dialog) { dialog.setProposedFileName(fileName); },
-                            [](Tfrm_Hatarolt&) {}, dataSet);
+                            [](Tfrm_Hatarolt&) {}, dataSet, fieldNames);
 }
 
 } // namespace zv

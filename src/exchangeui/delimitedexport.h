@@ -25,7 +25,8 @@ struct DelimitedOptions;
 class Tfrm_Hatarolt : public Dialog {
     Q_OBJECT
 public:
-    explicit Tfrm_Hatarolt(DataSet& dataSet, QWidget* parent = nullptr);
+    // Offers the named fields in that order; none named: every field of the data set.
+    explicit Tfrm_Hatarolt(DataSet& dataSet, const QStringList& fieldNames = {}, QWidget* parent = nullptr);
     ~Tfrm_Hatarolt() override;
 
     // The name in the box; a name without a folder goes to the documents folder.
@@ -63,12 +64,13 @@ private:
     void finishRun(bool written, const QString& path);
 
     DataSet& m_dataSet;
+    QList<int> m_fields;  // the field of each line of the list
     RunProgress* m_run = nullptr;
     bool m_closeAfterRun = false;
 };
 
 // Creates the dialog, proposes `fileName` (empty: "File001.csv" in the documents folder), shows
-// it modally and destroys it.
-void ShowDelimitedExport(DataSet& dataSet, const QString& fileName);
+// it modally and destroys it. `fieldNames` as for the dialog.
+void ShowDelimitedExport(DataSet& dataSet, const QString& fileName, const QStringList& fieldNames = {});
 
 } // namespace zv

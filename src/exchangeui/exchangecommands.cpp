@@ -7,6 +7,7 @@
 #include "exchangeui/memberimportwindow.h"
 
 #include "base/appcontext.h"
+#include "store/schema.h"
 #include "store/table.h"
 #include "ui/commandhost.h"
 #include "ui/messageboxes.h"
@@ -19,7 +20,7 @@ namespace zv {
 void InstallExchangeCommands(CommandHost& host)
 {
     host.enableAction(QStringLiteral("aExcelbe"),
-                      [&host] { ShowDelimitedExport(host.memberTable(), QStringLiteral("Zelvanor.csv")); });
+                      [&host] { ShowDelimitedExport(host.memberTable(), QStringLiteral("Zelvanor.csv"), memberViewFields()); });
     host.enableAction(QStringLiteral("aHtml"),
                       [&host] { GridToHtml(host.memberGrid(), QStringLiteral("Tagsági lista"), QString()); });
     host.enableAction(QStringLiteral("aImport"), [&host] { ShowMemberImport(host.database(), host.memberTable()); });

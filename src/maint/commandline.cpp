@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace zv {
 
 namespace {
@@ -40,10 +42,21 @@ void print(std::FILE* to, const QString& text)
     std::fflush(to);
 }
 
-JobFeedback printedFeedback(std::FILE* err)
+// Questions are answered on the terminal ("i": yes); a job run without one (a scheduled job)
+// gets no for an answer.
+JobFeedback printedFeedback(std::FILE* err, std::FILE* in)
 {
     JobFeedback feedback;
     feedback.show = [err](const QString& label, bool) { print(err, label); };
+    feedback.ask = [err, in](const QString& question) {
+        if (in == stdin && !isatty(fileno(stdin))) {
+            print(err, question + QStringLiteral("\nNem: a válasz a terminálon adható meg."));
+            return false;
+        }
+        print(err, question + QStringLiteral(" (i/n)"));
+        char answer[16] = {};
+        return std::fgets(answer, sizeof answer, in) && (answer[0] == 'i' || answer[0] == 'I');
+    };
     return feedback;
 }
 
@@ -62,7 +75,7 @@ bool WantsCommandLine(const QStringList& args)
     return !args.isEmpty();
 }
 
-int RunCommandLine(const QStringList& args, std::FILE* out, std::FILE* err)
+int RunCommandLine(const QStringList& args, std::FILE* out, std::FILE* err, std::FILE* in)
 {
     const QString command = args.value(0);
     if (command == u"--help" || command == u"-h") {
@@ -80,16 +93,16 @@ int RunCommandLine(const QStringList& args, std::FILE* out, std::FILE* err)
     try {
         if (command == u"karbantartas") {
             bool succeeded = false;
-            const QString message = RebuildFolder(args[1], printedFeedback(err), &succeeded);
+            const QString message = RebuildFolder(args[1], printedFeedback(err, in), &succeeded);
             print(err, message);
             return succeeded ? 0 : 1;
         }
         if (command == u"verziovaltas") {
-            print(err, ChangeVersionOfFolder(args[1], printedFeedback(err)));
+            print(err, ChangeVersionOfFolder(args[1], printedFeedback(err, in)));
             return 0;
         }
         if (move) {
-            print(err, MoveFolderToServerJob(args[1], args[2], printedFeedback(err)));
+            print(err, MoveFolderToServerJob(args[1], args[2], printedFeedback(err, in)));
             return 0;
         }
         const QString folder = FolderInWork(args[1]);

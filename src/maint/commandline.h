@@ -17,6 +17,8 @@ namespace zv {
 // Whether the arguments (without the program name) ask for the command line rather than the window.
 bool WantsCommandLine(const QStringList& args);
 
-int RunCommandLine(const QStringList& args, std::FILE* out = stdout, std::FILE* err = stderr);
+// Runs a command; a question of the job is answered by a line read from `in` ("i": yes), on the
+// terminal only when `in` is the standard input.
+int RunCommandLine(const QStringList& args, std::FILE* out = stdout, std::FILE* err = stderr, std::FILE* in = stdin);
 
 } // namespace zv

@@ -73,6 +73,7 @@ struct Source {
     QString fileName;
     std::unique_ptr<ParadoxFile> file;
     QList<Column> columns;
+    QString missingMemoFile;  // the memo file its long texts are in, when it is not there
 };
 
 QString number(qint64 n)
@@ -107,6 +108,15 @@ void prepare(Source& source, const QDir& dir, ConversionReport& report)
                             .arg(source.fileName, field.name, typeName(field.type())));
         source.columns.append({i, def});
     }
+    // short texts stand in the record itself: only a long one needs the memo file
+    if (table.memoBytes().isEmpty()) {
+        for (ParadoxCursor cursor(table); source.missingMemoFile.isEmpty() && cursor.next();) {
+            for (const Column& c : std::as_const(source.columns)) {
+                if (cursor.inMissingMemoFile(c.field))
+                    source.missingMemoFile = QFileInfo(source.fileName).completeBaseName() + QStringLiteral(".MB");
+            }
+        }
+    }
     for (const QString& key : source.def->primaryKey) {
         const bool present = std::any_of(source.columns.begin(), source.columns.end(),
                                          [&](const Column& c) { return c.def->name == key; });
@@ -130,11 +140,18 @@ qint64 copyRows(Database& db, Source& source, const JobFeedback& feedback, Conve
     // the indexes are built once the rows are in: far faster than row by row
     DropTableIndexes(db, *source.def);
     qint64 rows = 0;
+    QStringList emptied;  // the keys of rows whose long texts were in the missing memo file
     for (ParadoxCursor cursor(table); cursor.next();) {
         ++rows;
         try {
+            bool emptiedHere = false;
             for (int k = 0; k < source.columns.size(); ++k) {
                 Column& c = source.columns[k];
+                if (!source.missingMemoFile.isEmpty() && cursor.inMissingMemoFile(c.field)) {
+                    insert.bind(k + 1, QVariant());
+                    emptiedHere = true;
+                    continue;
+                }
                 const QVariant value = cursor.value(c.field);
                 if (value.typeId() == QMetaType::QString && (c.def->type == FieldType::Alpha || c.def->type == FieldType::Memo)) {
                     // texts go over whole, never cut to the field's size
@@ -144,6 +161,16 @@ qint64 copyRows(Database& db, Source& source, const JobFeedback& feedback, Conve
                 } else {
                     insert.bind(k + 1, convertForField(c.def->type, 0, value, c.def->name));
                 }
+            }
+            if (emptiedHere) {
+                QStringList key;
+                for (const QString& name : source.def->primaryKey) {
+                    for (const Column& c : std::as_const(source.columns)) {
+                        if (c.def->name == name)
+                            key << cursor.value(c.field).toString();
+                    }
+                }
+                emptied << (key.isEmpty() ? QStringLiteral("%1. sor").arg(rows) : key.join(u';'));
             }
             const int rc = insert.tryStep();
             insert.reset();
@@ -179,6 +206,11 @@ qint64 copyRows(Database& db, Source& source, const JobFeedback& feedback, Conve
                                 .arg(source.fileName, c.def->name, number(c.longValues))
                                 .arg(c.def->size);
     }
+    if (!emptied.isEmpty())
+        report.notes << QStringLiteral("A(z) %1 táblából %2 sor hosszú szövegei üresen kerültek át, mert hiányzik a(z) %3 "
+                                       "jegyzetfájl. A sorok kulcsa: %4")
+                            .arg(source.fileName, number(emptied.size()), source.missingMemoFile,
+                                 emptied.join(QStringLiteral(", ")));
     if (rows != table.headerRecordCount())
         report.notes << QStringLiteral("A(z) %1 fejléce %2 sort említ, a fájlban %3 sor van; mind átkerült.")
                             .arg(source.fileName, number(table.headerRecordCount()), number(rows));
@@ -233,6 +265,18 @@ ConversionReport ConvertOldFolder(const QString& folder, const JobFeedback& feed
     // every file is read before anything is made: a foreign or damaged one stops here
     for (Source& s : sources)
         prepare(s, dir, report);
+    QStringList missingMemos;
+    for (const Source& s : sources) {
+        if (!s.missingMemoFile.isEmpty())
+            missingMemos << QStringLiteral("%1 (a(z) %2 táblához)").arg(s.missingMemoFile, s.fileName);
+    }
+    if (!missingMemos.isEmpty()
+        && !feedback.confirm(QStringLiteral("Hiányzik a jegyzetfájl: %1.\nA benne tárolt hosszabb szövegek nem "
+                                            "olvashatók. Átalakítja a többit úgy, hogy ezek a szövegek üresen "
+                                            "maradnak? (Az érintett sorok listája az összesítőbe kerül.)")
+                                 .arg(missingMemos.join(QStringLiteral(", ")))))
+        throw Error(QStringLiteral("Az átalakítás nem történt meg, mert hiányzik a jegyzetfájl: %1.")
+                        .arg(missingMemos.join(QStringLiteral(", "))));
     // the store's order, so the report lists the tables the way the schema does
     std::vector<Source*> ordered;
     for (const TableDef& def : storeSchema()) {

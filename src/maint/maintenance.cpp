@@ -10,8 +10,13 @@
 #include "store/statement.h"
 #include "store/transfer.h"
 
+#include "base/appcontext.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <limits>
 
 namespace zv {
 
@@ -104,6 +109,11 @@ void JobFeedback::stillBusy() const
         busy();
 }
 
+bool JobFeedback::confirm(const QString& question) const
+{
+    return ask && ask(question);
+}
+
 QString FolderInWork(const QString& typed)
 {
     QString folder = typed.trimmed();
@@ -147,6 +157,12 @@ QString RebuildResult::message() const
 {
     if (ok())
         return QStringLiteral("Indexek újraépítése kész.");
+    if (damaged)
+        return failures.join(QStringLiteral("\n\n"))
+               + QStringLiteral("\n\nMit tehet:\n"
+                                "- Töltse vissza a legutóbbi mentést (a Zelvanor programban: „Visszaállítás”).\n"
+                                "- Másolja át a még olvasható sorokat egy új adatbázisba (a karbantartás ezt felajánlja; "
+                                "a sérült fájl megmarad a mappában).");
     return QStringLiteral("Az indexek újraépítése nem sikerült teljesen:\n\n") + failures.join(QStringLiteral("\n\n"));
 }
 
@@ -165,16 +181,24 @@ RebuildResult RebuildIndexes(Database& db, const JobFeedback& feedback)
             try {
                 RebuildTableIndexes(db, *findTableDef(table));
             } catch (const Error& e) {
-                result.failures << QStringLiteral("Ismeretlen hiba: %1\n%2").arg(table, e.message());
+                if (e.message() == corruptMessage())
+                    result.damaged = true;
+                else
+                    result.failures << QStringLiteral("Ismeretlen hiba: %1\n%2").arg(table, e.message());
             }
         }
     }
     feedback.within(QStringLiteral("Az adatbázis ellenőrzése"));
-    const QStringList problems = db.integrityProblems();
-    if (!problems.isEmpty()) {
-        result.failures << QStringLiteral("Az adatbázis ellenőrzése hibát talált; állítsa vissza a legutóbbi "
-                                          "mentésből:\n%1")
-                               .arg(problems.mid(0, 10).join(u'\n'));
+    QStringList problems;
+    try {
+        problems = db.integrityProblems();
+    } catch (const Error& e) {
+        problems << e.message();
+    }
+    if (result.damaged || !problems.isEmpty()) {
+        result.damaged = true;
+        result.failures << QStringLiteral("Az adatbázis sérült, ezt a karbantartás nem javítja.%1")
+                               .arg(problems.isEmpty() ? QString() : QStringLiteral("\n") + problems.mid(0, 10).join(u'\n'));
         return result;
     }
     feedback.within(QStringLiteral("Statisztika frissítése"));
@@ -193,6 +217,7 @@ UpgradeNeeds StoreUpgradeNeeds(Database& db)
     const QStringList member = db.fieldNames(QStringLiteral("ugyfel"));
     needs.memberCode = !containsName(member, QStringLiteral("ugyfelkod"));
     needs.maidenName = !containsName(member, QStringLiteral("leanynev"));
+    needs.lockedOut = LoginLocksEveryoneOut(db);
     return needs;
 }
 
@@ -206,16 +231,18 @@ QStringList ApplyUpgrade(Database& db, const UpgradeNeeds& needs)
         }
         // the login is switched on, as the earlier generation always asked for it; but not when
         // nobody could log in: that would lock the database
-        const bool anAdministrator =
-            db.scalar(QStringLiteral("SELECT count(*) FROM felhasznalo WHERE rendszergazda = 'I' "
-                                     "AND jelszo IS NOT NULL AND jelszo <> ''"))
-                .toInt()
-            > 0;
+        const bool anAdministrator = AdministratorsWithPassword(db) > 0;
         db.exec(QStringLiteral("INSERT INTO beallit (vanbelep) VALUES (:v)"),
                 {{QStringLiteral("v"), anAdministrator ? QStringLiteral("I") : QStringLiteral("N")}});
         changes << (anAdministrator ? QStringLiteral("A beallit tábla létrejött, a belépés bekapcsolva.")
                                     : QStringLiteral("A beallit tábla létrejött. A belépés kikapcsolva maradt, mert "
                                                      "nincs jelszóval rendelkező rendszergazda."));
+    }
+    if (needs.lockedOut) {
+        db.exec(QStringLiteral("UPDATE beallit SET vanbelep = 'N'"));
+        changes << QStringLiteral("A belépés kikapcsolva, mert nem volt jelszóval rendelkező rendszergazda, így senki "
+                                  "sem léphetett volna be. Adjon meg egy rendszergazdát jelszóval, mielőtt újra "
+                                  "bekapcsolja.");
     }
     if (needs.oneOff) {
         if (!containsName(db.fieldNames(QStringLiteral("fiztip")), QStringLiteral("eseti")))
@@ -270,16 +297,107 @@ QStringList UpgradeStore(Database& db, const JobFeedback& feedback)
     return changes;
 }
 
+QStringList CopyReadableRows(Database& damaged, const QString& target, const JobFeedback& feedback)
+{
+    Database::createStore(target);
+    Database fresh(QStringLiteral("mentes"));
+    fresh.open(Database::connectionParams(target));
+    feedback.beginJob(int(storeSchema().size()));
+    QStringList lines;
+    for (const TableDef& def : storeSchema()) {
+        feedback.nextStep(QStringLiteral("Olvasható sorok átmásolása: ") + def.name);
+        QStringList columns;
+        try {
+            const QStringList stored = damaged.fieldNames(def.name);
+            for (const FieldDef& f : def.fields) {
+                if (containsName(stored, f.name))
+                    columns << f.name;
+            }
+        } catch (const Error&) {
+            lines << QStringLiteral("%1: nem olvasható, üresen maradt").arg(def.name);
+            continue;
+        }
+        QStringList marks(columns.size(), QStringLiteral("?"));
+        Statement insert(fresh.handle(), QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                                             .arg(def.name, columns.join(QStringLiteral(", ")), marks.join(u',')));
+        const QString read = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ? ORDER BY rowid")
+                                 .arg(columns.join(QStringLiteral(", ")), def.name);
+        Database::WriteTransaction transaction(fresh);
+        qint64 copied = 0;
+        qint64 after = std::numeric_limits<qint64>::min();
+        bool lost = false;
+        // a damaged stretch is stepped over by ever longer jumps of the row id
+        for (qint64 jump = 1; jump > 0 && jump < (qint64(1) << 40);) {
+            try {
+                Statement st(damaged.handle(), read);
+                st.bind(1, after);
+                while (st.step()) {
+                    after = st.column(0).toLongLong();
+                    for (int i = 0; i < columns.size(); ++i)
+                        insert.bind(i + 1, st.column(i + 1));
+                    insert.step();
+                    insert.reset();
+                    if (++copied % 4096 == 0)
+                        feedback.stillBusy();
+                }
+                break;
+            } catch (const Error&) {
+                lost = true;
+                if (after > std::numeric_limits<qint64>::max() - jump)
+                    break;
+                after = after == std::numeric_limits<qint64>::min() ? jump - 1 : after + jump;
+                jump *= 2;
+            }
+        }
+        transaction.commit();
+        lines << QStringLiteral("%1: %2 sor%3").arg(def.name).arg(copied)
+                     .arg(lost ? QStringLiteral(" (egy része nem volt olvasható)") : QString());
+    }
+    const QStringList problems = fresh.integrityProblems();
+    if (!problems.isEmpty())
+        throw Error(QStringLiteral("Az új adatbázis ellenőrzése hibát talált: %1").arg(problems.join(u'\n')));
+    return lines;
+}
+
 QString RebuildFolder(const QString& typed, const JobFeedback& feedback, bool* succeeded)
 {
     const QString folder = FolderInWork(typed);
     if (Database::holdsOldTables(folder))
         throw Error(Database::oldTablesMessage(folder));
-    MaintenanceSession session(folder);
-    const RebuildResult result = RebuildIndexes(session.db(), feedback);
+    const QDir dir(folder);
+    std::optional<QTemporaryDir> work;
+    QStringList copied;
+    RebuildResult result;
+    {
+        MaintenanceSession session(folder);
+        result = RebuildIndexes(session.db(), feedback);
+        if (succeeded)
+            *succeeded = result.ok();
+        if (!result.damaged
+            || !feedback.confirm(QStringLiteral("Az adatbázis sérült. Átmásolja a még olvasható sorokat egy új "
+                                                "adatbázisba? A sérült fájl megmarad a mappában.")))
+            return result.message();
+        work.emplace(dir.filePath(QStringLiteral(".zelvanor-mentes-XXXXXX")));
+        if (!work->isValid())
+            throw Error(QStringLiteral("Az új adatbázishoz írni kell a(z) %1 mappába, de ez nem lehetséges: %2")
+                            .arg(QDir::toNativeSeparators(folder), work->errorString()));
+        copied = CopyReadableRows(session.db(), work->path(), feedback);
+    }
+    // the damaged store steps aside with its journal files, and the new one takes its place
+    const QString store = QString::fromLatin1(Database::kStoreFileName);
+    const QString kept = store + QStringLiteral(".serult-") + now().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString from = dir.filePath(store + QLatin1String(suffix));
+        if (QFileInfo::exists(from) && !QFile::rename(from, dir.filePath(kept + QLatin1String(suffix))))
+            throw Error(QStringLiteral("A sérült adatbázis nem nevezhető át: %1").arg(QDir::toNativeSeparators(from)));
+    }
+    if (!QFile::rename(QDir(work->path()).filePath(store), dir.filePath(store)))
+        throw Error(QStringLiteral("Az új adatbázis nem helyezhető el a(z) %1 mappában; a sérült fájl: %2")
+                        .arg(QDir::toNativeSeparators(folder), kept));
     if (succeeded)
-        *succeeded = result.ok();
-    return result.message();
+        *succeeded = true;
+    return QStringLiteral("A még olvasható sorok új adatbázisba kerültek; a sérült fájl neve: %1\n\n%2")
+        .arg(kept, copied.join(u'\n'));
 }
 
 QString ChangeVersionOfFolder(const QString& typed, const JobFeedback& feedback)

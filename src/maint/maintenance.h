@@ -24,11 +24,14 @@ struct JobFeedback {
     // What the job does now; `advance`: a new step begins (otherwise work within the step)
     std::function<void(const QString& label, bool advance)> show;
     std::function<void()> busy;            // now and then during a long step
+    // A yes-or-no question for the user; without it the answer is no.
+    std::function<bool(const QString& question)> ask;
 
     void beginJob(int steps) const;
     void nextStep(const QString& label) const;
     void within(const QString& label) const;
     void stillBusy() const;
+    bool confirm(const QString& question) const;
 };
 
 // The folder in work: the typed path without trailing separators. Throws "Nem létező adatbázis
@@ -52,8 +55,9 @@ QList<QStringList> RebuildPlan();
 
 struct RebuildResult {
     QStringList failures;  // one message per table or check that failed
+    bool damaged = false;  // the store itself is damaged: no rebuild mends it
     bool ok() const { return failures.isEmpty(); }
-    // "Indexek újraépítése kész.", or what failed.
+    // "Indexek újraépítése kész.", or what failed; for a damaged store, what the user can do.
     QString message() const;
 };
 
@@ -76,22 +80,31 @@ struct UpgradeNeeds {
     bool oneOff = false;       // fiztip.eseti
     bool memberCode = false;   // ugyfel.ugyfelkod
     bool maidenName = false;   // ugyfel.leanynev
+    bool lockedOut = false;    // the login on without an administrator who could log in
 };
 
 // What the stored tables of a store lack.
 UpgradeNeeds StoreUpgradeNeeds(Database& db);
 
 // Inside the caller's write transaction: adds what is missing (the table, the fields) and fills
-// it (the settings row with the login on, eseti "N", ugyfelkod = Ugyfel), and stores the
-// passwords kept in clear text as hashes. Returns a line for each change, for the user.
+// it (the settings row with the login on, eseti "N", ugyfelkod = Ugyfel), switches off a login
+// that nobody could pass, and stores the passwords kept in clear text as hashes. Returns a line
+// for each change, for the user.
 QStringList ApplyUpgrade(Database& db, const UpgradeNeeds& needs);
 
 // The version upgrade of a store, all in one transaction: on an error nothing is changed and the
 // error is raised. Returns the changes made; none on a current store.
 QStringList UpgradeStore(Database& db, const JobFeedback& feedback = {});
 
+// The rows of a damaged store that can still be read, copied table by table into a new store
+// in `target` (an empty folder); a damaged stretch of a table is skipped. Returns a line per
+// table for the user: the rows copied, and whether some could not be read.
+QStringList CopyReadableRows(Database& damaged, const QString& target, const JobFeedback& feedback = {});
+
 // The two buttons' jobs on a folder, with the message for the user at the end. "Karbantartás"
-// on a folder of the earlier generation's tables asks for the version change first;
+// on a folder of the earlier generation's tables asks for the version change first; on a
+// damaged store it offers (JobFeedback::ask) to copy the readable rows into a new store, which
+// takes the damaged one's place while the damaged file stays beside it;
 // "Verzióváltás" upgrades the store, or converts the old tables when there is no store.
 QString RebuildFolder(const QString& folder, const JobFeedback& feedback, bool* succeeded = nullptr);
 QString ChangeVersionOfFolder(const QString& folder, const JobFeedback& feedback);

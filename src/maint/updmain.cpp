@@ -176,6 +176,12 @@ void Tfrm_Upd_Main::runJob(const std::function<bool(const JobFeedback&, QString&
         repaint();
     };
     feedback.busy = repaint;
+    feedback.ask = [this](const QString& question) {
+        QApplication::restoreOverrideCursor();
+        const bool yes = AskYesNo(question, QStringLiteral("Kérdés"), this);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return yes;
+    };
 
     bool succeeded = false;
     QString message;

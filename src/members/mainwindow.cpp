@@ -112,7 +112,6 @@ void Tfrm_Main::setupFields()
         m_tbl->fieldByName(QLatin1String(field)).setDisplayLabel(QString::fromUtf8(label));
     Field& number = m_tbl->fieldByName(QStringLiteral("Sorszam"));
     number.setDisplayFormat(QStringLiteral("00000"));
-    number.setAlignment(Qt::AlignCenter);
 
     connect(m_tbl.get(), &DataSet::afterScroll, this, &Tfrm_Main::afterScroll);
     for (auto signal : {&DataSet::recordChanged, &DataSet::rowsChanged, &DataSet::stateChanged})
@@ -163,7 +162,8 @@ void Tfrm_Main::buildLayout()
     left->setSpacing(0);
     m_grid = new DataGrid(central);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setDataSet(m_tbl.get(), {{QStringLiteral("Sorszam"), QStringLiteral("sorszám"), 60},
+    // the number is centred in the grid only: printing and the exports align it as a number
+    m_grid->setDataSet(m_tbl.get(), {{QStringLiteral("Sorszam"), QStringLiteral("sorszám"), 60, {}, Qt::AlignCenter},
                                      {QStringLiteral("Ugyfel_nev"), QStringLiteral("egyesületi tag"), 108},
                                      {QStringLiteral("szakosztaly_nev"), QStringLiteral("szakosztály"), 65},
                                      {QStringLiteral("Dat_tag"), QStringLiteral("tagság dat.")}});

@@ -400,6 +400,15 @@ bool ParadoxCursor::isNull(int field) const
     }
 }
 
+bool ParadoxCursor::inMissingMemoFile(int field) const
+{
+    const ParadoxField& f = m_table.m_fields[field];
+    if (!f.isBlob() || !m_table.m_memo.isEmpty())
+        return false;
+    const int leader = f.size - 10;
+    return le32(m_record + f.offset + leader + 4) > quint32(leader);
+}
+
 QByteArray ParadoxCursor::blob(int field) const
 {
     const ParadoxTable& t = m_table;

@@ -131,6 +131,8 @@ public:
     bool isNull(int field) const;
     // The stored bytes of a memo or binary field's value (memo text undecoded).
     QByteArray blob(int field) const;
+    // Whether a memo or binary field's value lies in the memo file while the table has none.
+    bool inMissingMemoFile(int field) const;
 
 private:
     bool enterBlock(int block);

@@ -71,4 +71,23 @@ void StorePassword(Database& db, const QString& user, const QString& current, co
     transaction.commit();
 }
 
+int AdministratorsWithPassword(Database& db, const QString& except)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM felhasznalo WHERE rendszergazda = 'I' "
+                                    "AND jelszo IS NOT NULL AND jelszo <> '' AND felhasznalo IS NOT :kod"),
+                     {{QStringLiteral("kod"), except.isEmpty() ? QVariant() : QVariant(except)}})
+        .toInt();
+}
+
+bool LoginLocksEveryoneOut(Database& db)
+{
+    const QStringList tables = db.tableNames();
+    if (!tables.contains(QStringLiteral("beallit"), Qt::CaseInsensitive)
+        || !tables.contains(QStringLiteral("felhasznalo"), Qt::CaseInsensitive))
+        return false;  // the program asks for the upgrade first
+    // the first row is the one the program reads
+    return db.scalar(QStringLiteral("SELECT vanbelep FROM beallit ORDER BY beallit LIMIT 1")).toString() == u"I"
+           && AdministratorsWithPassword(db) == 0;
+}
+
 } // namespace zv

@@ -32,4 +32,12 @@ bool PasswordMatches(const QString& stored, const QString& typed);
 // or deleted the user since, nothing is stored and zv::Error says so.
 void StorePassword(Database& db, const QString& user, const QString& current, const QString& typed);
 
+// Administrators other than `except` (a user code; empty: none left out) whose stored password
+// can be typed; the login needs at least one.
+int AdministratorsWithPassword(Database& db, const QString& except = QString());
+
+// Whether the login is switched on while no administrator could log in: then nobody could get
+// into the database, nor switch the login off. False while a table of the two is missing.
+bool LoginLocksEveryoneOut(Database& db);
+
 } // namespace zv

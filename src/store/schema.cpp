@@ -178,6 +178,19 @@ void setupMemberFields(Table& members, DataSet& types, DataSet& sections)
         members.fieldByName(QLatin1String(date)).setEditMask(QStringLiteral("!9999/99/00;1;_"));
 }
 
+QStringList memberViewFields()
+{
+    return {QStringLiteral("Ugyfel"),     QStringLiteral("Ugyfel_nev"),  QStringLiteral("Sorszam"),
+            QStringLiteral("Tipus"),      QStringLiteral("tipus_nev"),   QStringLiteral("Szulhely"),
+            QStringLiteral("Dat_szul"),   QStringLiteral("Telefon"),     QStringLiteral("Cim_irsz"),
+            QStringLiteral("Cim_varos"),  QStringLiteral("Cim_cim"),     QStringLiteral("Szigszam"),
+            QStringLiteral("Dat_tag"),    QStringLiteral("Dat_belep"),   QStringLiteral("Dat_kilep"),
+            QStringLiteral("Megjegyzes"), QStringLiteral("Aktiv"),       QStringLiteral("aktiv_nev"),
+            QStringLiteral("anya"),       QStringLiteral("Mobil"),       QStringLiteral("Fax"),
+            QStringLiteral("Emil"),       QStringLiteral("Szakosztaly"), QStringLiteral("szakosztaly_nev"),
+            QStringLiteral("leanynev"),   QStringLiteral("cimirsz")};
+}
+
 void setupFeeKindLookup(Table& table, DataSet& feeKinds)
 {
     table.addLookupField({QStringLiteral("fiztip_nev"), QStringLiteral("fiztip"), &feeKinds,

@@ -63,6 +63,9 @@ QString indexStatement(const QString& table, const IndexDef& index);
 // "I", otherwise "Nem") and cimirsz (Cim_irsz " " Cim_varos ", " Cim_cim, nulls as empty
 // texts), and the edit mask "!9999/99/00;1;_" of the four date fields.
 void setupMemberFields(Table& members, DataSet& types, DataSet& sections);
+// The fields of the member view in the order the member list exports them, derived fields among
+// the stored ones; the stored ugyfelkod is for the maintenance tool and not among them.
+QStringList memberViewFields();
 // The lookup fiztip_nev (50) of fee assignments and fee items, from the fee kind data set.
 void setupFeeKindLookup(Table& table, DataSet& feeKinds);
 

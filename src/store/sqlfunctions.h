@@ -1,6 +1,6 @@
 #pragma once
-// SQL functions every connection of the program gets. SQLite's own UPPER and LIKE fold only
-// ASCII letters; these fold every letter, so UPPER(ugyfel_nev) LIKE '%ÁRPÁD%' finds "Árpád".
+// SQL functions every connection of the program gets. SQLite's own UPPER, LOWER and LIKE fold
+// only ASCII letters; these fold every letter, so UPPER(ugyfel_nev) LIKE '%ÁRPÁD%' finds "Árpád".
 // zv_fold(x) gives the case-folded text the data sets use for case-insensitive locates.
 // The collation HUNGARIAN orders texts alphabetically in Hungarian, without regard to case; the
 // program's own queries use it (ORDER BY ugyfel_nev COLLATE HUNGARIAN), the stored schema does not.

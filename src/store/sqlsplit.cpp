@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace zv {
 
 QString SkipLeadingComments(const QString& text)
@@ -24,9 +26,9 @@ QString SkipLeadingComments(const QString& text)
     return text.mid(i);
 }
 
-QStringList SplitSqlStatements(const QString& text)
+SqlStatements SplitSqlStatements(const QString& text)
 {
-    QStringList statements;
+    SqlStatements statements;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != QLatin1Char(';'))
@@ -35,13 +37,146 @@ QStringList SplitSqlStatements(const QString& text)
         if (!sqlite3_complete(piece.toUtf8().constData()))
             continue;  // inside a quoted text, a comment or a trigger body
         if (!SkipLeadingComments(piece.chopped(1)).trimmed().isEmpty())
-            statements << piece;
+            statements.ended << piece;
         start = i + 1;
     }
     const QString rest = text.mid(start);
     if (!SkipLeadingComments(rest).trimmed().isEmpty())
-        statements << rest;
+        statements.unfinished = rest;
     return statements;
+}
+
+namespace {
+
+// One word, number or character of SQL text at depth `depth` of parentheses; quoted texts,
+// quoted names and comments are skipped whole.
+struct SqlToken {
+    qsizetype start;
+    qsizetype end;
+    int depth;
+    QString word;  // upper-cased for a word or number; the character otherwise
+};
+
+QList<SqlToken> tokens(const QString& sql)
+{
+    QList<SqlToken> list;
+    int depth = 0;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (sql.mid(i, 2) == u"--") {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? n : end + 1;
+        } else if (sql.mid(i, 2) == u"/*") {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == close) {
+                    if (close != u']' && j + 1 < n && sql[j + 1] == close) {
+                        j += 2;  // a doubled quote inside
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            list.append({i, qMin(j + 1, n), depth, QString(c)});
+            i = j + 1;
+        } else if (c.isLetterOrNumber() || c == u'_') {
+            qsizetype j = i;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_' || sql[j] == u'.' || sql[j] == u'$'))
+                ++j;
+            list.append({i, j, depth, sql.mid(i, j - i).toUpper()});
+            i = j;
+        } else {
+            if (c == u')')
+                --depth;
+            list.append({i, i + 1, depth, QString(c)});
+            if (c == u'(')
+                ++depth;
+            ++i;
+        }
+    }
+    return list;
+}
+
+bool endsOrderBy(const QString& word)
+{
+    static const QStringList words = {QStringLiteral("LIMIT"), QStringLiteral("OFFSET"), QStringLiteral("FETCH"),
+                                      QStringLiteral("FOR"),   QStringLiteral("ROWS"),   QStringLiteral("RANGE"),
+                                      QStringLiteral("GROUPS"), QStringLiteral("UNION"), QStringLiteral("EXCEPT"),
+                                      QStringLiteral("INTERSECT"), QStringLiteral(";")};
+    return words.contains(word);
+}
+
+bool endsExpression(const QString& word)
+{
+    return word == u"ASC" || word == u"DESC" || word == u"NULLS";
+}
+
+} // namespace
+
+QList<OrderTerm> UncollatedOrderTerms(const QString& sql)
+{
+    const QList<SqlToken> list = tokens(sql);
+    QList<OrderTerm> terms;
+    for (qsizetype k = 0; k + 1 < list.size(); ++k) {
+        if (list[k].word != u"ORDER" || list[k + 1].word != u"BY" || list[k + 1].depth != list[k].depth)
+            continue;
+        const int depth = list[k].depth;
+        qsizetype t = k + 2;
+        bool more = true;
+        while (more && t < list.size()) {
+            // one term: from t to the comma, the closing parenthesis or the clause after it
+            const qsizetype first = t;
+            qsizetype expressionEnd = -1;
+            bool collated = false;
+            while (t < list.size() && list[t].depth >= depth) {
+                const SqlToken& tok = list[t];
+                if (tok.depth == depth) {
+                    if (tok.word == u"," || endsOrderBy(tok.word))
+                        break;
+                    if (tok.word == u"COLLATE")
+                        collated = true;
+                    if (expressionEnd < 0 && endsExpression(tok.word))
+                        expressionEnd = list[t - 1].end;
+                }
+                ++t;
+            }
+            if (t > first) {
+                if (expressionEnd < 0)
+                    expressionEnd = list[t - 1].end;
+                bool number = false;
+                const bool single = t == first + 1 || (expressionEnd == list[first].end);
+                if (single)
+                    list[first].word.toLongLong(&number);
+                if (!collated)
+                    terms.append({expressionEnd, number});
+            }
+            more = t < list.size() && list[t].depth == depth && list[t].word == u",";
+            ++t;
+        }
+    }
+    return terms;
+}
+
+QString WithHungarianOrder(const QString& sql, const QList<OrderTerm>& terms)
+{
+    QList<qsizetype> ends;
+    for (const OrderTerm& term : terms)
+        ends << term.end;
+    std::sort(ends.begin(), ends.end());
+    QString out = sql;
+    // from the last, so that the earlier positions stay
+    for (qsizetype i = ends.size() - 1; i >= 0; --i)
+        out.insert(ends[i], QStringLiteral(" COLLATE HUNGARIAN"));
+    return out;
 }
 
 } // namespace zv

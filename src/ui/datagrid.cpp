@@ -145,6 +145,8 @@ void DataGrid::setDataSet(DataSet* dataSet, const QList<GridColumn>& columns)
         for (int i = 0; i < columns.size(); ++i) {
             if (!columns[i].title.isEmpty())
                 m_model->setColumnTitle(i, columns[i].title);
+            if (columns[i].alignment)
+                m_model->setColumnAlignment(i, columns[i].alignment);
             if (columns[i].titleAlignment)
                 m_model->setColumnTitleAlignment(i, columns[i].titleAlignment);
         }

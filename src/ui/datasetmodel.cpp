@@ -45,6 +45,17 @@ void DataSetModel::setColumnTitleAlignment(int column, Qt::Alignment alignment)
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
+void DataSetModel::setColumnAlignment(int column, Qt::Alignment alignment)
+{
+    m_alignments.insert(column, alignment);
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+Qt::Alignment DataSetModel::columnAlignment(int column, const Field& field) const
+{
+    return m_alignments.value(column, field.alignment());
+}
+
 QString DataSetModel::columnField(int column) const
 {
     if (!m_columns.isEmpty())
@@ -98,7 +109,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
             return QVariant();  // a row deleted by another copy shows empty until the next refresh
         }
     case Qt::TextAlignmentRole:
-        return QVariant(f->alignment());
+        return QVariant(columnAlignment(index.column(), *f));
     default:
         return QVariant();
     }
@@ -120,7 +131,7 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
         const auto set = m_titleAlignments.constFind(section);
         if (set != m_titleAlignments.cend())
             return QVariant(*set | Qt::AlignVCenter);
-        return f ? QVariant((f->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter) : QVariant();
+        return f ? QVariant((columnAlignment(section, *f) & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter) : QVariant();
     }
     default:
         return QVariant();

@@ -29,8 +29,11 @@ public:
     void setColumns(const QStringList& fields);
     // A title other than the field's display label; the empty text goes back to the label.
     void setColumnTitle(int column, const QString& title);
-    // Where a column's title stands; unless set, it follows the field's alignment.
+    // Where a column's title stands; unless set, it follows the column's alignment.
     void setColumnTitleAlignment(int column, Qt::Alignment alignment);
+    // Where a column's cells stand on screen; unless set, the field's alignment, which printing
+    // and the exports follow.
+    void setColumnAlignment(int column, Qt::Alignment alignment);
     QString columnField(int column) const;  // the field name a column shows
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -40,6 +43,7 @@ public:
 
 private:
     Field* fieldAt(int column) const;
+    Qt::Alignment columnAlignment(int column, const Field& field) const;
     void rowsChanged();
     void recordChanged();
     void askToRetry();
@@ -48,6 +52,7 @@ private:
     QStringList m_columns;  // empty: every field
     QStringList m_titles;
     QHash<int, Qt::Alignment> m_titleAlignments;
+    QHash<int, Qt::Alignment> m_alignments;
     int m_rows = 0;
     mutable bool m_locked = false;  // a read found the store locked; no cell is read till a retry
     bool m_asking = false;

@@ -1,12 +1,39 @@
 #pragma once
-// A spin-style date picker that may be blank, for dates a row may lack: editing a row must
-// never invent a date the register did not hold.
+// The date box of every window. A date typed the way dates are shown ("2020.03.15.", "2020.3.5",
+// "20200315", with Backspace to correct) gives that date: the picker reads the typed characters
+// as a whole instead of letting each section jump on by itself. Tab leaves the box for the next
+// control, as Enter does; the arrow keys move between and step the sections.
 #include <QDateEdit>
 #include <QVariant>
 
 namespace zv {
 
-class OptionalDatePicker : public QDateEdit {
+class DatePicker : public QDateEdit {
+public:
+    explicit DatePicker(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    // Sets the date from the characters typed since typing began, and selects the section the
+    // next character goes to.
+    void applyTyped();
+    // Whether the typed characters already hold every section from the first one typed.
+    bool typedIsComplete() const;
+
+    QString m_typed;                     // digits and separators typed one after another
+    Section m_firstTyped = YearSection;  // the section typing began in
+    QDate m_base;                        // the date typing began from; sections not typed keep its
+};
+
+// A date picker that may be blank, for dates a row may lack: editing a row must never invent a
+// date the register did not hold.
+class OptionalDatePicker : public DatePicker {
 public:
     explicit OptionalDatePicker(QWidget* parent = nullptr);
 
@@ -19,8 +46,6 @@ public:
     void stepBy(int steps) override;
 
 protected:
-    // A digit typed into a blank picker starts the year of a date.
-    void keyPressEvent(QKeyEvent* event) override;
     StepEnabled stepEnabled() const override;
 };
 

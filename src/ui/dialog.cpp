@@ -1,5 +1,4 @@
 #include "dialog.h"
-#include "base/textutil.h"
 
 #include "base/error.h"
 #include "base/formplacement.h"
@@ -7,7 +6,6 @@
 #include "windowparts.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,13 +133,6 @@ void Dialog::focusMoved(QWidget* old, QWidget* now)
         p.setColor(QPalette::Base, kFocusColor);
         w->setPalette(p);
     }
-}
-
-void SetupDatePicker(QDateEdit& edit)
-{
-    edit.setCalendarPopup(false);
-    edit.setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    edit.setDisplayFormat(kShortDateFormat);
 }
 
 QLabel* NewDialogPicture(QWidget* parent, const QString& themeIcon, QStyle::StandardPixmap fallback)

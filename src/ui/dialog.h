@@ -7,7 +7,6 @@
 #include <QStyle>
 #include <utility>
 
-class QDateEdit;
 class QLabel;
 
 namespace zv {
@@ -64,8 +63,6 @@ private:
     QMetaObject::Connection m_focusConnection;
 };
 
-// A spin-style date picker: up-down arrows, no calendar, the program's date format.
-void SetupDatePicker(QDateEdit& edit);
 
 // The picture at the lower left of the small dialogs: a theme icon, or the style's own when the
 // theme has none.

@@ -6,6 +6,8 @@
 #include "base/textutil.h"
 #include "ui/language.h"
 
+#include "ui/datepicker.h"
+
 #include <QDateEdit>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -40,9 +42,8 @@ QHBoxLayout* newButtonRow(Dialog* dialog, const QString& picture, bool okIsDefau
 
 QDateEdit* newDatePicker(Dialog* dialog, const char* name)
 {
-    auto* edit = new QDateEdit(dialog);
+    auto* edit = new DatePicker(dialog);
     edit->setObjectName(QLatin1String(name));
-    SetupDatePicker(*edit);
     return edit;
 }
 

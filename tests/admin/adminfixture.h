@@ -28,7 +28,14 @@ protected:
             ASSERT_NO_THROW(MoveFolderToServer(newFolder, folder));
         db = std::make_unique<Database>();
         db->open(Database::connectionParams(folder));
+        if (backend() == Backend::Server) {
+            db->exec(QStringLiteral("INSERT INTO beallit (vanbelep) VALUES ('N')"));
+            db->exec(QStringLiteral("INSERT INTO felhasznalo (felhasznalo, felhasznalo_nev, jelszo, rendszergazda, "
+                                    "torzsszerkeszt) VALUES ('rendszergazda', 'Rendszergazda', :jelszo, 'I', 'I')"),
+                     {{QStringLiteral("jelszo"), HashPassword(QStringLiteral("admin"))}});
+        }
     }
+    virtual Backend backend() const { return Backend::Folder; }
     void TearDown() override
     {
         db.reset();

@@ -7,14 +7,20 @@
 
 #include "store/cursorquery.h"
 #include "store/sqlsplit.h"
+#include "base/appcontext.h"
 #include "ui/datagrid.h"
+#include "ui/filedialogs.h"
 #include "ui/messageboxes.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace zv;
 using zv::test::shownErrors;
@@ -25,20 +31,55 @@ TEST(SqlSplit, StatementsEndWhereSqliteSays)
 {
     struct Case {
         const char* text;
-        QStringList statements;
+        QStringList ended;
+        QString unfinished;
     };
     const Case cases[] = {
-        {"UPDATE a SET x=1;\nDELETE FROM a", {"UPDATE a SET x=1;", "\nDELETE FROM a"}},
-        {"INSERT INTO a VALUES ('x;y');", {"INSERT INTO a VALUES ('x;y');"}},
-        {"-- one; two\nSELECT 1;", {"-- one; two\nSELECT 1;"}},
-        {"/* a; */ SELECT 1; -- done", {"/* a; */ SELECT 1;"}},
-        {" ;\n;  ", {}},
+        {"UPDATE a SET x=1;\nDELETE FROM a", {"UPDATE a SET x=1;"}, "\nDELETE FROM a"},
+        {"DELETE FROM a", {}, "DELETE FROM a"},
+        {"INSERT INTO a VALUES ('x;y');", {"INSERT INTO a VALUES ('x;y');"}, {}},
+        {"INSERT INTO a VALUES ('x;y", {}, "INSERT INTO a VALUES ('x;y"},
+        {"-- one; two\nSELECT 1;", {"-- one; two\nSELECT 1;"}, {}},
+        {"/* a; */ SELECT 1; -- done", {"/* a; */ SELECT 1;"}, {}},
+        {" ;\n;  ", {}, {}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(SplitSqlStatements(QString::fromUtf8(c.text)), c.statements) << c.text;
+    for (const Case& c : cases) {
+        const SqlStatements split = SplitSqlStatements(QString::fromUtf8(c.text));
+        EXPECT_EQ(split.ended, c.ended) << c.text;
+        EXPECT_EQ(split.unfinished, c.unfinished) << c.text;
+    }
 }
 
-class SqlWindowTest : public test::OnBothBackends<test::DatabaseFixture> {
+TEST(SqlSplit, OrderTermsWithoutACollationGetTheProgramsOne)
+{
+    struct Case {
+        const char* text;
+        const char* ordered;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM a ORDER BY nev", "SELECT * FROM a ORDER BY nev COLLATE HUNGARIAN"},
+        {"select * from a order by nev desc, b.kod asc nulls last limit 3;",
+         "select * from a order by nev COLLATE HUNGARIAN desc, b.kod COLLATE HUNGARIAN asc nulls last limit 3;"},
+        {"SELECT * FROM a ORDER BY upper(nev || ', ' || x), 2",
+         "SELECT * FROM a ORDER BY upper(nev || ', ' || x) COLLATE HUNGARIAN, 2 COLLATE HUNGARIAN"},
+        {"SELECT * FROM a ORDER BY nev COLLATE BINARY, x", "SELECT * FROM a ORDER BY nev COLLATE BINARY, x COLLATE HUNGARIAN"},
+        {"SELECT 'ORDER BY x' FROM a -- ORDER BY y\n", "SELECT 'ORDER BY x' FROM a -- ORDER BY y\n"},
+        {"SELECT * FROM (SELECT n FROM a ORDER BY n LIMIT 2) ORDER BY n",
+         "SELECT * FROM (SELECT n FROM a ORDER BY n COLLATE HUNGARIAN LIMIT 2) ORDER BY n COLLATE HUNGARIAN"},
+        {"SELECT row_number() OVER (ORDER BY n ROWS UNBOUNDED PRECEDING) FROM a",
+         "SELECT row_number() OVER (ORDER BY n COLLATE HUNGARIAN ROWS UNBOUNDED PRECEDING) FROM a"},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(WithHungarianOrder(text, UncollatedOrderTerms(text)), QString::fromUtf8(c.ordered)) << c.text;
+    }
+    const QList<OrderTerm> terms = UncollatedOrderTerms(QStringLiteral("SELECT * FROM a ORDER BY 2 DESC, nev"));
+    ASSERT_EQ(terms.size(), 2);
+    EXPECT_TRUE(terms[0].columnNumber);
+    EXPECT_FALSE(terms[1].columnNumber);
+}
+
+class SqlWindowFixture : public test::DatabaseFixture {
 protected:
     void SetUp() override
     {
@@ -63,6 +104,9 @@ protected:
     }
 };
 
+class SqlWindowTest : public test::OnBothBackends<SqlWindowFixture> {};
+INSTANTIATE_ON_BOTH_BACKENDS(SqlWindowTest);
+
 TEST_P(SqlWindowTest, LowerCaseQueryAfterBlankLinesShowsItsRows)
 {
     Tfrm_SQL window(*db);
@@ -80,7 +124,7 @@ TEST_P(SqlWindowTest, LowerCaseQueryAfterBlankLinesShowsItsRows)
 TEST_P(SqlWindowTest, SelectedLineRunsAlone)
 {
     Tfrm_SQL window(*db);
-    window.editor->setText(QStringLiteral("DELETE FROM tipus\nUPDATE tipus SET tipus_nev = 'X' WHERE tipus = 1\n"));
+    window.editor->setText(QStringLiteral("DELETE FROM tipus;\nUPDATE tipus SET tipus_nev = 'X' WHERE tipus = 1;\n"));
     window.editor->setSelection(1, 0, 1, window.editor->lineLength(1) - 1);
     window.run();
     EXPECT_EQ(infos(), QStringList{QStringLiteral("SQL futtatás kész.")});
@@ -104,13 +148,33 @@ TEST_P(SqlWindowTest, BatchStopsAtTheFailingStatement)
     EXPECT_EQ(window.progressBar->value(), 1);
 }
 
-TEST_P(SqlWindowTest, TextAfterTheLastSemicolonRunsAndNothingIsNotDone)
+TEST_P(SqlWindowTest, TextAfterTheLastSemicolonIsNotRunAndTheUserIsTold)
 {
+    const QString notRun = QStringLiteral("SQL futtatás kész.\r\nAz utolsó pontosvessző utáni szöveg nem futott le.");
+    struct Case {
+        const char* text;
+        const char* name;  // of type 1 afterwards
+        QString info;
+    };
+    const Case cases[] = {
+        {"UPDATE tipus SET tipus_nev = 'Y';\nDELETE FROM tipus WHERE tipus = 2", "Y", notRun},
+        {"DELETE FROM tipus WHERE tipus = 2", "Rendes", notRun},
+        {"UPDATE tipus SET tipus_nev = 'Z';\nDELETE FROM tipus WHERE tipus = 2;", "Z", QStringLiteral("SQL futtatás kész.")},
+    };
+    for (const Case& c : cases) {
+        Tfrm_SQL window(*db);
+        MessageBoxSeam::clear();
+        db->exec(QStringLiteral("DELETE FROM tipus; INSERT INTO tipus (tipus, tipus_nev) VALUES (1, 'Rendes'), (2, 'Pártoló')"));
+        window.editor->setText(QString::fromUtf8(c.text));
+        window.run();
+        const bool deleted = c.info != notRun;
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tipus")), deleted ? 1 : 2) << c.text;
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT tipus_nev FROM tipus WHERE tipus = 1")).toString(),
+                  QString::fromUtf8(c.name)) << c.text;
+        EXPECT_EQ(infos(), QStringList{c.info}) << c.text;
+    }
+
     Tfrm_SQL window(*db);
-    window.editor->setText(QStringLiteral("UPDATE tipus SET tipus_nev = 'Y';\nDELETE FROM tipus WHERE tipus = 2"));
-    window.run();
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tipus")), 1);
-    EXPECT_EQ(infos(), QStringList{QStringLiteral("SQL futtatás kész.")});
 
     MessageBoxSeam::clear();
     window.editor->setText(QStringLiteral("-- csak megjegyzés;\n"));
@@ -129,6 +193,123 @@ TEST_P(SqlWindowTest, FailedQueryLeavesExportOff)
     EXPECT_FALSE(window.aExport->isEnabled());
 }
 
-INSTANTIATE_ON_BOTH_BACKENDS(SqlWindowTest);
+// However the batch gets there, the login is never left on without an administrator who can
+// log in: the whole batch is taken back and the user is told.
+TEST_P(SqlWindowTest, BatchThatWouldLockEveryoneOutIsTakenBack)
+{
+    const QString lockedOut = QStringLiteral("Az SQL futtatás visszavonva: utána a belépés be lett volna kapcsolva "
+                                             "jelszóval rendelkező rendszergazda nélkül, és senki sem léphetett volna be.");
+    struct Case {
+        const char* batch;
+        bool takenBack;
+    };
+    const Case cases[] = {
+        {"DELETE FROM felhasznalo;\nUPDATE beallit SET vanbelep = 'I';", true},
+        {"UPDATE felhasznalo SET jelszo = NULL;\nUPDATE beallit SET vanbelep = 'I';", true},
+        {"UPDATE felhasznalo SET rendszergazda = 'N';\nUPDATE beallit SET vanbelep = 'I';", true},
+        {"UPDATE beallit SET vanbelep = 'I';\nUPDATE tipus SET tipus_nev = 'X';\nDELETE FROM felhasznalo;\n"
+         "UPDATE nincs SET x = 1;", true},
+        {"UPDATE beallit SET vanbelep = 'I';\nUPDATE tipus SET tipus_nev = 'X';", false},
+        {"DELETE FROM felhasznalo;\nUPDATE tipus SET tipus_nev = 'X';", false},
+    };
+    for (const Case& c : cases) {
+        db->exec(QStringLiteral("UPDATE beallit SET vanbelep = 'N'; UPDATE tipus SET tipus_nev = 'Rendes' WHERE tipus = 1"));
+        if (count(QStringLiteral("SELECT count(*) FROM felhasznalo")) == 0)
+            addUser(QStringLiteral("rendszergazda"), QStringLiteral("admin"));
+        db->exec(QStringLiteral("UPDATE felhasznalo SET rendszergazda = 'I'"));
+        MessageBoxSeam::clear();
+        Tfrm_SQL window(*db);
+        window.editor->setText(QString::fromUtf8(c.batch));
+        window.run();
+        const QString name = db->scalar(QStringLiteral("SELECT tipus_nev FROM tipus WHERE tipus = 1")).toString();
+        if (c.takenBack) {
+            EXPECT_EQ(shownErrors(), QStringList{lockedOut}) << c.batch;
+            EXPECT_EQ(name, QStringLiteral("Rendes")) << c.batch;
+            EXPECT_EQ(db->scalar(QStringLiteral("SELECT vanbelep FROM beallit")).toString(), QStringLiteral("N"));
+            EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM felhasznalo WHERE rendszergazda = 'I' AND jelszo IS NOT NULL")), 1)
+                << c.batch;
+        } else {
+            EXPECT_TRUE(shownErrors().isEmpty()) << c.batch << shownErrors().join(u'\n').toStdString();
+            EXPECT_EQ(name, QStringLiteral("X")) << c.batch;
+        }
+    }
+}
+
+TEST_P(SqlWindowTest, StatementsThatEndTheWindowsTransactionAreRefused)
+{
+    Tfrm_SQL window(*db);
+    window.editor->setText(QStringLiteral("UPDATE tipus SET tipus_nev = 'X' WHERE tipus = 1;\nCOMMIT;\nDELETE FROM tipus;"));
+    window.run();
+    ASSERT_EQ(shownErrors().size(), 1);
+    EXPECT_TRUE(shownErrors()[0].contains(QStringLiteral("nem futtatható"))) << shownErrors()[0].toStdString();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT tipus_nev FROM tipus WHERE tipus = 1")).toString(), QStringLiteral("X"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tipus")), 2);
+}
+
+// Free SQL folds and orders texts the way the rest of the program does.
+TEST_P(SqlWindowTest, TextsFoldAndSortInHungarian)
+{
+    db->exec(QStringLiteral("INSERT INTO tipus (tipus, tipus_nev) VALUES (3, 'Zoltán'), (4, 'Ábel'), (5, 'Bea'), (6, 'Éva')"));
+    const auto column = [](const CursorQuery& q) {
+        QStringList values;
+        for (int row = 0; row < q.recordCount(); ++row)
+            values << q.field(q.fieldCount() - 1).valueAt(row).toString();
+        return values;
+    };
+    struct Case {
+        const char* sql;
+        QStringList values;
+    };
+    const QStringList hungarian = {"Ábel", "Bea", "Éva", "Pártoló", "Rendes", "Zoltán"};
+    QStringList backwards = hungarian;
+    std::reverse(backwards.begin(), backwards.end());
+    const Case cases[] = {
+        {"SELECT lower('ÁRVÍZTŰRŐ tükörfúrógép')", {"árvíztűrő tükörfúrógép"}},
+        {"SELECT upper('árvíztűrő tükörfúrógép')", {"ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP"}},
+        {"SELECT tipus_nev FROM tipus ORDER BY tipus_nev", hungarian},
+        {"SELECT tipus_nev FROM tipus ORDER BY upper(tipus_nev) DESC;", backwards},
+        {"SELECT tipus, tipus_nev FROM tipus ORDER BY tipus_nev, tipus", hungarian},
+    };
+    Tfrm_SQL window(*db);
+    for (const Case& c : cases) {
+        window.editor->setText(QString::fromUtf8(c.sql));
+        window.run();
+        ASSERT_TRUE(shownErrors().isEmpty()) << c.sql << ": " << shownErrors().join(u'\n').toStdString();
+        ASSERT_TRUE(window.query().isActive()) << c.sql;
+        EXPECT_EQ(column(window.query()), c.values) << c.sql;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Open and save start in UserFolder/SQL, or in UserFolder itself while that folder is missing:
+// never with the folder's name offered as the file's.
+TEST_P(SqlWindowTest, OpenAndSaveStartInTheSqlFolderOrInUserFolderWithoutIt)
+{
+    FileDialogSeam::install();
+    const QString sqlFolder = QDir(app().UserFolder).filePath(QStringLiteral("SQL"));
+    for (const bool folderThere : {false, true}) {
+        if (folderThere)
+            ASSERT_TRUE(QDir().mkpath(sqlFolder));
+        FileDialogSeam::clear();
+        Tfrm_SQL window(*db);
+        window.editor->setText(QStringLiteral("SELECT 1;"));
+        const QString file = QDir(folderThere ? sqlFolder : app().UserFolder).filePath(QStringLiteral("egy.sql"));
+        FileDialogSeam::queueAnswer(file);
+        window.aMent->trigger();
+        FileDialogSeam::queueAnswer(QString());
+        window.aMegnyit->trigger();
+        ASSERT_EQ(FileDialogSeam::shown().size(), 2);
+        for (const ShownFileDialog& shown : FileDialogSeam::shown()) {
+            EXPECT_EQ(shown.request.folder, folderThere ? sqlFolder : app().UserFolder) << folderThere;
+            EXPECT_NE(QFileInfo(shown.request.fileName).fileName(), QStringLiteral("SQL"));
+        }
+        EXPECT_TRUE(QFileInfo::exists(file));
+        EXPECT_EQ(window.fileName(), file);
+    }
+    FileDialogSeam::uninstall();
+}
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "base/codepage.h"
 #include "exchange/delimited.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace zv::test {
 
 namespace {
@@ -80,7 +83,7 @@ TEST_P(DelimitedTest, ValuesThatWouldShiftColumnsAreQuotedTheStandardWay)
     members->setOrderFields(QStringLiteral("Ugyfel"));
     const QString file = path(QStringLiteral("q.csv"));
     WriteDelimited(*members, fieldsNamed({"Ugyfel_nev"}), {}, file);
-    EXPECT_EQ(written(file), QStringLiteral("tag;\r\n\"Kis; Nagy\";\r\n\"Sor\ntörés \"\"x\"\"\";\r\nIdéző \"jel\";\r\n"));
+    EXPECT_EQ(written(file), QStringLiteral("tag;\r\n\"Kis; Nagy\";\r\n\"Sor\ntörés \"\"x\"\"\";\r\n\"Idéző \"\"jel\"\"\";\r\n"));
 
     DelimitedOptions quoted;
     quoted.marker = QLatin1Char('"');
@@ -95,6 +98,59 @@ TEST_P(DelimitedTest, ValuesThatWouldShiftColumnsAreQuotedTheStandardWay)
                                    file, &skip, "csv");
     ASSERT_TRUE(skip.isEmpty()) << skip.toStdString();
     EXPECT_EQ(read, QStringLiteral("['tag', '']\n['Kis; Nagy', '']\n['Sor\\ntörés \"x\"', '']\n['Idéző \"jel\"', '']\n"));
+}
+
+// Every delimiter with every marker: a strict standard reader gets back each value and each row.
+TEST_P(DelimitedTest, AwkwardValuesReadBackWhole)
+{
+    static const char kStrictReader[] = R"(
+import csv, sys, json
+with open(sys.argv[1], encoding='cp1250', newline='') as f:
+    rows = list(csv.reader(f, delimiter=delimiter, quotechar=quote, strict=True))
+print(json.dumps(rows))
+)";
+    const QStringList values = {QStringLiteral("\"x"), QStringLiteral("a\"b"), QStringLiteral("a;b"),
+                                QStringLiteral("a\r\nb"), QStringLiteral("O'Brien"), QStringLiteral("\"Bob\" Smith"),
+                                QStringLiteral("a,b|c\td")};
+    QStringList selects;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        selects << QStringLiteral("SELECT %1 AS sor, '%2' AS ertek").arg(i).arg(QString(values[i]).replace(u'\'', QStringLiteral("''")));
+    Query q(db);
+    q.setSql(selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY sor"));
+    q.open();
+    const QString file = path(QStringLiteral("vissza.csv"));
+    for (const QChar delimiter : {QChar(u';'), QChar(u'\t'), QChar(u','), QChar(u'|')}) {
+        for (const QChar marker : {QChar(u'"'), QChar(u'\''), QChar()}) {
+            DelimitedOptions options;
+            options.delimiter = delimiter;
+            options.marker = marker;
+            options.noHeader = true;
+            WriteDelimited(q, AllFieldIndexes(q), options, file);
+            QString skip;
+            // the reader's delimiter and quote character as a Python list literal
+            const QJsonArray reader{QString(delimiter), marker.isNull() ? QStringLiteral("\"") : QString(marker)};
+            const QString program = QStringLiteral("delimiter, quote = ")
+                                    + QString::fromUtf8(QJsonDocument(reader).toJson(QJsonDocument::Compact))
+                                    + QString::fromLatin1(kStrictReader);
+            const QString json = runPython(program, file, &skip, "csv");
+            if (!skip.isEmpty())
+                GTEST_SKIP() << skip.toStdString();
+            const std::string what = "delimiter " + QString(delimiter).toStdString() + ", marker "
+                                     + (marker.isNull() ? std::string("none") : QString(marker).toStdString());
+            QJsonParseError error;
+            const QJsonArray rows = QJsonDocument::fromJson(json.toUtf8(), &error).array();
+            ASSERT_EQ(error.error, QJsonParseError::NoError) << what << ": " << json.toStdString();
+            // the empty header line, then one row per value, each ended by the delimiter
+            ASSERT_EQ(rows.size(), values.size() + 1) << what << ": " << json.toStdString();
+            for (qsizetype i = 0; i < values.size(); ++i) {
+                const QJsonArray row = rows[i + 1].toArray();
+                ASSERT_EQ(row.size(), 3) << what << ", row " << i;
+                EXPECT_EQ(row[0].toString(), QString::number(i)) << what;
+                EXPECT_EQ(row[1].toString(), values[i]) << what;
+                EXPECT_EQ(row[2].toString(), QString()) << what;
+            }
+        }
+    }
 }
 
 TEST_P(DelimitedTest, RawBytesAreBlobAndCharactersOutsideTheCodePageAQuestionMark)

@@ -327,3 +327,41 @@ TEST_F(ConversionTest, AKilledConversionsWorkFolderIsClearedAndTheNewStoreIsPriv
     MaintenanceSession session(folder);
     EXPECT_FALSE(QFileInfo::exists(left));
 }
+
+// A missing memo file: the user is asked; with a no nothing is made, with a yes the rest comes
+// over with the long texts of that table empty and their rows listed.
+TEST_F(ConversionTest, AMissingMemoFileIsAskedAboutAndTheRestConvertsWithThoseTextsEmpty)
+{
+    for (const bool agree : {false, true}) {
+        SCOPED_TRACE(agree ? "yes" : "no");
+        const QString folder = oldFolder(earlierTables());
+        ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QStringLiteral("ugyfel.MB"))));
+        QStringList asked;
+        JobFeedback feedback;
+        feedback.ask = [&](const QString& question) {
+            asked << question;
+            return agree;
+        };
+        if (!agree) {
+            const QString error = errorOf([&] { ConvertOldFolder(folder, feedback); });
+            EXPECT_TRUE(error.contains(QStringLiteral("hiányzik a jegyzetfájl: ugyfel.MB"))) << error.toStdString();
+            EXPECT_FALSE(leftovers(folder));
+        } else {
+            const QString report = ConvertOldFolder(folder, feedback).text();
+            EXPECT_TRUE(report.contains(QStringLiteral("A(z) ugyfel.DB táblából 2 sor hosszú szövegei üresen kerültek át, "
+                                                       "mert hiányzik a(z) ugyfel.MB jegyzetfájl. A sorok kulcsa: 2, %1")
+                                            .arg(kLargest)))
+                << report.toStdString();
+            Database db(QStringLiteral("regiszter"));
+            db.open(Database::connectionParams(folder));
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM ugyfel")).toInt(), 3);
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM ugyfel WHERE Megjegyzes IS NOT NULL")).toInt(), 0);
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT Ugyfel_nev FROM ugyfel WHERE Ugyfel = 2")).toString(), kAccents);
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT length(megjegyzes) FROM ugyf_megj WHERE ugyf_megj = 6")).toInt(), 2049)
+                << "the other tables' memo files are read as ever";
+        }
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains(QStringLiteral("ugyfel.MB (a(z) ugyfel.DB táblához)"))) << asked[0].toStdString();
+        QDir(folder).removeRecursively();
+    }
+}

@@ -336,10 +336,17 @@ TEST_F(MaintenanceTest, ConvertingAnOldFolderInTheWindowLetsTheRegisterOpenIt)
 namespace {
 
 // Runs the command line and returns its exit status; what it printed goes to `output`.
-int commandLine(const QStringList& args, QString* output = nullptr)
+int commandLine(const QStringList& args, QString* output = nullptr, const char* answers = nullptr)
 {
     std::FILE* out = std::tmpfile();
-    const int rc = RunCommandLine(args, out, out);
+    std::FILE* in = answers ? std::tmpfile() : stdin;
+    if (answers) {
+        std::fputs(answers, in);
+        std::rewind(in);
+    }
+    const int rc = RunCommandLine(args, out, out, in);
+    if (answers)
+        std::fclose(in);
     std::rewind(out);
     QByteArray bytes;
     char buffer[4096];
@@ -352,6 +359,51 @@ int commandLine(const QStringList& args, QString* output = nullptr)
 }
 
 } // namespace
+
+// A damaged store: the maintenance says what the user can do, and on a yes copies the rows that
+// can still be read into a new store, keeping the damaged file beside it.
+TEST_F(MaintenanceTest, ADamagedStoreSaysWhatToDoAndOnAYesCopiesTheReadableRows)
+{
+    const QString folder = currentStore();
+    const QString store = QDir(folder).filePath(QString::fromLatin1(Database::kStoreFileName));
+    {
+        Database db(QStringLiteral("teszt"));
+        db.open(Database::connectionParams(folder));
+        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                               "INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam, Cim_cim) "
+                               "SELECT i, 'Tag ' || i, i, printf('%.60c', 'x') FROM n"));
+    }
+    {
+        QFile f(store);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        for (qint64 at = 28 * 1024; at + 200 < f.size(); at += 28 * 1024) {
+            f.seek(at);
+            f.write(QByteArray(200, '\x5a'));
+        }
+    }
+    QString text;
+    EXPECT_EQ(commandLine({QStringLiteral("karbantartas"), folder}, &text, "n\n"), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Az adatbázis sérült"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Töltse vissza a legutóbbi mentést"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Átmásolja a még olvasható sorokat"))) << "the offer was made";
+    EXPECT_FALSE(text.contains(QStringLiteral("karbantartó programmal"))) << text.toStdString();
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.serult-*")}, QDir::Files).isEmpty()) << "a no changes nothing";
+
+    EXPECT_EQ(commandLine({QStringLiteral("karbantartas"), folder}, &text, "i\n"), 0) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("A még olvasható sorok új adatbázisba kerültek"))) << text.toStdString();
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("zelvanor.sqlite.serult-*")}, QDir::Files).size(), 1);
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral(".zelvanor*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    Database db(QStringLiteral("teszt"));
+    db.open(Database::connectionParams(folder));
+    EXPECT_EQ(db.quickCheck(100000), Database::CheckResult::Sound);
+    const int members = db.scalar(QStringLiteral("SELECT count(*) FROM ugyfel")).toInt();
+    EXPECT_GT(members, 0);
+    EXPECT_LT(members, 5000) << "some pages were damaged";
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM ugyfel WHERE Ugyfel_nev <> 'Tag ' || Ugyfel")).toInt(), 0)
+        << "every row copied is whole";
+    db.close();
+    EXPECT_EQ(commandLine({QStringLiteral("karbantartas"), folder}, &text), 0) << text.toStdString();
+}
 
 TEST_F(MaintenanceTest, CommandLineRunsTheJobsWithExitStatusAndMessages)
 {
@@ -498,3 +550,41 @@ TEST_F(MaintenanceTest, TheCommandLinesArchiveFolderAndArchiveAreForTheUserAlone
     EXPECT_EQ(QFileInfo(QDir(archives).filePath(QStringLiteral("20261213.zip"))).permissions(),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
+
+namespace {
+
+// A store whose login nobody could pass (left so by free SQL) gets the login switched off by
+// the upgrade, on either back end.
+class LockedOutUpgradeTest : public OnBothBackends<StoreTest> {};
+INSTANTIATE_ON_BOTH_BACKENDS(LockedOutUpgradeTest);
+
+TEST_P(LockedOutUpgradeTest, UpgradeSwitchesOffALoginNobodyCouldPass)
+{
+    struct Case {
+        const char* users;
+        bool repaired;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"('rendszergazda', NULL, 'I')", true},
+        {"('rendszergazda', '', 'I')", true},
+        {"('vendeg', 'titok', 'N')", true},
+        {"('rendszergazda', 'titok', 'I')", false},
+    };
+    for (const Case& c : cases) {
+        sql(QStringLiteral("DELETE FROM felhasznalo; DELETE FROM beallit; INSERT INTO beallit (vanbelep) VALUES ('I')"));
+        if (*c.users)
+            sql(QStringLiteral("INSERT INTO felhasznalo (felhasznalo, jelszo, rendszergazda) VALUES ")
+                + QString::fromUtf8(c.users));
+        const QStringList changes = UpgradeStore(db);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT vanbelep FROM beallit")).toString(),
+                  c.repaired ? QStringLiteral("N") : QStringLiteral("I"))
+            << c.users;
+        EXPECT_EQ(changes.join(u'\n').contains(QStringLiteral("A belépés kikapcsolva, mert nem volt jelszóval "
+                                                              "rendelkező rendszergazda")),
+                  c.repaired)
+            << c.users << ": " << changes.join(u'\n').toStdString();
+    }
+}
+
+} // namespace

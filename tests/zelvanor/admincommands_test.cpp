@@ -3,7 +3,9 @@
 // changeable without the right.
 #include "admin/adminfixture.h"
 #include "support/modal.h"
+#include "support/testutil.h"
 
+#include "admin/about.h"
 #include "admin/admincommands.h"
 #include "base/appcontext.h"
 #include "masterdata/masterdata.h"
@@ -13,6 +15,8 @@
 #include "ui/messageboxes.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 
 using namespace zv;
 
@@ -82,6 +86,46 @@ TEST_F(AdminCommandsTest, AdministratorAndLoginOffOpenEverything)
         });
         main->action(QStringLiteral("aTorzsTipus"))->trigger();
     }
+}
+
+// The help and the manual are found installed and from the build tree; a missing one is told.
+TEST_F(AdminCommandsTest, HelpAndManualAreFoundWhereverTheProgramRunsFromAndAMissingOneIsTold)
+{
+    struct Case {
+        const char* program;  // the program's folder
+        const char* file;     // where the delivered file lies
+    };
+    const Case cases[] = {
+        {"hordozhato", "hordozhato/Help/index.htm"},
+        {"usr/bin", "usr/share/zelvanor/Help/index.htm"},
+        {"build/src", "build/Help/index.htm"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir root;
+        const QString file = QDir(root.path()).filePath(QLatin1String(c.file));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        ASSERT_TRUE(QDir().mkpath(QDir(root.path()).filePath(QLatin1String(c.program))));
+        QFile(file).open(QIODevice::WriteOnly);
+        app().ProgramFolder = QDir(root.path()).filePath(QLatin1String(c.program));
+        EXPECT_EQ(DeliveredFile(QStringLiteral("Help/index.htm")), file) << c.program;
+    }
+
+    // the build makes both where a program started from it looks
+    app().ProgramFolder = QStringLiteral(ZV_BUILD_DIR "/src");
+    for (const char* delivered : {"Help/index.htm", "Doc/Zelvanor.pdf"})
+        EXPECT_TRUE(QFileInfo::exists(DeliveredFile(QLatin1String(delivered)))) << delivered;
+
+    QTemporaryDir empty;
+    app().ProgramFolder = empty.path();
+    install(false, QString());
+    main->action(QStringLiteral("aSugo"))->trigger();
+    main->action(QStringLiteral("aDoksi"))->trigger();
+    const QStringList errors = test::shownErrors();
+    ASSERT_EQ(errors.size(), 2) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("A súgó nem található: ") + QDir(empty.path()).filePath(QStringLiteral("Help/index.htm"))))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].startsWith(QStringLiteral("A program dokumentációja nem található: ")))
+        << errors[1].toStdString();
 }
 
 } // namespace

@@ -13,6 +13,8 @@ protected:
     void SetUp() override
     {
         FeeTest::SetUp();
+        if (IsSkipped())
+            return;
         member = addMember(QStringLiteral("Ács Béla"), QStringLiteral("I"), 7);
         db.exec(QStringLiteral("INSERT INTO szakosztaly (szakosztaly_nev) VALUES ('Atlétika')"));
         main = std::make_unique<Tfrm_Main>(db);
