@@ -76,13 +76,15 @@ struct UpgradeNeeds {
     bool oneOff = false;       // fiztip.eseti
     bool memberCode = false;   // ugyfel.ugyfelkod
     bool maidenName = false;   // ugyfel.leanynev
+    QStringList bankTables;    // the bank statements' tables missing
 };
 
 // What the stored tables of a store lack.
 UpgradeNeeds StoreUpgradeNeeds(Database& db);
 
 // Inside the caller's write transaction: adds what is missing (the table, the fields) and fills
-// it (the settings row with the login on, eseti "N", ugyfelkod = Ugyfel), and stores the
+// it (the settings row with the login on, eseti "N", ugyfelkod = Ugyfel; the bank statements'
+// tables empty), and stores the
 // passwords kept in clear text as hashes. Returns a line for each change, for the user.
 QStringList ApplyUpgrade(Database& db, const UpgradeNeeds& needs);
 
