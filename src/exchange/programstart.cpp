@@ -1,6 +1,7 @@
 #include "exchange/programstart.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace zv {
 
@@ -14,15 +15,30 @@ ProgramStarter& starter()
 
 } // namespace
 
-QStringList MailArguments(const QString& subject, const QString& body, const QString& attachment)
+QStringList MailArguments(const QString& subject, const QString& body, const QString& attachment,
+                          const QString& recipient)
 {
-    return {QStringLiteral("--utf8"), QStringLiteral("--subject"), subject, QStringLiteral("--body"), body,
-            QStringLiteral("--attach"), attachment};
+    QStringList arguments{QStringLiteral("--utf8"), QStringLiteral("--subject"), subject, QStringLiteral("--body"),
+                          body, QStringLiteral("--attach"), attachment};
+    if (!recipient.isEmpty())
+        arguments << recipient;
+    return arguments;
 }
 
-bool StartMail(const QString& subject, const QString& body, const QString& attachment)
+bool StartMail(const QString& subject, const QString& body, const QString& attachment, const QString& recipient)
 {
-    return StartProgram(QStringLiteral("xdg-email"), MailArguments(subject, body, attachment), QString());
+    if (!recipient.isEmpty() && !IsMailAddress(recipient))
+        return false;
+    return StartProgram(QStringLiteral("xdg-email"), MailArguments(subject, body, attachment, recipient), QString());
+}
+
+bool IsMailAddress(const QString& address)
+{
+    static const QRegularExpression form(QStringLiteral("^[^\\s@\\-][^\\s@]*@[^\\s@]+$"));
+    for (QChar c : address)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return form.match(address).hasMatch();
 }
 
 bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder)

@@ -9,10 +9,16 @@
 
 namespace zv {
 
-// The arguments for `xdg-email`: subject, body and the attached file.
-QStringList MailArguments(const QString& subject, const QString& body, const QString& attachment);
+// The arguments for `xdg-email`: subject, body, the attached file and, when given, the address
+// it goes to (last, as the program takes it).
+QStringList MailArguments(const QString& subject, const QString& body, const QString& attachment,
+                          const QString& recipient = {});
 // Hands the message to the mail program; false when it could not be started.
-bool StartMail(const QString& subject, const QString& body, const QString& attachment);
+bool StartMail(const QString& subject, const QString& body, const QString& attachment,
+               const QString& recipient = {});
+// Whether a text can be handed over as an address: one "@", no blanks or control characters, and
+// no leading "-" that the mail program would take for an option.
+bool IsMailAddress(const QString& address);
 
 // Starts a program without waiting for it; false when it could not be started.
 bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder);

@@ -55,8 +55,9 @@ private:
     QElapsedTimer m_shown;
 };
 
-// The member the commands work on: the member list's current row.
-bool currentMember(CommandHost& host, int& key)
+} // namespace
+
+bool CurrentMember(CommandHost& host, int& key)
 {
     Table& members = host.memberTable();
     if (!members.isActive() || members.recNo() == 0) {
@@ -66,8 +67,6 @@ bool currentMember(CommandHost& host, int& key)
     key = host.currentMemberKey();
     return true;
 }
-
-} // namespace
 
 void RunFeeGeneration(CommandHost& host)
 {
@@ -86,13 +85,13 @@ void InstallFeeCommands(CommandHost& host)
 {
     host.enableAction(QStringLiteral("aTagsagidij"), [&host] {
         int key = 0;
-        if (currentMember(host, key))
+        if (CurrentMember(host, key))
             ShowMemberFees(host.database(), key);
     });
     host.enableAction(QStringLiteral("aGeneral"), [&host] { RunFeeGeneration(host); });
     host.enableAction(QStringLiteral("aTagdijFizet"), [&host] {
         int key = 0;
-        if (!currentMember(host, key))
+        if (!CurrentMember(host, key))
             return;
         Table& members = host.memberTable();
         ShowPayments(host.database(), key, members.fieldByName(QStringLiteral("Ugyfel_nev")).asString(),

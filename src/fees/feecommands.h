@@ -5,6 +5,10 @@ namespace zv {
 
 class CommandHost;
 
+// The member the commands work on, the member list's current row; false (told to the user)
+// when the list has none.
+bool CurrentMember(CommandHost& host, int& key);
+
 // Connects and enables the three commands.
 void InstallFeeCommands(CommandHost& host);
 

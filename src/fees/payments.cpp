@@ -80,7 +80,18 @@ private:
     std::function<bool(int)> m_unpaid;
 };
 
+StatementImporter& statementImporter()
+{
+    static StatementImporter importer;
+    return importer;
+}
+
 } // namespace
+
+void SetStatementImporter(StatementImporter importer)
+{
+    statementImporter() = std::move(importer);
+}
 
 void SetPaymentListPrinter(PaymentListPrinter printer)
 {
@@ -112,14 +123,19 @@ Tfrm_Befizet::Tfrm_Befizet(Database& db, int memberKey, QWidget* parent)
     aNyomtat = NewWindowAction(*this, "aNyomtat", QStringLiteral("Nyomtat"), QStringLiteral("Lista név szerint"),
                                {QKeySequence(Qt::CTRL | Qt::Key_P)}, "document-print", QStyle::SP_FileIcon);
     aNyomtat->setEnabled(bool(paymentListPrinter()));
+    aBankKivonat = NewWindowAction(*this, "aBankKivonat", QStringLiteral("Kivonat"),
+                                   QStringLiteral("Banki kivonat betöltése"), {}, "document-import",
+                                   QStyle::SP_DialogOpenButton);
+    aBankKivonat->setEnabled(bool(statementImporter()));
     aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"),
                              {Qt::Key_Escape}, "window-close", QStyle::SP_DialogCloseButton);
     connect(aSzur, &QAction::toggled, this, &Tfrm_Befizet::toggleUnpaidOnly);
     ConnectCommand(*aKifizet, *this, [this] { payOrTakeBack(); });
     ConnectCommand(*aTorol, *this, [this] { deleteItem(); });
     ConnectCommand(*aNyomtat, *this, [this] { printList(); });
+    ConnectCommand(*aBankKivonat, *this, [this] { importStatement(); });
     connect(aBezar, &QAction::triggered, this, &QDialog::accept);
-    AddActionGroups(*toolBar, {{aSzur}, {aKifizet, aTorol}, {aNyomtat}, {aBezar}});
+    AddActionGroups(*toolBar, {{aSzur}, {aKifizet, aTorol}, {aNyomtat, aBankKivonat}, {aBezar}});
     AddActionGroups(*gridMenu, {{aKifizet, aTorol}, {aNyomtat}, {aBezar}});
 
     auto* stripRow = new QHBoxLayout(header);
@@ -232,6 +248,15 @@ void Tfrm_Befizet::printList()
     auto [from, to] = PaymentListPeriod(today());
     if (AskPeriod(from, to))
         print(-1, m_member, from, to);
+}
+
+void Tfrm_Befizet::importStatement()
+{
+    const StatementImporter& import = statementImporter();
+    if (!import)
+        return;
+    import(m_tbl->database(), this);
+    m_tbl->refresh();
 }
 
 void ShowPayments(Database& db, int memberKey, const QString& name, const QVariant& number)

@@ -18,6 +18,11 @@ namespace zv {
 using PaymentListPrinter = std::function<void(int section, int memberKey, const QDate& from, const QDate& to)>;
 void SetPaymentListPrinter(PaymentListPrinter printer);
 
+// "Banki kivonat betöltése": reads a bank statement and pays what the user accepts. Enabled while
+// one is set; the bank statements module sets it.
+using StatementImporter = std::function<void(Database& db, QWidget* owner)>;
+void SetStatementImporter(StatementImporter importer);
+
 // Background of the unpaid rows.
 inline const QColor kUnpaidRowColor{255, 236, 236};
 
@@ -42,6 +47,7 @@ public:
     QAction* aKifizet;
     QAction* aTorol;
     QAction* aNyomtat;
+    QAction* aBankKivonat;
     QAction* aBezar;
 
 private:
@@ -50,6 +56,7 @@ private:
     void payOrTakeBack();
     void deleteItem();
     void printList();
+    void importStatement();
     // A refused change: the message, then the rows as stored now.
     void refused(const QString& message);
 };

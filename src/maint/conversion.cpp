@@ -283,7 +283,7 @@ ConversionReport ConvertOldFolder(const QString& folder, const JobFeedback& feed
         const auto it = std::find_if(sources.begin(), sources.end(), [&](const Source& s) { return s.def == &def; });
         if (it != sources.end())
             ordered.push_back(&*it);
-        else
+        else if (!bankTableNames().contains(def.name))  // the earlier generation never had them
             report.emptyTables << def.name;
     }
 

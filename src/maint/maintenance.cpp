@@ -218,6 +218,10 @@ UpgradeNeeds StoreUpgradeNeeds(Database& db)
     needs.memberCode = !containsName(member, QStringLiteral("ugyfelkod"));
     needs.maidenName = !containsName(member, QStringLiteral("leanynev"));
     needs.lockedOut = LoginLocksEveryoneOut(db);
+    const QStringList tables = db.tableNames();
+    for (const QString& table : bankTableNames())
+        if (!containsName(tables, table))
+            needs.bankTables << table;
     return needs;
 }
 
@@ -259,6 +263,14 @@ QStringList ApplyUpgrade(Database& db, const UpgradeNeeds& needs)
     if (needs.maidenName && !containsName(db.fieldNames(QStringLiteral("ugyfel")), QStringLiteral("leanynev"))) {
         db.exec(QStringLiteral("ALTER TABLE ugyfel ADD leanynev CHAR(25)"));
         changes << QStringLiteral("Az ugyfel tábla új leanynev mezőt kapott.");
+    }
+    for (const QString& table : needs.bankTables) {
+        if (containsName(db.tableNames(), table))
+            continue;
+        for (const QString& sql : tableStatements(*findTableDef(table), db.isServer() ? SqlDialect::Server
+                                                                                       : SqlDialect::Embedded))
+            db.exec(sql);
+        changes << QStringLiteral("Új tábla: %1 (banki kivonatok).").arg(table);
     }
 
     // passwords kept as typed become hashes, the way the login checks them

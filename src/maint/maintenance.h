@@ -81,15 +81,16 @@ struct UpgradeNeeds {
     bool memberCode = false;   // ugyfel.ugyfelkod
     bool maidenName = false;   // ugyfel.leanynev
     bool lockedOut = false;    // the login on without an administrator who could log in
+    QStringList bankTables;    // the bank statements' tables missing
 };
 
 // What the stored tables of a store lack.
 UpgradeNeeds StoreUpgradeNeeds(Database& db);
 
 // Inside the caller's write transaction: adds what is missing (the table, the fields) and fills
-// it (the settings row with the login on, eseti "N", ugyfelkod = Ugyfel), switches off a login
-// that nobody could pass, and stores the passwords kept in clear text as hashes. Returns a line
-// for each change, for the user.
+// it (the settings row with the login on, eseti "N", ugyfelkod = Ugyfel; the bank statements'
+// tables empty), switches off a login that nobody could pass, and stores the passwords kept in
+// clear text as hashes. Returns a line for each change, for the user.
 QStringList ApplyUpgrade(Database& db, const UpgradeNeeds& needs);
 
 // The version upgrade of a store, all in one transaction: on an error nothing is changed and the

@@ -56,6 +56,9 @@ const ActionDef kActions[] = {
     {"aTagsagidij", "Díjak", "Tagsági díjak", "F4", "Díjak", "accessories-calculator", QStyle::SP_FileDialogInfoView},
     {"aGeneral", "Tagdíjak generálása", "Generál", "", "Díjak", "system-run", QStyle::SP_MediaPlay},
     {"aTagdijFizet", "Tagdíj fizetések", "", "", "Díjak", "emblem-default", QStyle::SP_DialogApplyButton},
+    {"aBankKivonat", "Banki kivonat betöltése", "", "", "Díjak", "document-import", QStyle::SP_DialogOpenButton},
+    {"aFolyoszamla", "Tagi folyószámla", "", "", "Díjak", "x-office-spreadsheet", QStyle::SP_FileDialogDetailedView},
+    {"aFolyoszamlaKivonatok", "Folyószámla kivonatok", "", "", "Díjak", "mail-send", QStyle::SP_FileIcon},
     {"aTorzsSzakosztaly", "Szakosztályok", "", "", "", "folder", QStyle::SP_DirIcon},
     {"aTorzsTipus", "Tagság típusok", "", "", "", "folder", QStyle::SP_DirIcon},
     {"aTorzsJogcim", "Jogcímek", "", "", "", "folder", QStyle::SP_DirIcon},
@@ -91,7 +94,7 @@ const MenuDef kMainMenu[] = {
       "aExcelbe", "aHtml", "-", "aImport", "-", "aBezar"}},
     {"mnTorzsadatok", "Törzsadatok",
      {"aTorzsSzakosztaly", "aTorzsTipus", "-", "aTorzsJogcim", "-", "aTorzsCimke"}},
-    {"mnDijak", "Díjak", {"aTagsagidij", "aGeneral", "aTagdijFizet"}},
+    {"mnDijak", "Díjak", {"aTagsagidij", "aGeneral", "aTagdijFizet", "-", "aBankKivonat", "aFolyoszamla", "aFolyoszamlaKivonatok"}},
     {"mnNyomtatasok", "Nyomtatások",
      {"aNyomtat", "-", "aNyomtatA", "aNyomAdatFiz", "aNyomAdatFiz2", "-", "aTeljes", "-",
       "aNyomMegjegyzes", "-", "aNyomEgyFiz", "aNyomBefizet1", "-", "aNyomEgyJogcim", "aNyomJogcim2",
@@ -118,7 +121,7 @@ struct DropDownDef {
 };
 
 const DropDownDef kDropDowns[] = {
-    {"aTagsagidij", "pmDijak", {"aTagsagidij", "aGeneral", "aTagdijFizet"}},
+    {"aTagsagidij", "pmDijak", {"aTagsagidij", "aGeneral", "aTagdijFizet", "-", "aBankKivonat", "aFolyoszamla", "aFolyoszamlaKivonatok"}},
     {"aCsatolt", "pmCsatolt", {"aCsatolt", "-", "aMegjegyzes", "aMegjegyzesUj"}},
     {"aNyomtat", "pmNyomtat",
      {"aNyomtat", "aNyomtatKep", "-", "aExcelbe", "aHtml", "-", "aBoritekCimke", "aCimke", "aDymo"}},

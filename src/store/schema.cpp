@@ -87,6 +87,29 @@ std::vector<TableDef> makeSchema()
           {"fax", T::Alpha, 25}, {"irsz", T::Alpha, 5}, {"varos", T::Alpha, 25},
           {"cim", T::Alpha, 50}, {"adoszam", T::Alpha, 11}, {"bankszamlaszam", T::Alpha, 24}},
          {"tulajdonos"}, {}, {}},
+        // the bank's entries whose payments were stored, by the bank's reference: an entry
+        // is paid once
+        {QStringLiteral("bankitetel"),
+         {{"hivatkozas", T::Alpha, 35}, {"kivonat", T::Alpha, 35}, {"datum", T::Date},
+          {"osszeg", T::Number}, {"befizeto", T::Alpha, 70}, {"szamlaszam", T::Alpha, 34},
+          {"kozlemeny", T::Alpha, 140}, {"ugyfel", T::Integer}},
+         {"hivatkozas"}, {},
+         {{"bankitetel_ugyfel", {"ugyfel"}}}},
+        // the fee items an entry paid
+        {QStringLiteral("bankitetel_dij"),
+         {{"hivatkozas", T::Alpha, 35}, {"dijfizet", T::Integer}},
+         {"hivatkozas", "dijfizet"}, {}, {}},
+        // payer accounts confirmed for a member
+        {QStringLiteral("bankszamla"),
+         {{"szamlaszam", T::Alpha, 34}, {"ugyfel", T::Integer}},
+         {"szamlaszam", "ugyfel"}, {}, {}},
+        // the columns of a bank's delimited statement (1-based, 0: none)
+        {QStringLiteral("bankoszlop"),
+         {{"bank", T::Alpha, 50}, {"elvalaszto", T::Alpha, 1}, {"fejlec", T::Integer},
+          {"datum", T::Integer}, {"osszeg", T::Integer}, {"penznem", T::Integer},
+          {"nev", T::Integer}, {"szamlaszam", T::Integer}, {"kozlemeny", T::Integer},
+          {"hivatkozas", T::Integer}},
+         {"bank"}, {}, {}},
     };
 }
 
@@ -96,6 +119,13 @@ const std::vector<TableDef>& storeSchema()
 {
     static const std::vector<TableDef> schema = makeSchema();
     return schema;
+}
+
+const QStringList& bankTableNames()
+{
+    static const QStringList names = {QStringLiteral("bankitetel"), QStringLiteral("bankitetel_dij"),
+                                      QStringLiteral("bankszamla"), QStringLiteral("bankoszlop")};
+    return names;
 }
 
 const TableDef* findTableDef(const QString& name)

@@ -44,6 +44,9 @@ struct TableDef {
 
 // Every table of the current schema generation, in a fixed order.
 const std::vector<TableDef>& storeSchema();
+// The tables of the bank statements (entries, the items they paid, confirmed payer accounts,
+// column mappings), which an older store lacks until the maintenance program upgrades it.
+const QStringList& bankTableNames();
 const TableDef* findTableDef(const QString& name);  // without regard to case
 
 // Where the statements run: the embedded store, or a server (whose statements are then

@@ -34,7 +34,12 @@ CopiedTables CopyDatabase(Database& from, Database& to, const TransferProgress& 
     CopiedTables copied;
     Database::ReadTransaction reading(from);
     Database::WriteTransaction writing(to);
+    const QStringList sourceTables = from.tableNames();
     for (const TableDef& def : storeSchema()) {
+        // a store not yet upgraded lacks the bank statements' tables: nothing to copy
+        if (bankTableNames().contains(def.name)
+            && !sourceTables.contains(def.name, Qt::CaseInsensitive))
+            continue;
         if (progress)
             progress(def.name, 0);
         const TableInfo& source = from.tableInfo(def.name);

@@ -25,7 +25,7 @@ using CopiedTables = QList<CopiedTable>;
 // holds the schema and no rows. The source is read in one read transaction (a consistent copy
 // while others write), the target written in one transaction; each table is counted on both
 // sides before the commit, and a difference undoes the whole copy. Automatic keys go on from
-// the largest key copied.
+// the largest key copied. The bank statements' tables are left out when the source lacks them.
 CopiedTables CopyDatabase(Database& from, Database& to, const TransferProgress& progress = {});
 
 // Makes the schema in an empty database of a server and copies `from` into it. When anything

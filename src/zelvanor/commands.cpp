@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "admin/admincommands.h"
+#include "bank/bankcommands.h"
 #include "exchangeui/exchangecommands.h"
 #include "fees/feecommands.h"
 #include "masterdata/masterdatacommands.h"
@@ -21,6 +22,7 @@ void InstallCommands(Tfrm_Main& main)
     InstallAdminCommands(main);
     InstallExchangeCommands(main);
     InstallPrintingCommands(main);
+    InstallBankCommands(main);
 }
 
 } // namespace zv

@@ -5,6 +5,7 @@
 #include "maint/commandline.h"
 #include "maint/maintenance.h"
 #include "maint/updmain.h"
+#include "store/schema.h"
 #include "maintfixture.h"
 #include "support/modal.h"
 #include "support/oldfolder.h"
@@ -266,6 +267,12 @@ TEST_F(MaintenanceTest, UpgradeOfAnEarlierStoreFillsTheNewFieldsOnceAndHashesPas
         const QString hash = db.scalar(QStringLiteral("SELECT jelszo FROM felhasznalo WHERE felhasznalo = 'rendszergazda'")).toString();
         EXPECT_TRUE(PasswordMatches(hash, QStringLiteral("Titok12345")));
         EXPECT_TRUE(db.scalar(QStringLiteral("SELECT jelszo FROM felhasznalo WHERE felhasznalo = 'vendeg'")).isNull());
+        for (const QString& table : bankTableNames()) {
+            QStringList expected;
+            for (const FieldDef& field : findTableDef(table)->fields)
+                expected << field.name;
+            EXPECT_EQ(db.fieldNames(table), expected) << "the bank statements' table " << table.toStdString();
+        }
     }
     // the second run finds everything and changes nothing
     const QStringList once = contents(folder);
@@ -588,3 +595,23 @@ TEST_P(LockedOutUpgradeTest, UpgradeSwitchesOffALoginNobodyCouldPass)
 }
 
 } // namespace
+
+TEST_F(MaintenanceTest, UpgradeAddsTheBankStatementTablesOnAServer)
+{
+    if (!test::ServerDatabase::available())
+        GTEST_SKIP() << test::ServerDatabase::kSkipMessage;
+    test::ServerDatabase server;
+    Database::createStore(server.uri());
+    {
+        Database db(QStringLiteral("teszt"));
+        db.open(Database::connectionParams(server.uri()));
+        for (const QString& table : bankTableNames())
+            db.exec(QStringLiteral("DROP TABLE %1").arg(table));
+    }
+    MaintenanceSession session(server.uri());
+    const QStringList changes = UpgradeStore(session.db());
+    EXPECT_EQ(changes.size(), bankTableNames().size()) << changes.join(u'\n').toStdString();
+    session.db().exec(QStringLiteral("INSERT INTO bankszamla (szamlaszam, ugyfel) VALUES ('HU1', 1)"));
+    EXPECT_EQ(session.db().scalar(QStringLiteral("SELECT count(*) FROM bankszamla")).toInt(), 1);
+    EXPECT_TRUE(UpgradeStore(session.db()).isEmpty()) << "a current store is left as it is";
+}

@@ -65,6 +65,8 @@ protected:
                                "ALTER TABLE fiztip DROP COLUMN eseti;"
                                "ALTER TABLE ugyfel DROP COLUMN ugyfelkod;"
                                "ALTER TABLE ugyfel DROP COLUMN leanynev;"
+                               "DROP TABLE bankitetel; DROP TABLE bankitetel_dij; DROP TABLE bankszamla;"
+                               "DROP TABLE bankoszlop;"
                                "INSERT INTO felhasznalo (felhasznalo, jelszo, rendszergazda) "
                                "VALUES ('rendszergazda', 'Titok12345', 'I');"
                                "INSERT INTO felhasznalo (felhasznalo, rendszergazda) VALUES ('vendeg', 'N')"));

@@ -14,6 +14,8 @@
 #include "members/search.h"
 #include "fees/feeassignments.h"
 #include "fees/payments.h"
+#include "bank/memberaccount.h"
+#include "bank/statementreview.h"
 #include "admin/about.h"
 #include "admin/catalogue.h"
 #include "admin/login.h"
@@ -156,6 +158,17 @@ inline void ForEveryWindow(Database& db, Tfrm_Main& main, int member, const Wind
              activate(w);
              check(w);
          }},
+        {"frm_BankKivonat", [&] {
+             BankStatement statement;
+             statement.id = QStringLiteral("KIV");
+             checkShown<Tfrm_BankKivonat>(check, db, statement);
+         }},
+        {"frm_BankTetelek", [&] {
+             checkShown<Tfrm_BankTetelek>(check, QList<OpenItem>{{1, QStringLiteral("202401"), 300000}}, QList<int>{1},
+                                          300000);
+         }},
+        {"frm_BankOszlop", [&] { checkShown<Tfrm_BankOszlop>(check, QList<BankColumnMapping>{}, QStringList{}); }},
+        {"frm_Folyoszamla", [&] { checkShown<Tfrm_Folyoszamla>(check, db, member, QStringLiteral("Tag"), 7); }},
         {"frm_Login", [&] { checkShown<Tfrm_Login>(check, db); }},
         {"frm_Megjegyzes", [&] {
              // the notes window, then its edit dialog opened with "Új"
