@@ -18,10 +18,8 @@ namespace zv {
 void InstallBankCommands(CommandHost& host)
 {
     SetStatementImporter([](Database& db, QWidget* owner) { ImportBankStatement(db, owner); });
-    host.enableAction(QStringLiteral("aBankKivonat"), [&host] {
-        if (ImportBankStatement(host.database(), &host.hostWindow()) > 0)
-            host.refreshMemberList();
-    });
+    host.enableAction(QStringLiteral("aBankKivonat"),
+                      [&host] { ImportBankStatement(host.database(), &host.hostWindow()); });
     host.enableAction(QStringLiteral("aFolyoszamla"), [&host] {
         int key = 0;
         if (!CurrentMember(host, key))

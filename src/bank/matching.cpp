@@ -176,11 +176,24 @@ Proposal PaymentMatcher::propose(const BankEntry& entry)
     // the candidates whose open items the amount pays
     QList<int> fitting;
     QHash<int, QList<int>> paid;
+    QHash<int, qint64> paidCents;
+    QHash<int, QStringList> paidMonths;
     for (int member : std::as_const(p.candidates)) {
-        const QList<int> items = ItemsPaidBy(openItems(member), entry.cents);
+        const QList<OpenItem> open = openItems(member);
+        const QList<int> items = ItemsPaidBy(open, entry.cents);
         if (!items.isEmpty()) {
             fitting << member;
             paid.insert(member, items);
+            qint64 cents = 0;
+            QStringList months;
+            for (const OpenItem& item : open) {
+                if (items.contains(item.key)) {
+                    cents += item.cents;
+                    months << item.dueMonth;
+                }
+            }
+            paidCents.insert(member, cents);
+            paidMonths.insert(member, months);
         }
     }
     if (p.candidates.size() == 1) {
@@ -195,10 +208,9 @@ Proposal PaymentMatcher::propose(const BankEntry& entry)
     p.reasons << reason;
     if (paid.contains(p.member)) {
         p.items = paid.value(p.member);
+        p.itemCents = paidCents.value(p.member);
+        p.dueMonths = paidMonths.value(p.member);
         p.reasons << kReasonAmount;
-        for (const OpenItem& item : openItems(p.member))
-            if (p.items.contains(item.key))
-                p.itemCents += item.cents;
     }
     const bool alone = p.candidates.size() == 1;
     const bool fits = !p.items.isEmpty();

@@ -42,6 +42,7 @@ struct Proposal {
     int member = 0;            // 0: none found
     QList<int> items;          // fee item keys, oldest first
     qint64 itemCents = 0;      // what the items add up to
+    QStringList dueMonths;     // the items' due months, for showing
     QStringList reasons;
     Certainty certainty = Certainty::None;
     QList<int> candidates;     // the members the text, account or name pointed at
@@ -63,6 +64,7 @@ public:
     ~PaymentMatcher();
 
     Proposal propose(const BankEntry& entry);
+    Database& database() const { return m_db; }
     // Whether an entry of this reference has been paid before.
     bool alreadyStored(const QString& reference) const { return m_stored.contains(reference); }
     // The member's unpaid items, oldest first (due month, then key).

@@ -51,6 +51,8 @@ const QColor kListedRowColor{235, 235, 235};
 
 QList<ReviewRow> ReviewRows(PaymentMatcher& matcher, const BankStatement& statement)
 {
+    // one shared lock for the many small reads rather than one per statement
+    Database::ReadTransaction reading(matcher.database());
     QList<ReviewRow> rows;
     for (const BankEntry& e : statement.credits) {
         ReviewRow row;
@@ -179,12 +181,7 @@ void Tfrm_BankKivonat::writeRow(const ReviewRow& row)
         member = QStringLiteral("%1 tag lehet").arg(p.candidates.size());
     }
     m_tbl->fieldByName(kMember).setValue(member.left(90));
-    QStringList months;
-    if (!p.items.isEmpty())
-        for (const OpenItem& item : m_matcher.openItems(p.member))
-            if (p.items.contains(item.key))
-                months << item.dueMonth;
-    m_tbl->fieldByName(kItems).setValue(months.join(QStringLiteral(", ")).left(120));
+    m_tbl->fieldByName(kItems).setValue(p.dueMonths.join(QStringLiteral(", ")).left(120));
     if (row.listedOnly.isEmpty() && p.member > 0 && p.itemCents != e.cents)
         m_tbl->fieldByName(kDifference).setValue(double(e.cents - p.itemCents) / 100.0);
     else
@@ -271,11 +268,11 @@ void Tfrm_BankKivonat::chooseMember(int member)
     ReviewRow& row = current();
     Proposal& p = row.proposal;
     p.member = member;
-    p.items = ItemsPaidBy(m_matcher.openItems(member), row.entry.cents);
-    p.itemCents = p.items.isEmpty() ? 0 : row.entry.cents;
     p.reasons = {QStringLiteral("kézzel választva")};
-    if (!p.items.isEmpty())
+    const QList<int> items = ItemsPaidBy(m_matcher.openItems(member), row.entry.cents);
+    if (!items.isEmpty())
         p.reasons << kReasonAmount;
+    setItems(p, items);
     showRow(currentIndex());
 }
 
@@ -285,18 +282,25 @@ void Tfrm_BankKivonat::chooseItems(const QList<int>& items)
     Proposal& p = row.proposal;
     if (p.member <= 0)
         throw Error(QStringLiteral("Előbb válasszon tagot a tételhez (Tag)!"));
-    p.items.clear();
-    p.itemCents = 0;
-    for (const OpenItem& item : m_matcher.openItems(p.member)) {
-        if (items.contains(item.key)) {
-            p.items << item.key;
-            p.itemCents += item.cents;
-        }
-    }
+    setItems(p, items);
     p.reasons.removeAll(kReasonAmount);
     if (!p.reasons.contains(QStringLiteral("kézzel választva")))
         p.reasons << QStringLiteral("tételek kézzel");
     showRow(currentIndex());
+}
+
+void Tfrm_BankKivonat::setItems(Proposal& proposal, const QList<int>& items)
+{
+    proposal.items.clear();
+    proposal.itemCents = 0;
+    proposal.dueMonths.clear();
+    for (const OpenItem& item : m_matcher.openItems(proposal.member)) {
+        if (items.contains(item.key)) {
+            proposal.items << item.key;
+            proposal.itemCents += item.cents;
+            proposal.dueMonths << item.dueMonth;
+        }
+    }
 }
 
 void Tfrm_BankKivonat::askMember()

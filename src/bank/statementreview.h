@@ -70,6 +70,8 @@ private:
     ReviewRow& current();
     void askMember();
     void askItems();
+    // The member's open items among `items`, with their sum and months.
+    void setItems(Proposal& proposal, const QList<int>& items);
     void fill();
     void showRow(int index);
     void writeRow(const ReviewRow& row);

@@ -4,9 +4,12 @@
 #include "banktest.h"
 
 #include "bank/statementreview.h"
+#include "fees/payments.h"
+#include "store/table.h"
 #include "store/memorytable.h"
 #include "ui/filedialogs.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -170,6 +173,29 @@ TEST_P(StatementReviewTest, ADelimitedFileIsReadThroughTheRememberedMapping)
     });
     EXPECT_TRUE(errorOf([&] { ImportBankStatement(db, nullptr); }).contains(QStringLiteral("2. sora nem olvasható")));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM bankoszlop")), 1);
+}
+
+TEST_P(StatementReviewTest, ThePaymentsWindowLoadsAStatementAndShowsTheItemsPaid)
+{
+    Tfrm_Befizet without(db, kiss);
+    EXPECT_FALSE(without.aBankKivonat->isEnabled()) << "nothing to load with";
+
+    SetStatementImporter([](Database& on, QWidget* owner) { ImportBankStatement(on, owner); });
+    Tfrm_Befizet w(db, kiss);
+    w.openTable();
+    ASSERT_TRUE(w.aBankKivonat->isEnabled());
+    FileDialogSeam::queueAnswer(writeFile(QStringLiteral("marc.xml"), statementFile()));
+    onNextModal<Tfrm_BankKivonat>([](Tfrm_BankKivonat& review) {
+        review.acceptCurrent();  // the first entry: Kiss Péter's two oldest items
+        review.storeAccepted();
+    });
+    w.aBankKivonat->trigger();
+    SetStatementImporter({});
+    int paid = 0;
+    for (int row = 0; row < w.table().recordCount(); ++row)
+        if (w.table().fieldByName(QStringLiteral("bizonylat")).valueAt(row).toString() == u"E1")
+            ++paid;
+    EXPECT_EQ(paid, 2) << "the window shows the items as stored now";
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(StatementReviewTest);

@@ -41,6 +41,13 @@ const char* const kTables[] = {
     "honap Long, nap Long |",
     "tulajdonos | tulajdonos | tulajdonos Alpha 100, telefon Alpha 25, mobil Alpha 25, fax Alpha 25, "
     "irsz Alpha 5, varos Alpha 25, cim Alpha 50, adoszam Alpha 11, bankszamlaszam Alpha 24 |",
+    // the bank statements' tables, the program's own beside the format's
+    "bankitetel | hivatkozas | hivatkozas Alpha 35, kivonat Alpha 35, datum Date, osszeg Number, "
+    "befizeto Alpha 70, szamlaszam Alpha 34, kozlemeny Alpha 140, ugyfel Long |",
+    "bankitetel_dij | hivatkozas dijfizet | hivatkozas Alpha 35, dijfizet Long |",
+    "bankszamla | szamlaszam ugyfel | szamlaszam Alpha 34, ugyfel Long |",
+    "bankoszlop | bank | bank Alpha 50, elvalaszto Alpha 1, fejlec Long, datum Long, osszeg Long, penznem Long, "
+    "nev Long, szamlaszam Long, kozlemeny Long, hivatkozas Long |",
 };
 
 QString typeName(FieldType type)

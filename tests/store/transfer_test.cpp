@@ -33,6 +33,8 @@ protected:
             "INSERT INTO dijfizet (ugyfel, fiztip, esedekes, dij, dat_fizetve, fizetve) VALUES (1, 1, '202405', 1500.5, '2024-05-10', 'I');"
             "INSERT INTO megj (ugyfel, doknev, doknev_rovid) VALUES (1, '/iratok/a.pdf', 'a.pdf'), (1, '/iratok/b.pdf', 'b.pdf');"
             "INSERT INTO emil (emil, nev, kuldve) VALUES ('a@pelda.hu', 'A', 1), ('b@pelda.hu', 'B', 0);"
+            "INSERT INTO bankitetel (hivatkozas, datum, osszeg, ugyfel) VALUES ('R1', '2024-05-10', 1500.5, 1);"
+            "INSERT INTO bankszamla (szamlaszam, ugyfel) VALUES ('HU11', 1);"
             "DELETE FROM szakosztaly WHERE Szakosztaly = 2"));
     }
 
@@ -72,7 +74,7 @@ TEST_F(TransferTest, AFolderMovesOntoAServerWithEveryRowAndKey)
     after.open(Database::connectionParams(server.uri()));
     EXPECT_TRUE(after.isServer());
     EXPECT_EQ(contents(after), contents(before));
-    EXPECT_EQ(contents(after).size(), 10);
+    EXPECT_EQ(contents(after).size(), 12);
 
     // automatic keys go on after the largest one copied, never reusing it
     after.exec(QStringLiteral("INSERT INTO szakosztaly (Szakosztaly_nev) VALUES ('Sakk')"));
@@ -90,6 +92,23 @@ TEST_F(TransferTest, AFolderMovesOntoAServerWithEveryRowAndKey)
     before.close();
     EXPECT_TRUE(errorOf([&] { MoveFolderToServer(folder, server.uri()); }).contains("már vannak táblák"));
     EXPECT_EQ(after.scalar(QStringLiteral("SELECT count(*) FROM ugyfel")).toInt(), 3);
+}
+
+TEST_F(TransferTest, AStoreWithoutTheBankTablesMovesWithTheRestAndGetsThemEmpty)
+{
+    {
+        Database db;
+        db.open(Database::connectionParams(folder));
+        for (const QString& table : bankTableNames())
+            db.exec(QStringLiteral("DROP TABLE %1").arg(table));
+    }
+    ServerDatabase server;
+    MoveFolderToServer(folder, server.uri());
+    Database after;
+    after.open(Database::connectionParams(server.uri()));
+    EXPECT_EQ(after.scalar(QStringLiteral("SELECT count(*) FROM ugyfel")).toInt(), 3);
+    for (const QString& table : bankTableNames())
+        EXPECT_EQ(after.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(), 0) << table.toStdString();
 }
 
 TEST_F(TransferTest, AServersArchiveRestoresIntoAFolderAndOntoAnotherServer)
