@@ -148,8 +148,9 @@ void DatePicker::applyTyped()
 
 bool DatePicker::typedIsComplete() const
 {
+    // a day typed alone may yet turn out to be the start of a whole date ("20" of "2020.03.15")
     const QList<TypedPart> parts = typedParts(m_typed, m_firstTyped);
-    return !parts.isEmpty() && parts.last().section == DaySection && isComplete(parts.last());
+    return parts.size() == 3 && isComplete(parts.last());
 }
 
 void DatePicker::focusInEvent(QFocusEvent* event)

@@ -23,7 +23,7 @@ private:
     // Sets the date from the characters typed since typing began, and selects the section the
     // next character goes to.
     void applyTyped();
-    // Whether the typed characters already hold every section from the first one typed.
+    // Whether the typed characters already hold a whole date.
     bool typedIsComplete() const;
 
     QString m_typed;                     // digits and separators typed one after another

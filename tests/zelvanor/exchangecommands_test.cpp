@@ -10,6 +10,7 @@
 #include "ui/datagrid.h"
 
 #include <QAction>
+#include <QFile>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>

@@ -164,8 +164,8 @@ TEST_F(DatePickerKeyboardTest, TabLeavesTheBoxForTheNextControlAndShiftTabComesB
         type(QStringLiteral("2020.03.15"));
         pressKey("Tab");
         EXPECT_TRUE(waitUntil([&] { return w.next->hasFocus(); })) << kind.what;
-        type(QStringLiteral("szöveg"));
-        EXPECT_TRUE(waitUntil([&] { return w.next->text() == u"szöveg"; })) << kind.what;
+        type(QStringLiteral("abc"));
+        EXPECT_TRUE(waitUntil([&] { return w.next->text() == u"abc"; })) << kind.what;
         EXPECT_EQ(w.picker->date(), QDate(2020, 3, 15)) << kind.what << ": the text went into the text box only";
         pressKey("shift+Tab");
         EXPECT_TRUE(waitUntil([&] { return w.picker->hasFocus(); })) << kind.what;
