@@ -67,7 +67,7 @@ QString DecodeImportText(const QByteArray& bytes)
         QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
                              QStringDecoder::Flag::Stateless);
         text = utf16.decode(bytes.mid(2));
-        if (utf16.hasError())
+        if (utf16.hasError() || bytes.size() % 2 != 0)
             throw Error(QStringLiteral("A fájl nem olvasható UTF-16 szövegként (csonka vagy hibás bájtok). Semmi sem "
                                        "került betöltésre."));
     } else {

@@ -384,10 +384,13 @@ QString RestoreTargetProblem(const QString& folder)
 void RestoreArchive(const QString& zipPath, const QString& folder)
 {
     if (Database::isServerLocation(folder)) {
-        // unpacked and checked in a work folder of the user's, then copied onto the server's empty database
+        // unpacked and checked in a work folder of the user's (0700 and locked wherever it lies),
+        // then copied onto the server's empty database
         const QString userFolder = app().UserFolder;
-        RemoveStaleWorkFolders(userFolder, QStringLiteral("visszaallitas"));
-        WorkFolder work(userFolder, QStringLiteral("visszaallitas"));
+        const QString workParent =
+            !userFolder.isEmpty() && QDir().mkpath(userFolder) ? userFolder : QDir::tempPath();
+        RemoveStaleWorkFolders(workParent, QStringLiteral("visszaallitas"));
+        WorkFolder work(workParent, QStringLiteral("visszaallitas"));
         if (!work.isValid())
             throw Error(QStringLiteral("Nincs hely az ideiglenes fájloknak: %1").arg(work.errorString()));
         const QString unpacked = work.filePath(QStringLiteral("adatbazis"));
