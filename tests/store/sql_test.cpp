@@ -196,6 +196,24 @@ TEST_P(SqlTest, LikeAndCaseFoldingFindTheSameRowsOnBothBackEnds)
     }
 }
 
+TEST(ServerSchema, ADatabaseOfAnEarlierVersionFoldsLikeTheFolderStoreOnceOpened)
+{
+    if (!zv::test::ServerDatabase::available())
+        GTEST_SKIP() << zv::test::ServerDatabase::kSkipMessage;
+    zv::test::ServerDatabase server;
+    Database::createStore(server.uri());
+    Database db;
+    db.open(Database::connectionParams(server.uri()));
+    // the functions as the earlier version made them
+    db.exec("CREATE OR REPLACE FUNCTION zv_fold(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS 'SELECT lower($1)'");
+    db.exec("CREATE OR REPLACE FUNCTION zv_generation() RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT 2'");
+    EXPECT_EQ(db.scalar("SELECT zv_fold('ς')").toString(), "ς");
+    db.close();
+    db.open(Database::connectionParams(server.uri()));
+    EXPECT_EQ(db.scalar("SELECT zv_fold('ΟΔΟΣ ς')").toString(), foldCase("ΟΔΟΣ ς"));
+    EXPECT_EQ(db.scalar("SELECT zv_generation()").toInt(), 3);
+}
+
 TEST_P(SqlTest, TheSqlWindowsFreeTextRunsOrIsRefusedByName)
 {
     sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Szakosztaly) VALUES (1, 'A', 5), (2, 'B', 5), (3, 'C', 6), (4, 'D', NULL)");
