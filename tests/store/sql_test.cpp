@@ -184,6 +184,9 @@ TEST_P(SqlTest, LikeAndCaseFoldingFindTheSameRowsOnBothBackEnds)
         const char* stored;
         const char* searched;
     };
+    // the member search's form: the text in capitals as Qt writes them (ß is SS)
+    EXPECT_EQ(names("UPPER(ugyfel_nev) LIKE :minta", {{"minta", "%" + QString("straße").toUpper() + "%"}}),
+              QStringList{"Große Straße"});
     // letters whose case folding is not their lower case
     for (const Case& c : {Case{"ΟΔΟΣ", "οδος"}, Case{"Große Straße", "GROẞE STRAẞE"}, Case{"µ-mérő", "Μ-MÉRŐ"}}) {
         EXPECT_EQ(names("zv_fold(ugyfel_nev) = zv_fold(:x)", {{"x", QString::fromUtf8(c.searched)}}),
