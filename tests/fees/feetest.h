@@ -51,7 +51,11 @@ protected:
         AppFixture::TearDown();
     }
 
-    QVariant value(const QString& sql, const QVariantMap& params = {}) { return db.scalar(sql, params); }
+    QVariant value(const QString& sql, const QVariantMap& params = {})
+    {
+        const UncollectedStatements ownSql;
+        return db.scalar(sql, params);
+    }
     void sql(const QString& text)
     {
         const UncollectedStatements ownSql;
