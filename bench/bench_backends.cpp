@@ -1,10 +1,12 @@
 // The folder and the server back end side by side on the large register: the member list in
-// name order, a written-through post, NextId, one month's fee generation, and two copies
+// name order, a written-through post, NextId, a member's fee items and one section's member
+// list (the server within twice the folder's time), one month's fee generation, and two copies
 // posting at once for a while (no update may be lost).
 //
 //   ZV_BENCH_PG_URI=postgresql://... bench_backends [seconds of posting, default 60]
 //   ZV_BENCH_PG_URI=postgresql://... bench_backends posting [seconds]   (only the two copies)
 //   ZV_BENCH_PG_URI=postgresql://... bench_backends generation          (only the month generation)
+//   ZV_BENCH_PG_URI=postgresql://... bench_backends lists               (only the filtered reads)
 //
 // The URI names the server's maintenance database (as scripts/pg-test-cluster gives it); the
 // benchmark makes databases of its own there and drops them afterwards. The folder database is
@@ -12,6 +14,7 @@
 #include "benchdata.h"
 
 #include "fees/feegeneration.h"
+#include "fees/feeitems.h"
 #include "store/database.h"
 #include "store/table.h"
 #include "store/transfer.h"
@@ -118,6 +121,39 @@ void measureDataLayer(const QString& location, double& open, double& post, doubl
     nextId = median(ids);
 }
 
+// A member's fee items as the payment window reads them (1 000 000 items in the table) and the
+// member list of one section in name order, each the median over several members and sections.
+void measureFilteredReads(const QString& location, double& feeItems, double& sectionList)
+{
+    zv::Database db;
+    db.open(zv::Database::connectionParams(location));
+    std::vector<double> items, lists;
+    for (int member = 17; member <= 100000; member += 9973) {
+        const auto start = Clock::now();
+        zv::Table t(db, QStringLiteral("dijfizet"));
+        t.setOrderFields(QStringLiteral("dijfizet"));
+        t.setFilter(zv::FeeItemFilter(member, false));
+        t.setFiltered(true);
+        t.open();
+        t.last();
+        (void)t.fieldByName(QStringLiteral("esedekes")).asString();
+        items.push_back(msSince(start));
+    }
+    for (int section = 1; section <= 6; ++section) {
+        const auto start = Clock::now();
+        zv::Table members(db, QStringLiteral("ugyfel"));
+        members.setOrderIndex(QStringLiteral("idx_ugyfel_nev"));
+        members.setFilter(QStringLiteral("szakosztaly=%1").arg(section));
+        members.setFiltered(true);
+        members.open();
+        members.moveTo(members.recordCount() / 2);
+        (void)members.fieldByName(QStringLiteral("Ugyfel_nev")).asString();
+        lists.push_back(msSince(start));
+    }
+    feeItems = median(items);
+    sectionList = median(lists);
+}
+
 double measureGeneration(const QString& location)
 {
     zv::Database db;
@@ -220,6 +256,7 @@ int main(int argc, char** argv)
     }
     const bool postingOnly = argc > 1 && qstrcmp(argv[1], "posting") == 0;
     const bool generationOnly = argc > 1 && qstrcmp(argv[1], "generation") == 0;
+    const bool listsOnly = argc > 1 && qstrcmp(argv[1], "lists") == 0;
     const int seconds = argc > (postingOnly ? 2 : 1) ? QString::fromLocal8Bit(argv[postingOnly ? 2 : 1]).toInt() : 60;
     try {
         if (postingOnly) {
@@ -258,6 +295,16 @@ int main(int argc, char** argv)
         auto start = Clock::now();
         const QString server = serverCopy(adminUri, QStringLiteral("zvbench_main"), folder);
         std::printf("The 100 000-member database moved onto the server in %.1f s\n", msSince(start) / 1000);
+        if (listsOnly) {
+            double fi, fl, si, sl;
+            measureFilteredReads(folder, fi, fl);
+            measureFilteredReads(server, si, sl);
+            std::printf("\n%-42s %10s %12s %12s\n", "", "target", "folder", "server");
+            std::printf("%-42s %10.1f %12.1f %12.1f\n", "a member's fee items (open, ms)", 2 * fi, fi, si);
+            std::printf("%-42s %10.1f %12.1f %12.1f\n", "one section's member list (open, ms)", 2 * fl, fl, sl);
+            admin(adminUri, QStringLiteral("DROP DATABASE IF EXISTS zvbench_main WITH (FORCE)"));
+            return 0;
+        }
 
         std::vector<Row> rows;
         double fo, fp, fn, so, sp, sn;
@@ -266,6 +313,12 @@ int main(int argc, char** argv)
         rows.push_back({"member list in name order (open, ms)", 500, fo, so});
         rows.push_back({"a post (ms)", 20, fp, sp});
         rows.push_back({"NextId (ms)", 0, fn, sn});
+        // the server within twice the folder's time
+        double fi, fl, si, sl;
+        measureFilteredReads(folder, fi, fl);
+        measureFilteredReads(server, si, sl);
+        rows.push_back({"a member's fee items (open, ms)", 2 * fi, fi, si});
+        rows.push_back({"one section's member list (open, ms)", 2 * fl, fl, sl});
 
         // fee generation on fresh copies of the untouched database
         const QString genFolder = QDir(work.path()).filePath(QStringLiteral("generalas"));
@@ -275,7 +328,7 @@ int main(int argc, char** argv)
 
         std::printf("\n%-42s %10s %12s %12s\n", "", "target", "folder", "server");
         for (const Row& r : rows)
-            std::printf("%-42s %10s %12.1f %12.1f\n", r.what, r.target > 0 ? qPrintable(QString::number(r.target)) : "-",
+            std::printf("%-42s %10s %12.1f %12.1f\n", r.what, r.target > 0 ? qPrintable(QString::number(r.target, 'f', 1)) : "-",
                         r.folder, r.server);
 
         std::printf("\nTwo copies posting at once for %d s each:\n", seconds);

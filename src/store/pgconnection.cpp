@@ -152,7 +152,8 @@ int storeCode(const PGresult* result, pg_conn* conn, QString& text)
 
 // zv_fold on the server: the lower case by ICU's root rules, then the few letters whose case
 // folding is not their lower case (ς, ſ, µ, Cherokee...) mapped as foldCase maps them, so that
-// zv_fold and LIKE find the same rows on both back ends.
+// zv_fold and LIKE find the same rows on both back ends. translate() with that list is slow, so
+// a text of Latin letters only (none of them but µ and ſ is on it) is just lowered.
 QString foldFunction()
 {
     QString from, to;
@@ -168,7 +169,9 @@ QString foldFunction()
         }
     }
     return QStringLiteral("CREATE OR REPLACE FUNCTION zv_fold(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT "
-                          "PARALLEL SAFE AS $zv$SELECT translate(lower($1 COLLATE \"und-x-icu\"), '%1', '%2')$zv$")
+                          "PARALLEL SAFE AS $zv$SELECT CASE WHEN $1 ~ '[^\\x01-\\u00b4\\u00b6-\\u017e\\u0180-\\u024f]' "
+                          "THEN translate(lower($1 COLLATE \"und-x-icu\"), '%1', '%2') "
+                          "ELSE lower($1 COLLATE \"und-x-icu\") END$zv$")
         .arg(from, to);
 }
 

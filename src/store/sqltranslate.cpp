@@ -557,6 +557,10 @@ ServerStatement translateForServer(const QString& sql)
                 after[sig[patternEnd]] += QStringLiteral(")");
                 if (!(at(patternEnd + 1) && at(patternEnd + 1)->is("ESCAPE")))
                     after[sig[patternEnd]] += QStringLiteral(" ESCAPE ''");
+            } else if (tok.is("upper") && at(k + 1) && at(k + 1)->isPunct('(')) {
+                // the full upper case, as the embedded store's UPPER gives it (ß is SS there)
+                after[sig[k + 1]] += QStringLiteral("(");
+                before[sig[closing(k + 1)]] += QStringLiteral(") COLLATE \"und-x-icu\"");
             } else if (at(k + 1) && at(k + 1)->isPunct('(') && (tok.is("instr") || tok.is("ifnull"))) {
                 tok.text = tok.is("instr") ? QStringLiteral("strpos") : QStringLiteral("coalesce");
             } else if (tok.is("datetime") && at(k + 1) && at(k + 1)->isPunct('(')) {

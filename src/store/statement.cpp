@@ -113,20 +113,23 @@ Statement::Statement() = default;
 namespace {
 
 // The test suite collects every statement the program prepares into the file
-// ZV_STATEMENT_LOG names (each test process appends; a statement ends with a NUL), so that one
-// check can prepare them all on a server. A process writes each text once.
-void collectStatement(const QString& text)
+// ZV_STATEMENT_LOG names, so that one check can prepare them all on a server. Each test process
+// appends, once per text: "F" (folder) or "S" (server), a tab, the text and a NUL.
+thread_local int uncollectedScopes = 0;
+
+void collectStatement(Connection::Kind kind, const QString& text)
 {
     static const QByteArray path = qgetenv("ZV_STATEMENT_LOG");
-    if (path.isEmpty() || text.trimmed().isEmpty())
+    if (path.isEmpty() || uncollectedScopes > 0 || text.trimmed().isEmpty())
         return;
     static QMutex mutex;
     static QSet<QString> written;
     const QMutexLocker lock(&mutex);
-    if (written.contains(text))
+    const QString key = QString::number(int(kind)) + text;
+    if (written.contains(key))
         return;
-    written.insert(text);
-    const QByteArray record = text.toUtf8() + '\0';
+    written.insert(key);
+    const QByteArray record = (kind == Connection::Kind::Folder ? "F\t" : "S\t") + text.toUtf8() + '\0';
     const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return;
@@ -137,10 +140,20 @@ void collectStatement(const QString& text)
 
 } // namespace
 
+UncollectedStatements::UncollectedStatements()
+{
+    ++uncollectedScopes;
+}
+
+UncollectedStatements::~UncollectedStatements()
+{
+    --uncollectedScopes;
+}
+
 Statement::Statement(Connection* connection, const QString& sql)
 {
     m_stmt = connection->prepare(sql, m_tail);
-    collectStatement(sql.left(sql.size() - m_tail.size()));
+    collectStatement(connection->kind(), sql.left(sql.size() - m_tail.size()));
 }
 
 Statement::~Statement() = default;

@@ -87,6 +87,17 @@ private:
     QString m_error;
 };
 
+// While one lives, the statements this thread prepares are left out of those the test suite
+// collects (ZV_STATEMENT_LOG): a test's own SQL (its rows, its deliberate mistakes, the file
+// store's functions it fills tables with) is not the program's.
+class UncollectedStatements {
+public:
+    UncollectedStatements();
+    ~UncollectedStatements();
+    UncollectedStatements(const UncollectedStatements&) = delete;
+    UncollectedStatements& operator=(const UncollectedStatements&) = delete;
+};
+
 // Resets a statement when leaving the scope, so that no read lock outlives its use.
 class ResetGuard {
 public:

@@ -5,6 +5,7 @@
 #include "support/appfixture.h"
 #include "ui/messageboxes.h"
 #include "store/database.h"
+#include "store/statement.h"
 #include "fees/feegeneration.h"
 #include "support/modal.h"
 #include "support/serverdb.h"
@@ -50,8 +51,16 @@ protected:
         AppFixture::TearDown();
     }
 
-    QVariant value(const QString& sql, const QVariantMap& params = {}) { return db.scalar(sql, params); }
-    void sql(const QString& text) { db.exec(text); }
+    QVariant value(const QString& sql, const QVariantMap& params = {})
+    {
+        const UncollectedStatements ownSql;
+        return db.scalar(sql, params);
+    }
+    void sql(const QString& text)
+    {
+        const UncollectedStatements ownSql;
+        db.exec(text);
+    }
     int count(const QString& sql, const QVariantMap& params = {}) { return value(sql, params).toInt(); }
 
     int addMember(const QString& name, const QString& active = QStringLiteral("I"), int number = 0)

@@ -29,7 +29,8 @@ TEST(ServerDialect, StatementsAreTranslatedForTheServer)
          "SELECT * FROM ugyfel JOIN dijfizet ON dijfizet.ugyfel = ugyfel.Ugyfel ORDER BY Ugyfel NULLS FIRST"},
         // LIKE folds both sides as the file store's does; ESCAPE follows the whole pattern, and a
         // pattern from a column gets it too, so a backslash is an ordinary character everywhere
-        {"SELECT a FROM t WHERE UPPER(a) LIKE :minta", "SELECT a FROM t WHERE zv_fold(UPPER(a)) LIKE zv_fold($1) ESCAPE ''"},
+        {"SELECT a FROM t WHERE UPPER(a) LIKE :minta",
+         "SELECT a FROM t WHERE zv_fold(UPPER((a) COLLATE \"und-x-icu\")) LIKE zv_fold($1) ESCAPE ''"},
         {"SELECT a FROM t WHERE a LIKE '%x' ESCAPE '!'", "SELECT a FROM t WHERE zv_fold(a) LIKE zv_fold('%x') ESCAPE '!'"},
         {"SELECT a FROM t WHERE b = 1 AND a LIKE '%' || ? || '%' OR c = 2",
          "SELECT a FROM t WHERE b = 1 AND zv_fold(a) LIKE zv_fold('%' || $1 || '%') ESCAPE '' OR c = 2"},

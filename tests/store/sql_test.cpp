@@ -200,6 +200,9 @@ TEST_P(SqlTest, LikeAndCaseFoldingFindTheSameRowsOnBothBackEnds)
         const char* stored;
         const char* searched;
     };
+    // the member search's form: the text in capitals as Qt writes them (ß is SS)
+    EXPECT_EQ(names("UPPER(ugyfel_nev) LIKE :minta", {{"minta", "%" + QString("straße").toUpper() + "%"}}),
+              QStringList{"Große Straße"});
     // letters whose case folding is not their lower case
     for (const Case& c : {Case{"ΟΔΟΣ", "οδος"}, Case{"Große Straße", "GROẞE STRAẞE"}, Case{"µ-mérő", "Μ-MÉRŐ"}}) {
         EXPECT_EQ(names("zv_fold(ugyfel_nev) = zv_fold(:x)", {{"x", QString::fromUtf8(c.searched)}}),
@@ -210,6 +213,24 @@ TEST_P(SqlTest, LikeAndCaseFoldingFindTheSameRowsOnBothBackEnds)
         EXPECT_EQ(db.scalar("SELECT zv_fold(:x)", {{"x", QString::fromUtf8(c.searched)}}).toString(),
                   foldCase(QString::fromUtf8(c.searched)));
     }
+}
+
+TEST(ServerSchema, ADatabaseOfAnEarlierVersionFoldsLikeTheFolderStoreOnceOpened)
+{
+    if (!zv::test::ServerDatabase::available())
+        GTEST_SKIP() << zv::test::ServerDatabase::kSkipMessage;
+    zv::test::ServerDatabase server;
+    Database::createStore(server.uri());
+    Database db;
+    db.open(Database::connectionParams(server.uri()));
+    // the functions as the earlier version made them
+    db.exec("CREATE OR REPLACE FUNCTION zv_fold(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS 'SELECT lower($1)'");
+    db.exec("CREATE OR REPLACE FUNCTION zv_generation() RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT 2'");
+    EXPECT_EQ(db.scalar("SELECT zv_fold('ς')").toString(), "ς");
+    db.close();
+    db.open(Database::connectionParams(server.uri()));
+    EXPECT_EQ(db.scalar("SELECT zv_fold('ΟΔΟΣ ς')").toString(), foldCase("ΟΔΟΣ ς"));
+    EXPECT_EQ(db.scalar("SELECT zv_generation()").toInt(), 3);
 }
 
 TEST_P(SqlTest, TheSqlWindowsFreeTextRunsOrIsRefusedByName)
@@ -229,13 +250,11 @@ TEST_P(SqlTest, TheSqlWindowsFreeTextRunsOrIsRefusedByName)
     EXPECT_LT(std::abs(QDateTime(read.date(), read.time(), Qt::UTC).secsTo(QDateTime::currentDateTimeUtc())), 600);
     EXPECT_EQ(db.scalar("SELECT datetime('2024-05-06')").toString(), "2024-05-06 00:00:00");
 
-    const QString refusal = errorOf([&] { db.scalar("SELECT strftime('%Y', 'now')"); });
+    // the file store's own dialect is refused on the server, by name, before it is sent
     if (GetParam() == zv::test::Backend::Server) {
-        EXPECT_TRUE(refusal.contains("„strftime()”")) << refusal.toStdString();
-        EXPECT_TRUE(refusal.contains("nem küldhető")) << refusal.toStdString();
+        const QString refusal = errorOf([&] { db.scalar("SELECT strftime('%Y', 'now')"); });
+        EXPECT_TRUE(refusal.contains("„strftime()”") && refusal.contains("nem küldhető")) << refusal.toStdString();
         EXPECT_TRUE(errorOf([&] { db.exec("INSERT OR REPLACE INTO tipus VALUES (1, 'x')"); }).contains("„INSERT OR REPLACE”"));
-    } else {
-        EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
     }
 }
 

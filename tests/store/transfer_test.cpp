@@ -143,6 +143,7 @@ TEST_F(TransferTest, AMoveOrRestoreThatFailsPartWayLeavesTheServerDatabaseEmpty)
     {
         Database db;
         db.open(Database::connectionParams(folder));
+        const UncollectedStatements ownSql;  // a value no server column takes
         db.exec(QStringLiteral("UPDATE emil SET kuldve = 'talán' WHERE nev = 'B'"));
     }
     const QString zip = QDir(dir.path()).filePath(QStringLiteral("mentes.zip"));

@@ -3,6 +3,7 @@
 // (OnBothBackends) also in a fresh database on the test server.
 #include "base/error.h"
 #include "store/database.h"
+#include "store/statement.h"
 #include "support/errorof.h"
 #include "support/serverdb.h"
 
@@ -37,8 +38,12 @@ protected:
 
     virtual Backend backend() const { return Backend::Folder; }
 
-    // Runs SQL on the connection; the tests fill tables this way.
-    void sql(const QString& text) { db.exec(text); }
+    // Runs SQL on the connection; the tests fill tables this way (not collected as the program's).
+    void sql(const QString& text)
+    {
+        const UncollectedStatements ownSql;
+        db.exec(text);
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<ServerDatabase> server;
