@@ -76,9 +76,10 @@ TEST_P(DelimitedTest, MarkersDelimitersMemosAndHeaderOptions)
 
 TEST_P(DelimitedTest, ValuesThatWouldShiftColumnsAreQuotedTheStandardWay)
 {
-    sql(QStringLiteral("UPDATE ugyfel SET Ugyfel_nev = 'Kis; Nagy' WHERE Ugyfel = 1;"
-                       "UPDATE ugyfel SET Ugyfel_nev = 'Sor' || char(10) || 'törés \"x\"' WHERE Ugyfel = 2;"
-                       "UPDATE ugyfel SET Ugyfel_nev = 'Idéző \"jel\"' WHERE Ugyfel = 3"));
+    db.exec(QStringLiteral("UPDATE ugyfel SET Ugyfel_nev = 'Kis; Nagy' WHERE Ugyfel = 1;"
+                           "UPDATE ugyfel SET Ugyfel_nev = :broken WHERE Ugyfel = 2;"
+                           "UPDATE ugyfel SET Ugyfel_nev = 'Idéző \"jel\"' WHERE Ugyfel = 3"),
+            {{QStringLiteral("broken"), QStringLiteral("Sor\ntörés \"x\"")}});
     members->refresh();
     members->setOrderFields(QStringLiteral("Ugyfel"));
     const QString file = path(QStringLiteral("q.csv"));
@@ -156,7 +157,9 @@ print(json.dumps(rows))
 TEST_P(DelimitedTest, RawBytesAreBlobAndCharactersOutsideTheCodePageAQuestionMark)
 {
     Query q(db);
-    q.setSql(QStringLiteral("SELECT x'89504E47' AS kep, 'Ω€ő' AS szoveg, 2.5 AS szam"));
+    // raw bytes written the way each back end writes them
+    const QString bytes = db.isServer() ? QStringLiteral("decode('89504E47', 'hex')") : QStringLiteral("x'89504E47'");
+    q.setSql(QStringLiteral("SELECT %1 AS kep, 'Ω€ő' AS szoveg, 2.5 AS szam").arg(bytes));
     q.open();
     const QString file = path(QStringLiteral("blob.csv"));
     WriteDelimited(q, AllFieldIndexes(q), {}, file);

@@ -46,7 +46,17 @@ TEST_P(NewsletterTest, RefillsFromEveryMemberWithAnAddressActiveOrNot)
 
 TEST_P(NewsletterTest, AFailedCopyLeavesTheEarlierAddresses)
 {
-    RefuseInserts(db, QStringLiteral("emil"), QStringLiteral("NEW.nev = 'Dér Dóra'"), QStringLiteral("betelt"));
+    // a store error (no refusal of the row): an insert into a table that is not there
+    if (!db.isServer()) {
+        sql(QStringLiteral("CREATE TRIGGER betelt BEFORE INSERT ON emil WHEN NEW.nev = 'Dér Dóra' "
+                           "BEGIN INSERT INTO nincs_ilyen_tabla VALUES (1); END"));
+    } else {
+        ServerDatabase::run(db.folder(), QStringLiteral(
+                                             "CREATE FUNCTION betelt() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                             "IF NEW.nev = 'Dér Dóra' THEN INSERT INTO nincs_ilyen_tabla VALUES (1); END IF; "
+                                             "RETURN NEW; END $$; CREATE TRIGGER betelt BEFORE INSERT ON emil "
+                                             "FOR EACH ROW EXECUTE FUNCTION betelt()"));
+    }
     EXPECT_FALSE(errorOf([&] { FillNewsletterTable(db); }).isEmpty());
     EXPECT_EQ(rows(), QStringList{"regi@x.hu|Régi|true|7||||"});
 }

@@ -60,7 +60,8 @@ TEST_P(WorksheetTest, KindFollowsTheNameWithoutRegardToCase)
 
 TEST_P(WorksheetTest, Biff2SheetReadsBackWithCellsFontsAlignmentAndCodePage)
 {
-    sql(QStringLiteral("UPDATE ugyfel SET Megjegyzes = 'Ő' || printf('%.300c', 'x') WHERE Ugyfel = 2"));
+    db.exec(QStringLiteral("UPDATE ugyfel SET Megjegyzes = :m WHERE Ugyfel = 2"),
+            {{QStringLiteral("m"), QStringLiteral("Ő") + QString(300, u'x')}});
     members->refresh();
     const QString file = path(QStringLiteral("tagok.Xls"));
     EXPECT_EQ(WriteWorksheet(*members, sheetFields(), file).rows, 3);
