@@ -1,7 +1,9 @@
 #pragma once
-// A fresh register in a temporary folder for the report tests.
+// A fresh register for the report tests: in a temporary folder, or on the test server when a
+// test suite runs on both back ends (OnBothBackends).
 #include "store/database.h"
 #include "support/appfixture.h"
+#include "support/serverdb.h"
 
 namespace zv::test {
 
@@ -10,7 +12,9 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        const QString folder = dir.filePath(QStringLiteral("db"));
+        const QString folder = DatabaseLocation(backend(), dir.filePath(QStringLiteral("db")), server);
+        if (folder.isEmpty())
+            GTEST_SKIP() << ServerDatabase::kSkipMessage;
         Database::createStore(folder);
         db.open(Database::connectionParams(folder));
     }
@@ -22,7 +26,9 @@ protected:
     }
     // Data sets of the test are gone before the connection closes.
     virtual void closeDataSets() {}
+    virtual Backend backend() const { return Backend::Folder; }
 
+    std::unique_ptr<ServerDatabase> server;
     Database db;
 };
 
