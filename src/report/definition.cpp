@@ -78,6 +78,8 @@ void SetReportTitle(ReportDefinition& definition, const QString& title)
 void CheckReportGeometry(const ReportDefinition& definition)
 {
     constexpr double kLargestPaper = 5000;  // mm: far beyond any printer's roll
+    // a place may lie off the paper (a grid wider than the page is cut), but not a kilometre away
+    constexpr double kFarthest = 1e6;
     const auto refuse = [](double value) {
         throw Error(QStringLiteral("A nyomtatvány mérete vagy egy elemének helye nem lehetséges (%1 mm).")
                         .arg(value, 0, 'g', 6));
@@ -93,14 +95,14 @@ void CheckReportGeometry(const ReportDefinition& definition)
                           definition.margins.bottom()})
         within(margin, 0, reach);
     ForEachBand(definition, [&](const ReportBand& band) {
-        within(band.height, 0, reach);
+        within(band.height, 0, kFarthest);
         within(band.topRule, 0, reach);
         within(band.bottomRule, 0, reach);
         for (const ReportBox& box : band.boxes) {
-            within(box.x, -reach, reach);
-            within(box.y, -reach, reach);
-            within(box.w, -reach, reach);
-            within(box.h, -reach, reach);
+            within(box.x, -kFarthest, kFarthest);
+            within(box.y, -kFarthest, kFarthest);
+            within(box.w, -kFarthest, kFarthest);
+            within(box.h, -kFarthest, kFarthest);
             within(box.lineWidth, 0, reach);
             if (box.kind == ReportBox::Kind::Text)
                 within(box.font.size, 0.5, 1000);
