@@ -2,7 +2,8 @@
 // (about 5 000 pages): the preview's first page shown, the whole report written to PDF (pages per
 // second, file size), and the peak memory while doing it; then the preview with every page laid
 // out. The arrears and the payments by section and member over every year: query plus layout to
-// PDF.
+// PDF, then the preview with every page laid out and the peak memory (run one part at a time to
+// see each report's own peak).
 //
 //   bench_reports [folder [part...]]
 //
@@ -124,12 +125,13 @@ int main(int argc, char** argv)
 
         // Query plus layout to PDF, each opened as its entry opens it.
         const auto queryToPdf = [&](const char* what, const zv::ReportDefinition& def, const QString& sql,
-                                    const QDate& from, const QDate& to, const char* file) {
+                                    const QStringList& order, const QDate& from, const QDate& to, const char* file) {
             QElapsedTimer t;
             t.start();
             const double cpuStart = cpuS();
             zv::Query q(db);
             q.setSql(sql);
+            q.setRowOrder(order);
             if (from.isValid()) {
                 q.setParam(QStringLiteral("d1"), from);
                 q.setParam(QStringLiteral("d2"), to);
@@ -142,13 +144,21 @@ int main(int argc, char** argv)
             std::printf("%-34s%8.1f s  (target 10 s) %s, cpu %.1f s: %d rows, query %.1f s, %d pages, PDF %.1f MB\n",
                         what, allS, allS <= 10 ? "ok" : "MISSED", cpuS() - cpuStart, q.recordCount(), queryS, n,
                         double(QFileInfo(out).size()) / (1024.0 * 1024.0));
+            // The preview after "Utolsó oldal": every page laid out and kept (packed).
+            t.restart();
+            zv::ReportDocument document(def, &q);
+            document.layoutAll();
+            const double previewPeak = peakMb();
+            std::printf("  preview, every page laid out:   %8.1f s, %d pages, peak memory %.1f MB (target 300 MB) %s\n",
+                        double(t.nsecsElapsed()) / 1e9, document.pageCount(), previewPeak,
+                        previewPeak <= 300 ? "ok" : "MISSED");
         };
         if (wanted("arrears"))
-            queryToPdf("arrears to PDF:", zv::ArrearsReport(db), zv::ArrearsSql(), {}, {}, "zelvanor-bench-hatralek.pdf");
+            queryToPdf("arrears to PDF:", zv::ArrearsReport(db), zv::ArrearsSql(), zv::ArrearsOrder(), {}, {}, "zelvanor-bench-hatralek.pdf");
         const QDate from(2000, 1, 1);
         if (wanted("payments"))
             queryToPdf("payments by section to PDF:", zv::PaymentsReport(db, false, from, zv::bench::kBenchToday),
-                   zv::PaymentsSql(), from, zv::bench::kBenchToday, "zelvanor-bench-befizetesek.pdf");
+                   zv::PaymentsSql(), zv::PaymentsOrder(), from, zv::bench::kBenchToday, "zelvanor-bench-befizetesek.pdf");
         std::printf("peak memory:                      %8.1f MB\n", peakMb());
     } catch (const zv::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

@@ -9,4 +9,8 @@ namespace zv {
 // memory from the system, which cost a third of a long report's time.
 void KeepFreedMemory();
 
+// Hands the freed memory kept so far back to the system: called when a long run is over (a
+// report's preview closed), so the program does not stay as large as its largest report.
+void ReturnFreedMemory();
+
 } // namespace zv

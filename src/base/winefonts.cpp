@@ -15,7 +15,10 @@ void RegisterWineFonts()
             for (const QString& file : files)
                 QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/") + file);
         };
-        need(QStringLiteral("Tahoma"), {QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")});
+        // Wine's Tahoma Bold has the regular face's strokes, only spaced wider: left out, bold
+        // Tahoma is the regular face emboldened (by the font system on screen and paper, by the
+        // PDF writer's outline stroke), which prints bold.
+        need(QStringLiteral("Tahoma"), {QStringLiteral("tahoma.ttf")});
         need(QStringLiteral("Wingdings"), {QStringLiteral("wingding.ttf")});
         return true;
     }();

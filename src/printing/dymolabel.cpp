@@ -32,6 +32,7 @@ const QString kProgram = QStringLiteral("printlabel");
 
 constexpr double kMmPerTwip = 25.4 / 1440;
 constexpr double kSmallestShrunkFont = 4;  // points
+constexpr double kLargestLength = 1440 * 40;  // twips: a label or place beyond a metre is a damaged file
 
 LabelPrinter& labelPrinter()
 {
@@ -153,7 +154,7 @@ private:
     {
         bool ok = false;
         const double value = m_xml.attributes().value(attribute).toDouble(&ok);
-        if (!ok || !std::isfinite(value) || value < 0)
+        if (!ok || !std::isfinite(value) || value < 0 || value > kLargestLength)
             refuseFile(m_path, QStringLiteral("Hibás méret a file %1. sorában.").arg(m_xml.lineNumber()));
         return value * kMmPerTwip;
     }
@@ -244,17 +245,41 @@ private:
     LabelFileLayout m_layout;
 };
 
+} // namespace
+
+double ShrunkFontSize(const ReportFont& font, const QString& text, QSizeF bounds, const TextMeasure& measure)
+{
+    const auto sizeAt = [&](int step) { return std::max(kSmallestShrunkFont, font.size - 0.5 * step); };
+    const auto fits = [&](int step) {
+        const QFont f = QtFontOf(font.withSize(sizeAt(step)));
+        return measure.width(f, text) <= bounds.width() && measure.lineHeight(f) <= bounds.height();
+    };
+    if (font.size <= kSmallestShrunkFont || fits(0))
+        return font.size;
+    // The first half-point step down that fits, found by halving: a text fits at every smaller
+    // size too, so a few measurements do whatever the design size.
+    int tooLarge = 0;
+    int smallest = int(std::ceil((font.size - kSmallestShrunkFont) / 0.5));
+    while (smallest - tooLarge > 1) {
+        const int middle = (tooLarge + smallest) / 2;
+        if (fits(middle))
+            smallest = middle;
+        else
+            tooLarge = middle;
+    }
+    return sizeAt(smallest);
+}
+
+namespace {
+
 // A text box that stays inside its object's bounds: shrunk to one line when the object asks
 // for it, moved down for a middle or bottom alignment.
 ReportBox objectBox(const LabelFileLayout::TextObject& object, const QString& text, const TextMeasure& measure)
 {
     const QRectF& b = object.bounds;
     ReportFont font = object.font;
-    if (object.shrinkToFit) {
-        while (font.size > kSmallestShrunkFont
-               && (measure.width(QtFontOf(font), text) > b.width() || measure.lineHeight(QtFontOf(font)) > b.height()))
-            font.size = std::max(kSmallestShrunkFont, font.size - 0.5);
-    }
+    if (object.shrinkToFit)
+        font.size = ShrunkFontSize(font, text, b.size(), measure);
     const QFont qfont = QtFontOf(font);
     const double lineHeight = measure.lineHeight(qfont);
     const int fitting = std::max(1, int(b.height() / lineHeight));

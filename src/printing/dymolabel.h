@@ -18,6 +18,8 @@
 
 namespace zv {
 
+class TextMeasure;
+
 class Database;
 
 // The stored choices, section "Dymo" of the settings file.
@@ -75,6 +77,10 @@ struct LabelFileLayout {
 // Reads a label file; throws zv::Error naming the file when it cannot be read, is not a label
 // layout, or holds none of the four text objects.
 LabelFileLayout ReadLabelFile(const QString& path);
+
+// The size a shrink-to-fit object prints a text with: the design size when the text fits its
+// bounds on one line, else the first half-point step down that fits (4 points at the least).
+double ShrunkFontSize(const ReportFont& font, const QString& text, QSizeF bounds, const TextMeasure& measure);
 
 // The label as a one-page report: the member's texts in their objects' bounds.
 ReportDefinition DymoLabelReport(const LabelFileLayout& layout, const DymoAddress& address);

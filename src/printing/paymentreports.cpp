@@ -32,7 +32,7 @@ QStringList paymentColumns(bool withFeeKindKey)
       << QStringLiteral(" LEFT OUTER JOIN szakosztaly ON (ugyfel.szakosztaly=szakosztaly.szakosztaly)")
       << QStringLiteral(" LEFT OUTER JOIN dijfizet ON (ugyfel.ugyfel=dijfizet.ugyfel)")
       << QStringLiteral(" LEFT OUTER JOIN fiztip ON (dijfizet.fiztip=fiztip.fiztip)")
-      << QStringLiteral("WHERE (dijfizet.fizetve='I') AND (dijfizet.dat_fizetve BETWEEN :d1 AND :d2)");
+      << QStringLiteral("WHERE (dijfizet.fizetve='I') AND (dijfizet.dat_fizetve BETWEEN :d1 AND :d2);");
     return c;
 }
 
@@ -40,14 +40,23 @@ QStringList paymentColumns(bool withFeeKindKey)
 
 QString PaymentsSql()
 {
-    return lines(paymentColumns(false)
-                 << QStringLiteral("ORDER BY szakosztaly.szakosztaly_nev,ugyfel.szakosztaly,ugyfel.ugyfel_nev,"
-                                   "ugyfel.ugyfel,dijfizet.dijfizet;"));
+    return lines(paymentColumns(false));
+}
+
+QStringList PaymentsOrder()
+{
+    return {QStringLiteral("szakosztaly_nev"), QStringLiteral("szakosztaly"), QStringLiteral("ugyfel_nev"),
+            QStringLiteral("ugyfel"), QStringLiteral("dijfizet")};
 }
 
 QString PaymentsByTitleSql()
 {
-    return lines(paymentColumns(true) << QStringLiteral("ORDER BY dijfizet.fiztip,ugyfel.ugyfel_nev,dijfizet.dijfizet;"));
+    return lines(paymentColumns(true));
+}
+
+QStringList PaymentsByTitleOrder()
+{
+    return {QStringLiteral("fiztip"), QStringLiteral("ugyfel_nev"), QStringLiteral("ugyfel"), QStringLiteral("dijfizet")};
 }
 
 QString MemberSheetFeesSql()
@@ -75,9 +84,12 @@ QString ArrearsSql()
                   QStringLiteral(" LEFT OUTER JOIN szakosztaly ON (ugyfel.szakosztaly=szakosztaly.szakosztaly)"),
                   QStringLiteral(" LEFT OUTER JOIN dijfizet ON (ugyfel.ugyfel=dijfizet.ugyfel)"),
                   QStringLiteral(" LEFT OUTER JOIN fiztip ON (dijfizet.fiztip=fiztip.fiztip)"),
-                  QStringLiteral("WHERE dijfizet.fizetve='N'"),
-                  QStringLiteral("ORDER BY szakosztaly.szakosztaly_nev,ugyfel.szakosztaly,ugyfel.ugyfel_nev,ugyfel.ugyfel,"
-                                 "dijfizet.dijfizet;")});
+                  QStringLiteral("WHERE dijfizet.fizetve='N';")});
+}
+
+QStringList ArrearsOrder()
+{
+    return PaymentsOrder();
 }
 
 QString PeriodText(const QDate& from, const QDate& to)
@@ -147,7 +159,7 @@ ReportDefinition PaymentsReport(Database& db, bool oneMember, const QDate& from,
 
 ReportDefinition PaymentsByTitleReport(Database& db, const QDate& from, const QDate& to)
 {
-    ReportDefinition def = ListReportPage(db, QStringLiteral("Befizetések"), QStringLiteral("qrFizLista2"), 27.5, 0);
+    ReportDefinition def = ListReportPage(db, QStringLiteral("Befizetések"), QStringLiteral("qrFizLista2"), 27.5, kDefaultTitleRulesWidth);
     ReportBand& h = def.pageHeader;
     h.add(Label(0, 9.3, QStringLiteral("Jogcímenként"), Font(10, kBold)).named(QStringLiteral("QRLabel1")));
     h.add(Label(0, 14.6, PeriodText(from, to), Font(10)));
@@ -287,12 +299,14 @@ ReportDefinition ArrearsReport(Database& db)
 
 void PrintPayments(Database& db, int memberKey, const QDate& from, const QDate& to)
 {
-    OutputQueryReport(db, PaymentsReport(db, memberKey != -1, from, to), PaymentsSql(), PaymentsFilter(memberKey), from, to);
+    OutputQueryReport(db, PaymentsReport(db, memberKey != -1, from, to), PaymentsSql(), PaymentsFilter(memberKey), from, to,
+                      PaymentsOrder());
 }
 
 void PrintPaymentsByTitle(Database& db, int feeKindKey, const QDate& from, const QDate& to)
 {
-    OutputQueryReport(db, PaymentsByTitleReport(db, from, to), PaymentsByTitleSql(), PaymentsByTitleFilter(feeKindKey), from, to);
+    OutputQueryReport(db, PaymentsByTitleReport(db, from, to), PaymentsByTitleSql(), PaymentsByTitleFilter(feeKindKey), from,
+                      to, PaymentsByTitleOrder());
 }
 
 void PrintMemberSheetWithFees(Database& db, int memberKey, const QString& mode)
@@ -302,7 +316,7 @@ void PrintMemberSheetWithFees(Database& db, int memberKey, const QString& mode)
 
 void PrintArrears(Database& db)
 {
-    OutputQueryReport(db, ArrearsReport(db), ArrearsSql(), QString());
+    OutputQueryReport(db, ArrearsReport(db), ArrearsSql(), QString(), {}, {}, ArrearsOrder());
 }
 
 } // namespace zv

@@ -4,11 +4,13 @@
 //
 // The queries keep their column names and aliases (they are the export's header); each adds the
 // keys it groups by at the end of its columns, so two sections or members of the same name stay
-// two groups with their own totals.
+// two groups with their own totals. Their rows are put in order once read (Query::setRowOrder):
+// sections and names in Hungarian alphabetical order, as the member list shows them.
 #include "report/definition.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace zv {
 
@@ -18,6 +20,9 @@ QString PaymentsSql();          // query A: by section and member
 QString PaymentsByTitleSql();   // query B: by fee kind
 QString MemberSheetFeesSql();
 QString ArrearsSql();
+QStringList PaymentsOrder();
+QStringList PaymentsByTitleOrder();
+QStringList ArrearsOrder();
 
 // "2024.04.10 - 2024.05.10"
 QString PeriodText(const QDate& from, const QDate& to);

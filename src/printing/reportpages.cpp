@@ -51,10 +51,15 @@ void AddSectionHeading(const ReportDefinition& definition, ReportBand& band, dou
 }
 
 void OutputQueryReport(Database& db, const ReportDefinition& definition, const QString& sql, const QString& filter,
-                       const QDate& from, const QDate& to)
+                       const QDate& from, const QDate& to, const QStringList& rowOrder)
 {
+    // the kind first: a long query is not run for nothing
+    const std::optional<PrintKindChoice> choice = AskPrintKind(-1);
+    if (!choice)
+        return;
     Query q(db);
     q.setSql(sql);
+    q.setRowOrder(rowOrder);
     if (from.isValid()) {
         q.setParam(QStringLiteral("d1"), from);
         q.setParam(QStringLiteral("d2"), to);
@@ -63,8 +68,9 @@ void OutputQueryReport(Database& db, const ReportDefinition& definition, const Q
         q.setFilter(filter);
         q.setFiltered(true);
     }
-    q.open();
-    OutputReport(definition, &q, &q);
+    if (!OpenWithProgress(q, definition.title))
+        return;
+    OutputReportAs(*choice, definition, &q, &q);
     q.close();
 }
 

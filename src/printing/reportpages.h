@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace zv {
 
@@ -19,10 +20,11 @@ ReportDefinition DataSheetPage(Database& db, const QString& identifier);
 // named for the language file.
 void AddSectionHeading(const ReportDefinition& definition, ReportBand& band, double y, const QString& text,
                        const QString& name);
-// Opens the query (with the period as "d1" and "d2" when given, and the filter when not empty),
-// outputs the report over its rows through the output dialog and closes it.
+// Asks the output kind, then opens the query (with the period as "d1" and "d2" when given, the
+// filter when not empty and the rows put in `rowOrder` when given) showing its progress with
+// "Megállít", outputs the report over its rows and closes it.
 void OutputQueryReport(Database& db, const ReportDefinition& definition, const QString& sql, const QString& filter,
-                       const QDate& from = {}, const QDate& to = {});
+                       const QDate& from = {}, const QDate& to = {}, const QStringList& rowOrder = {});
 // A band of the height; detail bands, group headers and footers end with a thin silver line.
 ReportBand Band(double height, bool silverLine = true);
 

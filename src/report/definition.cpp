@@ -1,5 +1,10 @@
 #include "report/definition.h"
 
+#include "base/error.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace zv {
 
 ReportBox Label(double x, double y, const QString& text, const ReportFont& font, double w, Qt::Alignment align)
@@ -67,6 +72,41 @@ void SetReportTitle(ReportDefinition& definition, const QString& title)
         for (ReportBox& box : band.boxes)
             if (box.showsTitle)
                 box.text = title;
+    });
+}
+
+void CheckReportGeometry(const ReportDefinition& definition)
+{
+    constexpr double kLargestPaper = 5000;  // mm: far beyond any printer's roll
+    // a place may lie off the paper (a grid wider than the page is cut), but not a kilometre away
+    constexpr double kFarthest = 1e6;
+    const auto refuse = [](double value) {
+        throw Error(QStringLiteral("A nyomtatvány mérete vagy egy elemének helye nem lehetséges (%1 mm).")
+                        .arg(value, 0, 'g', 6));
+    };
+    const auto within = [&](double value, double low, double high) {
+        if (!std::isfinite(value) || value < low || value > high)
+            refuse(value);
+    };
+    within(definition.paper.width(), 1, kLargestPaper);
+    within(definition.paper.height(), 1, kLargestPaper);
+    const double reach = std::max(definition.paper.width(), definition.paper.height());
+    for (double margin : {definition.margins.left(), definition.margins.top(), definition.margins.right(),
+                          definition.margins.bottom()})
+        within(margin, 0, reach);
+    ForEachBand(definition, [&](const ReportBand& band) {
+        within(band.height, 0, kFarthest);
+        within(band.topRule, 0, reach);
+        within(band.bottomRule, 0, reach);
+        for (const ReportBox& box : band.boxes) {
+            within(box.x, -kFarthest, kFarthest);
+            within(box.y, -kFarthest, kFarthest);
+            within(box.w, -kFarthest, kFarthest);
+            within(box.h, -kFarthest, kFarthest);
+            within(box.lineWidth, 0, reach);
+            if (box.kind == ReportBox::Kind::Text)
+                within(box.font.size, 0.5, 1000);
+        }
     });
 }
 

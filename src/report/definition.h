@@ -126,6 +126,11 @@ struct ReportDefinition {
 void ForEachBand(ReportDefinition& definition, const std::function<void(ReportBand&)>& visit);
 void ForEachBand(const ReportDefinition& definition, const std::function<void(const ReportBand&)>& visit);
 
+// Throws zv::Error when the paper, the margins or a band or box lies outside what any page can
+// be: not a number, or metres away (a damaged layout file). Laying out checks it first, so no
+// back end meets such a place.
+void CheckReportGeometry(const ReportDefinition& definition);
+
 // Sets the title and every box that shows it.
 void SetReportTitle(ReportDefinition& definition, const QString& title);
 

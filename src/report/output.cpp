@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "report/paginator.h"
 #include "report/pdfwriter.h"
+#include "report/reportfonts.h"
 #include "report/textcache.h"
 
 #include <QFontMetricsF>
@@ -14,7 +15,12 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <optional>
 
 namespace zv {
 
@@ -97,12 +103,52 @@ void printOn(const ReportDefinition& definition, const PageFeed& feed, const QSt
     if (QPrinterInfo::printerInfo(printerName).isNull())
         throw Error(QStringLiteral("A(z) „%1” nyomtató nem érhető el.").arg(printerName));
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(printerName);
-    printer.setFullPage(true);
-    printer.setPageLayout(PaperLayout(definition));
-    printer.setDocName(definition.title);
+    SetUpPrinter(printer, definition, printerName);
     printOn(feed, printer);
 }
+
+} // namespace
+
+namespace {
+
+template <typename T>
+void put(QByteArray& out, const T& value)
+{
+    out.append(reinterpret_cast<const char*>(&value), qsizetype(sizeof value));
+}
+
+template <typename T>
+T take(const char*& p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    p += sizeof value;
+    return value;
+}
+
+void putFour(QByteArray& out, double a, double b, double c, double d)
+{
+    for (double v : {a, b, c, d})
+        put(out, v);
+}
+
+QRectF takeRect(const char*& p)
+{
+    const double x = take<double>(p), y = take<double>(p), w = take<double>(p), h = take<double>(p);
+    return {x, y, w, h};
+}
+
+QLineF takeLine(const char*& p)
+{
+    const double x1 = take<double>(p), y1 = take<double>(p), x2 = take<double>(p), y2 = take<double>(p);
+    return {x1, y1, x2, y2};
+}
+
+struct Deflater {
+    Deflater() : compressor(libdeflate_alloc_compressor(1)) {}
+    ~Deflater() { libdeflate_free_compressor(compressor); }
+    libdeflate_compressor* compressor;
+};
 
 } // namespace
 
@@ -113,6 +159,43 @@ ReportDocument::ReportDocument(ReportDefinition definition, const DataSet* data)
 
 ReportDocument::~ReportDocument() = default;
 
+Page ReportDocument::page(int index) const
+{
+    const PackedPage& packed = m_pages[std::size_t(index)];
+    QByteArray raw(qsizetype(packed.size), Qt::Uninitialized);
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    const libdeflate_result result = libdeflate_deflate_decompress(inflater, packed.bytes.constData(),
+                                                                   std::size_t(packed.bytes.size()), raw.data(),
+                                                                   packed.size, nullptr);
+    libdeflate_free_decompressor(inflater);
+    if (result != LIBDEFLATE_SUCCESS)
+        throw Error(QStringLiteral("A nyomtatási kép egy oldala nem olvasható vissza (kevés a memória?)."));
+    const char* p = raw.constData();
+    Page page;
+    page.texts.resize(take<quint32>(p));
+    for (PageText& t : page.texts) {
+        t.box = takeRect(p);
+        t.font = take<quint16>(p);
+        t.align = take<quint8>(p);
+        const auto length = take<quint32>(p);
+        t.text = QString(qsizetype(length), Qt::Uninitialized);
+        std::memcpy(t.text.data(), p, length * sizeof(QChar));
+        p += length * sizeof(QChar);
+    }
+    page.lines.resize(take<quint32>(p));
+    for (PageLine& l : page.lines) {
+        l.line = takeLine(p);
+        l.width = take<double>(p);
+        l.color = take<QRgb>(p);
+    }
+    page.pictures.resize(take<quint32>(p));
+    for (PagePicture& picture : page.pictures) {
+        picture.box = takeRect(p);
+        picture.image = m_pictures[take<quint32>(p)];
+    }
+    return page;
+}
+
 bool ReportDocument::ensurePage(int index)
 {
     while (pageCount() <= index && !m_paginator->finished())
@@ -122,7 +205,44 @@ bool ReportDocument::ensurePage(int index)
 
 bool ReportDocument::layoutMore(int count)
 {
-    return m_paginator->run([this](Page&& page) { m_pages.push_back(std::move(page)); }, count);
+    Deflater deflater;
+    QByteArray raw;
+    return m_paginator->run(
+        [&](Page&& page) {
+            raw.clear();
+            put(raw, quint32(page.texts.size()));
+            for (const PageText& t : page.texts) {
+                putFour(raw, t.box.x(), t.box.y(), t.box.width(), t.box.height());
+                put(raw, t.font);
+                put(raw, t.align);
+                put(raw, quint32(t.text.size()));
+                raw.append(reinterpret_cast<const char*>(t.text.constData()), t.text.size() * qsizetype(sizeof(QChar)));
+            }
+            put(raw, quint32(page.lines.size()));
+            for (const PageLine& l : page.lines) {
+                putFour(raw, l.line.x1(), l.line.y1(), l.line.x2(), l.line.y2());
+                put(raw, l.width);
+                put(raw, l.color);
+            }
+            put(raw, quint32(page.pictures.size()));
+            for (const PagePicture& picture : page.pictures) {
+                putFour(raw, picture.box.x(), picture.box.y(), picture.box.width(), picture.box.height());
+                auto known = std::find_if(m_pictures.begin(), m_pictures.end(), [&](const QImage& image) {
+                    return image.cacheKey() == picture.image.cacheKey();
+                });
+                if (known == m_pictures.end())
+                    known = m_pictures.insert(m_pictures.end(), picture.image);
+                put(raw, quint32(known - m_pictures.begin()));
+            }
+            PackedPage packed;
+            packed.size = std::size_t(raw.size());
+            packed.bytes.resize(qsizetype(libdeflate_deflate_compress_bound(deflater.compressor, packed.size)));
+            packed.bytes.resize(qsizetype(libdeflate_deflate_compress(deflater.compressor, raw.constData(), packed.size,
+                                                                     packed.bytes.data(), std::size_t(packed.bytes.size()))));
+            packed.bytes.squeeze();
+            m_pages.push_back(std::move(packed));
+        },
+        count);
 }
 
 void ReportDocument::layoutAll()
@@ -211,21 +331,29 @@ void PaintPage(QPainter& painter, const Page& page, const PageFonts& fonts, doub
         painter.drawLine(QLineF(at(l.line.p1()), at(l.line.p2())));
     }
 
-    // Fonts in points grow with the device's resolution; scale them to the wanted zoom.
+    // Fonts in points grow with the device's resolution; scale them to the wanted zoom. Lines sit
+    // and are underlined where the layout measured them, as in the PDF; the font system draws
+    // the glyphs only (its own underline follows each glyph run, not the line).
     const double fontScale = pixelsPerMm * kMmPerInch / painter.device()->logicalDpiY();
-    std::vector<std::optional<std::pair<QFont, double>>> scaled(fonts.fonts.size());  // font, ascent
-    painter.setPen(Qt::black);
+    struct Scaled {
+        QFont font;
+        LinePlaces places;  // mm
+        bool underline;
+    };
+    std::vector<std::optional<Scaled>> scaled(fonts.fonts.size());
     for (const PageText& t : page.texts) {
         auto& s = scaled[t.font];
         if (!s) {
-            QFont f = fonts.fonts[t.font];
+            const QFont& original = fonts.fonts[t.font];
+            QFont f = original;
             f.setPointSizeF(f.pointSizeF() * fontScale);
-            s.emplace(f, QFontMetricsF(f, painter.device()).ascent());
+            f.setUnderline(false);
+            s.emplace(Scaled{f, LinePlacesOf(original), original.underline()});
         }
         const double lineHeight = fonts.lineHeights[t.font] * pixelsPerMm;
         const QPointF topLeft = at(t.box.topLeft());
         const double width = t.box.width() * pixelsPerMm;
-        double baseline = topLeft.y() + s->second;
+        double baseline = topLeft.y() + s->places.ascent * pixelsPerMm;
         qsizetype start = 0;
         while (start <= t.text.size()) {
             qsizetype end = t.text.indexOf(QLatin1Char('\n'), start);
@@ -233,14 +361,23 @@ void PaintPage(QPainter& painter, const Page& page, const PageFonts& fonts, doub
                 end = t.text.size();
             const bool aligned = t.align & (Qt::AlignRight | Qt::AlignHCenter);
             const ShapedTexts::Line& line =
-                shapes.line(s->first, painter.device(), t.text.mid(start, end - start), aligned);
+                shapes.line(s->font, painter.device(), t.text.mid(start, end - start), aligned || s->underline);
             double x = topLeft.x();
             if (aligned) {
                 const double free = width - line.width;
                 x += (t.align & Qt::AlignRight) ? free : free / 2;
             }
+            painter.setPen(Qt::black);
             for (const QGlyphRun& run : line.runs)
                 painter.drawGlyphRun(QPointF(x, baseline - line.ascent), run);
+            if (s->underline && line.width > 0) {
+                QPen pen(Qt::black);
+                pen.setWidthF(s->places.underlineThickness * pixelsPerMm);
+                pen.setCapStyle(Qt::FlatCap);
+                painter.setPen(pen);
+                const double y = baseline + s->places.underlineOffset * pixelsPerMm;
+                painter.drawLine(QLineF(x, y, x + line.width, y));
+            }
             baseline += lineHeight;
             start = end + 1;
         }
@@ -256,6 +393,15 @@ QPageLayout PaperLayout(const ReportDefinition& definition)
                          QPageSize::FuzzyMatch);
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
                        QPageLayout::Millimeter);
+}
+
+void SetUpPrinter(QPrinter& printer, const ReportDefinition& definition, const QString& printerName)
+{
+    if (!printerName.isEmpty())
+        printer.setPrinterName(printerName);
+    printer.setFullPage(true);
+    printer.setPageLayout(PaperLayout(definition));
+    printer.setDocName(definition.title);
 }
 
 int WritePdf(ReportDocument& document, const QString& fileName)

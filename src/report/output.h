@@ -1,11 +1,14 @@
 #pragma once
 // A laid-out report and the back ends that paint it: the preview (preview.h), a printer, PDF.
 //
-// ReportDocument lays pages out on demand and keeps them as light primitives, so the first page
-// of a long report is ready at once and the rest follows when asked for.
+// ReportDocument lays pages out on demand, so the first page of a long report is ready at once
+// and the rest follows when asked for. It keeps the pages packed and compressed (a few kilobytes
+// each) and unpacks the one asked for, so a preview of tens of thousands of pages stays small.
 #include "report/definition.h"
 #include "report/pagemodel.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QPageLayout>
 #include <QString>
 
@@ -38,13 +41,19 @@ public:
     void layoutAll();
     bool complete() const;
     int pageCount() const { return int(m_pages.size()); }  // laid out so far
-    const Page& page(int index) const { return m_pages[std::size_t(index)]; }
+    Page page(int index) const;
     const PageFonts& fonts() const;
 
 private:
+    // A page as bytes (its texts, lines and pictures' places), deflated.
+    struct PackedPage {
+        QByteArray bytes;
+        std::size_t size = 0;  // before deflating
+    };
     ReportDefinition m_def;
     std::unique_ptr<Paginator> m_paginator;
-    std::vector<Page> m_pages;
+    std::vector<PackedPage> m_pages;
+    std::vector<QImage> m_pictures;  // the pictures the pages show, each once
 };
 
 // Texts shaped once for painting: a long report paints the same dates, amounts and names page
@@ -73,6 +82,9 @@ void PaintPage(QPainter& painter, const Page& page, const PageFonts& fonts, doub
 
 // The paper of a definition as a page layout without margins (the pages carry their own).
 QPageLayout PaperLayout(const ReportDefinition& definition);
+// Sets a printer up for a report: the printer first (naming one sets the printer's own paper),
+// then the report's paper and orientation on the full page, and the title.
+void SetUpPrinter(QPrinter& printer, const ReportDefinition& definition, const QString& printerName);
 
 // Writes the whole report as a PDF file and returns its number of pages; throws zv::Error when
 // the file cannot be written (nothing is left behind then).

@@ -34,6 +34,7 @@ void append(Page& to, Page&& from)
 Paginator::Paginator(const ReportDefinition& definition, const DataSet* data)
     : m_def(definition), m_data(data), m_rowCount(data ? data->recordCount() : 0)
 {
+    CheckReportGeometry(definition);
     m_pageHeader = compile(definition.pageHeader);
     m_pageFooter = compile(definition.pageFooter);
     m_detail = compile(definition.detail);
@@ -195,7 +196,7 @@ void Paginator::nextColumn(int row)
     openPage(row);
 }
 
-void Paginator::place(Laid band)
+void Paginator::place(Laid band, double keptAbove)
 {
     const auto put = [this](Laid& part, double x) {
         shift(part.items, x, m_y);
@@ -210,77 +211,157 @@ void Paginator::place(Laid band)
             put(band, x);
             return;
         }
-        if (m_columnUsed) {
+        // A band that fits a fresh column (with what it keeps with above) moves on whole; one
+        // that never fits is split here, so that it starts right under what it belongs to.
+        const bool splitsAnyway = keptAbove + band.height > columnHeight() + kEpsilon;
+        if (m_columnUsed && !splitsAnyway) {
             nextColumn(m_row < m_rowCount ? m_row : -1);
             continue;
         }
         if (available <= kEpsilon) {
+            if (m_columnUsed) {
+                nextColumn(m_row < m_rowCount ? m_row : -1);
+                keptAbove = 0;
+                continue;
+            }
             // No room at all between header and footer: printed over the bottom, never looping.
             put(band, x);
             return;
         }
-        // Taller than a whole column: what fits goes here, the rest onto the next page, split
-        // between the lines of its texts.
+        // What fits goes here, the rest onto the next column or page, split between the lines
+        // of its texts.
         Laid head, rest;
         head.height = available;
         rest.height = band.height - available;
-        for (PageText& t : band.items.texts) {
-            if (t.box.bottom() <= available + kEpsilon) {
-                head.items.texts.push_back(std::move(t));
-                continue;
-            }
-            if (t.box.top() >= available - kEpsilon) {
-                t.box.translate(0, -available);
-                rest.items.texts.push_back(std::move(t));
-                continue;
-            }
-            const double lh = m_fonts.lineHeights[t.font];
-            QStringList lines = t.text.split(QLatin1Char('\n'));
-            const qsizetype fit = qMin(lines.size(), qsizetype(std::floor((available - t.box.top() + kEpsilon) / lh)));
-            if (fit > 0) {
-                PageText first = t;
-                first.text = lines.mid(0, fit).join(QLatin1Char('\n'));
-                first.box.setHeight(fit * lh);
-                head.items.texts.push_back(std::move(first));
-            }
-            if (fit < lines.size()) {
-                t.text = lines.mid(fit).join(QLatin1Char('\n'));
-                t.box = QRectF(t.box.left(), 0, t.box.width(), (lines.size() - fit) * lh);
-                rest.items.texts.push_back(std::move(t));
-            }
-        }
-        for (PageLine& l : band.items.lines) {
-            if (qMax(l.line.y1(), l.line.y2()) <= available + kEpsilon) {
-                head.items.lines.push_back(l);
-            } else {
-                l.line.translate(0, -qMin(available, qMin(l.line.y1(), l.line.y2())));
-                rest.items.lines.push_back(l);
-            }
-        }
-        for (PagePicture& p : band.items.pictures) {
-            if (p.box.bottom() <= available + kEpsilon) {
-                head.items.pictures.push_back(p);
-            } else {
-                p.box.translate(0, -qMin(available, p.box.top()));
-                rest.items.pictures.push_back(p);
-            }
-        }
+        splitAt(band, available, head, rest);
         if (head.items.isEmpty()) {
+            if (m_columnUsed) {
+                nextColumn(m_row < m_rowCount ? m_row : -1);
+                keptAbove = 0;
+                continue;
+            }
             // Its first line alone is taller than the page: printed cut rather than never.
             put(band, x);
             return;
         }
         put(head, x);
         band = std::move(rest);
+        keptAbove = 0;
         nextColumn(m_row < m_rowCount ? m_row : -1);
     }
+}
+
+void Paginator::splitAt(Laid& band, double available, Laid& head, Laid& rest) const
+{
+    for (PageText& t : band.items.texts) {
+        if (t.box.bottom() <= available + kEpsilon) {
+            head.items.texts.push_back(std::move(t));
+            continue;
+        }
+        if (t.box.top() >= available - kEpsilon) {
+            t.box.translate(0, -available);
+            rest.items.texts.push_back(std::move(t));
+            continue;
+        }
+        const double lh = m_fonts.lineHeights[t.font];
+        QStringList lines = t.text.split(QLatin1Char('\n'));
+        const qsizetype fit = qMin(lines.size(), qsizetype(std::floor((available - t.box.top() + kEpsilon) / lh)));
+        if (fit > 0) {
+            PageText first = t;
+            first.text = lines.mid(0, fit).join(QLatin1Char('\n'));
+            first.box.setHeight(fit * lh);
+            head.items.texts.push_back(std::move(first));
+        }
+        if (fit < lines.size()) {
+            t.text = lines.mid(fit).join(QLatin1Char('\n'));
+            t.box = QRectF(t.box.left(), 0, t.box.width(), (lines.size() - fit) * lh);
+            rest.items.texts.push_back(std::move(t));
+        }
+    }
+    for (PageLine& l : band.items.lines) {
+        if (qMax(l.line.y1(), l.line.y2()) <= available + kEpsilon) {
+            head.items.lines.push_back(l);
+        } else {
+            l.line.translate(0, -qMin(available, qMin(l.line.y1(), l.line.y2())));
+            rest.items.lines.push_back(l);
+        }
+    }
+    for (PagePicture& p : band.items.pictures) {
+        if (p.box.bottom() <= available + kEpsilon) {
+            head.items.pictures.push_back(p);
+        } else {
+            p.box.translate(0, -qMin(available, p.box.top()));
+            rest.items.pictures.push_back(p);
+        }
+    }
+}
+
+double Paginator::columnHeight() const
+{
+    return m_bodyBottom - m_bodyTop;
+}
+
+double Paginator::firstPieceHeight(const Laid& band) const
+{
+    // the least a split leaves at the top: the first line of a text, or whatever else ends first
+    double least = band.height;
+    for (const PageText& t : band.items.texts)
+        least = qMin(least, t.box.top() + m_fonts.lineHeights[t.font]);
+    for (const PageLine& l : band.items.lines)
+        least = qMin(least, qMax(l.line.y1(), l.line.y2()));
+    for (const PagePicture& p : band.items.pictures)
+        least = qMin(least, p.box.bottom());
+    return least;
 }
 
 void Paginator::printBand(Band& band, int row)
 {
     if (band.isEmpty())
         return;
-    place(layout(band, row));
+    place(layout(band, row), 0);
+}
+
+void Paginator::printHeadersWithDetail(std::size_t firstHeader, int row)
+{
+    // headers show the sums before the row, the detail with it
+    const auto layOutHeaders = [&](std::vector<Laid>& headers) {
+        headers.clear();
+        for (std::size_t g = firstHeader; g < m_groupHeaders.size(); ++g) {
+            if (!m_groupHeaders[g].isEmpty())
+                headers.push_back(layout(m_groupHeaders[g], row));
+        }
+    };
+    std::vector<Laid> headers;
+    layOutHeaders(headers);
+    for (ReportExpression* sum : m_allSums)
+        sum->addRow(*m_data, row);
+    std::optional<Laid> detail;
+    if (!m_detail.isEmpty())
+        detail = layout(m_detail, row);
+    if (!headers.empty() && detail) {
+        // A group header never stands alone at the foot of a column: with it goes the first
+        // detail row, or the first line of a detail too tall to go anywhere whole.
+        double above = 0;
+        for (const Laid& h : headers)
+            above += h.height;
+        const bool detailSplits = above + detail->height > columnHeight() + kEpsilon;
+        const double needed = above + (detailSplits ? firstPieceHeight(*detail) : detail->height);
+        if (m_columnUsed && needed > m_bodyBottom - m_y + kEpsilon) {
+            const int page = m_pageNumber;
+            nextColumn(row);
+            if (page != m_pageNumber) {  // what shows the page number shows the new one
+                layOutHeaders(headers);
+                detail = layout(m_detail, row);
+            }
+        }
+    }
+    double above = 0;
+    for (Laid& h : headers) {
+        above += h.height;
+        place(std::move(h), 0);
+    }
+    if (detail)
+        place(std::move(*detail), above);
 }
 
 QVariant Paginator::groupValue(std::size_t group, int row)
@@ -318,12 +399,8 @@ void Paginator::step()
                 }
             }
         }
-        for (std::size_t g = changed; g < groups; ++g)
-            printBand(m_groupHeaders[g], row);
         m_groupValues = std::move(values);
-        for (ReportExpression* sum : m_allSums)
-            sum->addRow(*m_data, row);
-        printBand(m_detail, row);
+        printHeadersWithDetail(changed, row);
         ++m_row;
         return;
     }

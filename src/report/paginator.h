@@ -63,8 +63,15 @@ private:
     Band compile(const ReportBand& band);
     quint16 fontIndex(const ReportFont& font);
     Laid layout(Band& band, int row);
-    void place(Laid band);
+    // Puts a band at the current place; `keptAbove` is the height of the bands just placed that
+    // it must not be parted from (its group headers).
+    void place(Laid band, double keptAbove);
+    void splitAt(Laid& band, double available, Laid& head, Laid& rest) const;
+    double columnHeight() const;
+    double firstPieceHeight(const Laid& band) const;
     void printBand(Band& band, int row);
+    // The group headers from `firstHeader` on and the detail of a row, kept together.
+    void printHeadersWithDetail(std::size_t firstHeader, int row);
     void openPage(int row);
     void finishPage();
     void nextColumn(int row);

@@ -1,10 +1,10 @@
 #include "report/pdfwriter.h"
 
 #include "report/fontface.h"
+#include "report/reportfonts.h"
 #include "report/textcache.h"
 
 #include <QDateTime>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QIODevice>
 #include <QImage>
@@ -26,7 +26,6 @@ namespace zv {
 namespace {
 
 constexpr double kPtPerMm = 72.0 / 25.4;
-constexpr double kMeasureDpi = 720;  // as the layout measures, so widths and ascents agree
 constexpr qsizetype kFlushAt = 1 << 20;
 constexpr std::size_t kLinesPerGeneration = 20000;
 constexpr double kObliqueShear = 0.21;  // as the font rasteriser slants a face that has no italic
@@ -148,16 +147,12 @@ struct PdfWriter::State {
     std::vector<std::optional<FontUse>> fontUses;  // by the document's font index
     const PageFonts* fontsSeen = nullptr;
     QHash<qint64, int> images;  // image cache key -> object
-    QImage measureDevice{1, 1, QImage::Format_Mono};
     hb_buffer_t* shaping = hb_buffer_create();
     libdeflate_compressor* deflater = libdeflate_alloc_compressor(1);  // fast: most pages are alike
 
     State(QIODevice& device, QSizeF paper, const QString& t)
         : out(device), pageWidth(paper.width() * kPtPerMm), pageHeight(paper.height() * kPtPerMm), title(t)
     {
-        const int dotsPerMeter = int(kMeasureDpi / 25.4 * 1000 + 0.5);
-        measureDevice.setDotsPerMeterX(dotsPerMeter);
-        measureDevice.setDotsPerMeterY(dotsPerMeter);
         buffer.reserve(kFlushAt + (kFlushAt >> 2));
         buffer += "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     }
@@ -235,12 +230,11 @@ struct PdfWriter::State {
             FontUse use;
             use.face = faceOf(FontFace::of(font));
             use.size = font.pointSizeF();
-            const QFontMetricsF metrics(font, &measureDevice);
-            const double ptPerPixel = 72.0 / kMeasureDpi;
-            use.ascent = metrics.ascent() * ptPerPixel;
+            const LinePlaces places = LinePlacesOf(font);
+            use.ascent = places.ascent * kPtPerMm;
             use.underline = font.underline();
-            use.underlineOffset = metrics.underlinePos() * ptPerPixel;
-            use.underlineWidth = metrics.lineWidth() * ptPerPixel;
+            use.underlineOffset = places.underlineOffset * kPtPerMm;
+            use.underlineWidth = places.underlineThickness * kPtPerMm;
             const Face& face = *faces[use.face];
             use.fakeBold = font.weight() >= QFont::DemiBold && !face.font.isBold;
             use.fakeItalic = font.italic() && !face.font.isItalic;

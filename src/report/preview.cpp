@@ -192,13 +192,8 @@ void Tfrm_Preview::layoutInBackground()
 void Tfrm_Preview::printWithDialog()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageLayout(PaperLayout(m_document.definition()));
-    printer.setDocName(m_document.title());
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    PrintOnPrinter(m_document, printer);
+    if (AskPrinter(printer, m_document.definition(), this))
+        PrintOnPrinter(m_document, printer);
 }
 
 void Tfrm_Preview::savePdf()
@@ -217,6 +212,19 @@ void Tfrm_Preview::savePdf()
         WritePdf(m_document, file);
     }
     updateControls();
+}
+
+bool AskPrinter(QPrinter& printer, const ReportDefinition& definition, QWidget* parent)
+{
+    SetUpPrinter(printer, definition, DefaultPrinter());  // the printer the dialog opens on
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    // The dialog's page set-up cannot show a size of its own (it hands back US Letter for the
+    // envelope): the pages are laid out for the report's paper, so they print on it.
+    printer.setFullPage(true);
+    printer.setPageLayout(PaperLayout(definition));
+    return true;
 }
 
 void ShowPreview(ReportDocument& document)

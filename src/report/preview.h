@@ -5,6 +5,7 @@
 #include "ui/dialog.h"
 
 class QAction;
+class QPrinter;
 class QLabel;
 class QScrollArea;
 class QTimer;
@@ -13,6 +14,7 @@ class QToolBar;
 namespace zv {
 
 class ReportDocument;
+struct ReportDefinition;
 class PageView;
 
 class Tfrm_Preview : public Dialog {
@@ -52,6 +54,10 @@ private:
     QTimer* m_layoutTimer;
     int m_page = 0;
 };
+
+// The print dialog for a report, starting on the default printer with the report's own paper
+// and orientation; false when cancelled. What is printed keeps that paper.
+bool AskPrinter(QPrinter& printer, const ReportDefinition& definition, QWidget* parent = nullptr);
 
 // Shows the document in the preview until the user closes it.
 void ShowPreview(ReportDocument& document);

@@ -2,15 +2,22 @@
 
 #include "exchangeui/delimitedexport.h"
 
+#include "base/allocator.h"
+#include "base/error.h"
 #include "report/output.h"
 #include "report/preview.h"
+#include "store/query.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -122,18 +129,27 @@ std::optional<PrintKindChoice> AskPrintKind(int printerIndex)
 void OutputReport(const ReportDefinition& definition, const DataSet* rows, DataSet* exportRows)
 {
     const std::optional<PrintKindChoice> choice = AskPrintKind(-1);
-    if (!choice)
-        return;
-    switch (choice->kind) {
+    if (choice)
+        OutputReportAs(*choice, definition, rows, exportRows);
+}
+
+void OutputReportAs(const PrintKindChoice& choice, const ReportDefinition& definition, const DataSet* rows,
+                    DataSet* exportRows)
+{
+    switch (choice.kind) {
     case PrintKind::Preview: {
-        ReportDocument document(definition, rows);
-        ShowPreview(document);
+        {
+            ReportDocument document(definition, rows);
+            ShowPreview(document);
+        }
+        ReturnFreedMemory();
         break;
     }
     case PrintKind::Print: {
         const QStringList printers = SystemPrinters();
-        if (choice->printerIndex >= 0 && choice->printerIndex < printers.size())
-            PrintOnPrinter(definition, rows, printers.at(choice->printerIndex));
+        if (choice.printerIndex >= 0 && choice.printerIndex < printers.size())
+            PrintOnPrinter(definition, rows, printers.at(choice.printerIndex));
+        ReturnFreedMemory();
         break;
     }
     case PrintKind::Export:
@@ -142,6 +158,69 @@ void OutputReport(const ReportDefinition& definition, const DataSet* rows, DataS
             ShowDelimitedExport(*exportRows, QString());
         break;
     }
+}
+
+Tfrm_Lekerdezes::Tfrm_Lekerdezes(const QString& title, QWidget* parent)
+    : Dialog(QStringLiteral("frm_Lekerdezes"), Place::Centred, parent)
+{
+    setWindowTitle(title);
+    auto* layout = new QVBoxLayout(this);
+    rowsLabel = new QLabel(this);
+    rowsLabel->setObjectName(QStringLiteral("Label1"));
+    rowsLabel->setMinimumWidth(260);
+    layout->addWidget(rowsLabel);
+    busyBar = new QProgressBar(this);
+    busyBar->setObjectName(QStringLiteral("ProgressBar1"));
+    busyBar->setRange(0, 0);
+    layout->addWidget(busyBar);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    stopButton = new QPushButton(QStringLiteral("Megállít"), this);
+    stopButton->setObjectName(QStringLiteral("Button1"));
+    buttons->addWidget(stopButton);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(stopButton, &QPushButton::clicked, this, [this] {
+        m_stop = true;
+        stopButton->setEnabled(false);
+    });
+    showRows(0);
+}
+
+void Tfrm_Lekerdezes::showRows(int rows)
+{
+    rowsLabel->setText(QStringLiteral("Az adatok olvasása: %1 sor").arg(QLocale().toString(rows)));
+}
+
+bool OpenWithProgress(Query& query, const QString& title)
+{
+    constexpr qint64 kShowAfterMs = 400;
+    constexpr qint64 kPumpMs = 40;
+    Tfrm_Lekerdezes window(title, QApplication::activeWindow());
+    window.setWindowModality(Qt::ApplicationModal);
+    QElapsedTimer sinceStart, sincePump;
+    sinceStart.start();
+    sincePump.start();
+    query.setReadProgress([&](int rows) {
+        if (sinceStart.elapsed() < kShowAfterMs || sincePump.elapsed() < kPumpMs)
+            return true;
+        if (!window.isVisible())
+            window.show();
+        window.showRows(rows);
+        QCoreApplication::processEvents();
+        sincePump.restart();
+        return !window.stopRequested();
+    });
+    try {
+        query.open();
+    } catch (const Error&) {
+        query.setReadProgress({});
+        if (window.stopRequested())
+            return false;
+        throw;
+    }
+    query.setReadProgress({});
+    return true;
 }
 
 } // namespace zv

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QComboBox;
+class QProgressBar;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -16,6 +17,7 @@ class QRadioButton;
 namespace zv {
 
 class DataSet;
+class Query;
 
 enum class PrintKind { Preview = 0, Print = 1, Export = 2 };
 
@@ -50,8 +52,32 @@ private:
 // The output dialog; nothing when the user cancels.
 std::optional<PrintKindChoice> AskPrintKind(int printerIndex = -1);
 
-// The output steps of a report: asks the kind, then shows the preview, prints on the chosen
-// printer at once, or hands `exportRows` to the export. Cancelling outputs nothing.
+// The output steps of a report: asks the kind, then outputs (OutputReportAs). Cancelling
+// outputs nothing.
 void OutputReport(const ReportDefinition& definition, const DataSet* rows, DataSet* exportRows);
+// The output once the kind is chosen: shows the preview, prints on the chosen printer at once,
+// or hands `exportRows` to the export. The memory the pages took goes back to the system after.
+void OutputReportAs(const PrintKindChoice& choice, const ReportDefinition& definition, const DataSet* rows,
+                    DataSet* exportRows);
+
+// Shown while a report's query reads its rows (after a moment, so a quick one shows nothing):
+// the rows read so far and "Megállít".
+class Tfrm_Lekerdezes : public Dialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_Lekerdezes(const QString& title, QWidget* parent = nullptr);
+    void showRows(int rows);
+    bool stopRequested() const { return m_stop; }
+
+    QLabel* rowsLabel;        // Label1
+    QProgressBar* busyBar;    // ProgressBar1
+    QPushButton* stopButton;  // Button1 "Megállít"
+
+private:
+    bool m_stop = false;
+};
+
+// Opens the query with Tfrm_Lekerdezes; false when the user stopped it (the query stays closed).
+bool OpenWithProgress(Query& query, const QString& title);
 
 } // namespace zv

@@ -60,6 +60,20 @@ QFont QtFontOf(const ReportFont& font)
     return f;
 }
 
+LinePlaces LinePlacesOf(const QFont& font)
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        const int dotsPerMeter = int(kMeasureDpi / kMmPerInch * 1000 + 0.5);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    const QFontMetricsF metrics(font, &device);
+    const double mmPerDot = kMmPerInch / kMeasureDpi;
+    return {metrics.ascent() * mmPerDot, metrics.underlinePos() * mmPerDot, metrics.lineWidth() * mmPerDot};
+}
+
 // One font's metrics and the widths (in device units) of the texts measured with it, shaped on
 // the face the PDF writer embeds.
 struct TextMeasure::Face {

@@ -19,6 +19,16 @@ QFont QtFontOf(const ReportFont& font);
 // The family a report's family name is drawn with ("Arial" -> "Liberation Sans").
 QString DrawingFamily(const QString& family);
 
+// Where a line of text and its underline sit, in millimetres, measured like the layout: the
+// baseline below the line's top, the underline below the baseline and its thickness. The
+// preview, the printers and the PDF all place text and underlines by these.
+struct LinePlaces {
+    double ascent = 0;
+    double underlineOffset = 0;
+    double underlineThickness = 0;
+};
+LinePlaces LinePlacesOf(const QFont& font);
+
 // Measures text as it prints, independent of any screen: millimetres at a fixed fine resolution.
 // Widths are remembered per font: a report measures the same dates, amounts and names again and
 // again, and shaping a text costs far more than looking it up.

@@ -1,9 +1,9 @@
 #include "report/reportparts.h"
 
 #include "base/appcontext.h"
+#include "base/textutil.h"
 #include "store/query.h"
 
-#include <QLocale>
 
 namespace zv {
 
@@ -34,8 +34,7 @@ ClubData ReadClubData(Database& db)
 QString PrintedAtText()
 {
     const QDateTime t = now();
-    const QLocale locale = QLocale::system();
-    return locale.toString(t.date(), QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(t.time(), QLocale::LongFormat);
+    return t.date().toString(kShortDateFormat) + QLatin1Char(' ') + t.time().toString(QStringLiteral("H:mm:ss"));
 }
 
 void AddLetterhead(const ReportDefinition& definition, ReportBand& band, const ClubData& club, LetterheadSide side)

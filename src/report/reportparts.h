@@ -22,7 +22,8 @@ ClubData ReadClubData(Database& db);
 // The footer's fixed web address line.
 inline const QString kWebAddressLine = QStringLiteral("www.zelvanor.hu");
 
-// The date and time of printing, in the system's short date and long time format.
+// The date and time of printing: the date as every date field prints ("2024.04.29."), the time
+// without a zone ("9:17:46").
 QString PrintedAtText();
 
 // The four letterhead lines (name 10 pt bold; postal code, city; address; telephone) at 1.3,
@@ -32,7 +33,8 @@ void AddLetterhead(const ReportDefinition& definition, ReportBand& band, const C
 
 // The two pairs of thin rules of a list report's page header, at 0 and 20.2 mm: over the title
 // from 0 to `titleWidth`, and over the letterhead from 131 mm to the right edge.
-void AddTitleRules(const ReportDefinition& definition, ReportBand& header, double titleWidth = 67.8);
+inline constexpr double kDefaultTitleRulesWidth = 67.8;
+void AddTitleRules(const ReportDefinition& definition, ReportBand& header, double titleWidth = kDefaultTitleRulesWidth);
 
 // The standard page footer (14.6 mm, a thin line along its top): "Zelvanor" at the left and the
 // time of printing at the right on the first row, the title at the right on the second, "oldal: "

@@ -1,6 +1,7 @@
 #include "store/query.h"
 
 #include "base/error.h"
+#include "store/collation.h"
 #include "store/database.h"
 #include "store/statement.h"
 
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <numeric>
 
 namespace zv {
 
@@ -168,6 +171,13 @@ void Query::setParam(const QString& name, const QVariant& value)
     m_params.insert(key.toUpper(), value);
 }
 
+void Query::setRowOrder(const QStringList& columns)
+{
+    if (isActive())
+        throw Error(QStringLiteral("A lekérdezés sorrendje csak zárt lekérdezésben módosítható."));
+    m_rowOrder = columns;
+}
+
 void Query::checkWritable() const
 {
     readOnly();
@@ -184,6 +194,7 @@ void Query::readRows()
     st.bindNamed(m_params);
     const int n = st.columnCount();
     constexpr qsizetype kBlockBytes = 1 << 20;
+    constexpr std::size_t kRowsPerProgress = 512;
     std::vector<QByteArray> blocks(1);
     blocks.back().reserve(kBlockBytes);
     std::vector<quint64> rowStarts;
@@ -215,9 +226,18 @@ void Query::readRows()
                 start = 0;
             }
             rowStarts.push_back(quint64(blocks.size() - 1) << 32 | quint64(start));
+            if (m_readProgress && rowStarts.size() % kRowsPerProgress == 0 && !m_readProgress(int(rowStarts.size())))
+                throw Error(QStringLiteral("A lekérdezés megállt."));
         }
     }
     blocks.back().squeeze();
+    QStringList names;
+    for (int i = 0; i < n; ++i)
+        names << st.columnName(i);
+    m_blocks = std::move(blocks);
+    m_rowStarts = std::move(rowStarts);
+    m_columns = n;
+    orderRows(names);
     QList<ColumnDef> columns;
     QSet<QString> used;
     for (int i = 0; i < n; ++i) {
@@ -241,9 +261,82 @@ void Query::readRows()
         columns << c;
     }
     setStoredFields(columns);
-    m_blocks = std::move(blocks);
-    m_rowStarts = std::move(rowStarts);
-    m_columns = n;
+}
+
+void Query::orderRows(const QStringList& columnNames)
+{
+    if (m_rowOrder.isEmpty())
+        return;
+    std::vector<int> columns;
+    for (const QString& name : m_rowOrder) {
+        int found = -1;
+        for (int i = 0; i < columnNames.size() && found < 0; ++i) {
+            if (columnNames[i].compare(name, Qt::CaseInsensitive) == 0)
+                found = i;
+        }
+        if (found < 0)
+            throw Error(QStringLiteral("A lekérdezés eredményében nincs „%1” oszlop.").arg(name));
+        columns.push_back(found);
+    }
+    // Every value of an order column becomes a number that sorts like it: a text its rank among
+    // the column's distinct texts in Hungarian order, a number itself; an empty value sorts first.
+    const size_t rows = m_rowStarts.size();
+    const size_t parts = columns.size();
+    std::vector<double> keys(rows * parts, -std::numeric_limits<double>::infinity());
+    for (size_t k = 0; k < parts; ++k) {
+        // the texts are looked at where they are packed, not copied
+        QHash<QByteArrayView, std::vector<quint32>> rowsOfText;  // the UTF-16 bytes (maybe unaligned)
+        for (size_t r = 0; r < rows; ++r) {
+            const char* p = packedRow(int(r));
+            for (int i = 0; i < columns[k]; ++i)
+                p = skipPacked(p);
+            if (*p == Text) {
+                const auto length = readRaw<quint32>(p + 1);
+                if (length > 0)
+                    rowsOfText[QByteArrayView(p + 1 + sizeof(quint32), qsizetype(length * sizeof(QChar)))]
+                        .push_back(quint32(r));
+            } else if (*p != Null) {
+                keys[r * parts + k] = unpack(p).toDouble();
+            }
+        }
+        if (rowsOfText.isEmpty())
+            continue;
+        struct Distinct {
+            QCollatorSortKey key;
+            const std::vector<quint32>* rows;
+        };
+        std::vector<Distinct> distinct;
+        distinct.reserve(size_t(rowsOfText.size()));
+        for (auto it = rowsOfText.cbegin(); it != rowsOfText.cend(); ++it) {
+            QString text(it.key().size() / qsizetype(sizeof(QChar)), Qt::Uninitialized);
+            std::memcpy(text.data(), it.key().data(), size_t(it.key().size()));
+            distinct.push_back({hungarianSortKey(text), &it.value()});
+        }
+        std::sort(distinct.begin(), distinct.end(),
+                  [](const Distinct& a, const Distinct& b) { return a.key.compare(b.key) < 0; });
+        double rank = 0;
+        for (size_t i = 0; i < distinct.size(); ++i) {
+            if (i > 0 && distinct[i - 1].key.compare(distinct[i].key) != 0)
+                ++rank;
+            for (quint32 r : *distinct[i].rows)
+                keys[r * parts + k] = rank;
+        }
+    }
+    std::vector<quint32> order(rows);
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+        const double* x = &keys[a * parts];
+        const double* y = &keys[b * parts];
+        for (size_t k = 0; k < parts; ++k) {
+            if (x[k] != y[k])
+                return x[k] < y[k];
+        }
+        return a < b;
+    });
+    std::vector<quint64> starts(rows);
+    for (size_t i = 0; i < rows; ++i)
+        starts[i] = m_rowStarts[order[i]];
+    m_rowStarts = std::move(starts);
 }
 
 void Query::applyFilter()

@@ -16,6 +16,8 @@
 
 #include <QVariantMap>
 
+#include <functional>
+
 namespace zv {
 
 class Query : public DataSet {
@@ -30,6 +32,14 @@ public:
     // A named parameter (":d1" or "d1"); every parameter of the text needs a value.
     void setParam(const QString& name, const QVariant& value);
     void clearParams() { m_params.clear(); }
+    // Orders the rows once they are read, by these result columns in turn: texts in Hungarian
+    // alphabetical order (as the member list), empty ones first, other values by value; rows
+    // alike keep the order the statement gave. Each distinct text's collation key is made once,
+    // so this costs less than the same order asked of the store. Set while closed.
+    void setRowOrder(const QStringList& columns);
+    // Told the number of rows read now and then while opening; when it answers false the
+    // reading stops and open() throws zv::Error (the query stays closed).
+    void setReadProgress(std::function<bool(int rowsRead)> progress) { m_readProgress = std::move(progress); }
 
 protected:
     void openRows() override;
@@ -47,6 +57,7 @@ protected:
 
 private:
     void readRows();
+    void orderRows(const QStringList& columnNames);
     void applyFilter();
     // Where the stored row (before filtering) begins: its block and its place in it.
     const char* packedRow(int storedIndex) const
@@ -59,6 +70,8 @@ private:
 
     QString m_sql;
     QVariantMap m_params;             // by upper-case name without the colon
+    QStringList m_rowOrder;
+    std::function<bool(int)> m_readProgress;
     // The stored values of every row read, one after another, in blocks of about a megabyte (one
     // growing buffer would be copied whole at every growth, twice the memory for a moment).
     std::vector<QByteArray> m_blocks;

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 namespace zv {
@@ -326,6 +327,7 @@ TEST_F(DymoTest, LabelFilesThatAreNotLabelLayoutsAreRefusedWithTheirName)
         {"no label size", QByteArray(kLabelFile).replace("RoundRectangle", "Ellipse"), "mérete"},
         {"a size that is no number", QByteArray(kLabelFile).replace("Width=\"1584\"", "Width=\"sok\""),
          "Hibás méret"},
+        {"a place metres away", QByteArray(kLabelFile).replace("Width=\"1584\"", "Width=\"1.3e18\""), "Hibás méret"},
         {"none of the four objects", "<DieCutLabel Units=\"twips\"><DrawCommands><Rectangle Width=\"100\" "
                                      "Height=\"200\"/></DrawCommands></DieCutLabel>",
          "nincs ugyfel_nev"},
@@ -367,6 +369,39 @@ TEST_F(DymoTest, TheDrawnLabelKeepsEachTextInsideItsObject)
     EXPECT_LT(shrunk.font.size, 12);
     EXPECT_LE(TextMeasure().width(QtFontOf(shrunk.font), longName.name), layout.objects[0].bounds.width());
     EXPECT_EQ(DymoLabelReport(layout, kExample).pageHeader.boxes[0].font.size, 12);
+}
+
+TEST(DymoShrink, TheShrunkSizeIsTheFirstHalfPointStepDownThatFits)
+{
+    const QString name = QStringLiteral("Dr. Kisnémedi-Nagyszentmiklósi Bartholomeus");
+    const struct {
+        const char* what;
+        double design;
+        QSizeF bounds;
+        double expected;  // 0: the first step down that fits
+    } cases[] = {
+        {"fits at its size", 12, {200, 20}, 12},
+        {"a size near the largest a file may give", 199.99, {60, 10}, 0},
+        {"too long for any size", 14, {3, 10}, 4},
+        {"already below the smallest", 3, {3, 10}, 3},
+        {"shrunk a few steps", 12, {70, 10}, 0},
+    };
+    TextMeasure measure;
+    const auto fits = [&](double size, QSizeF bounds) {
+        const QFont f = QtFontOf(Font(size, {}, QStringLiteral("Arial")));
+        return measure.width(f, name) <= bounds.width() && measure.lineHeight(f) <= bounds.height();
+    };
+    for (const auto& c : cases) {
+        const double size = ShrunkFontSize(Font(c.design, {}, QStringLiteral("Arial")), name, c.bounds, measure);
+        if (c.expected > 0) {
+            EXPECT_DOUBLE_EQ(size, c.expected) << c.what;
+            continue;
+        }
+        EXPECT_LT(size, c.design) << c.what;
+        EXPECT_NEAR(std::fmod(c.design - size, 0.5), 0, 1e-9) << c.what;
+        EXPECT_TRUE(fits(size, c.bounds)) << c.what;
+        EXPECT_FALSE(fits(size + 0.5, c.bounds)) << c.what;
+    }
 }
 
 TEST_F(DymoTest, StoredChoicesAndTheirDefaults)

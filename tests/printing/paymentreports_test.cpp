@@ -1,10 +1,16 @@
 // The payment and arrears reports: what users check on paper.
 #include "printing/paymentreports.h"
+#include "printing/reportpages.h"
+#include "report/printkind.h"
 #include "store/database.h"
 #include "store/query.h"
 #include "printingfixture.h"
+#include "support/errorof.h"
+#include "support/modal.h"
 #include "support/reporttest.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace zv {
@@ -13,7 +19,7 @@ using test::FindText;
 using test::LayOut;
 using test::Texts;
 
-class PaymentReportTest : public test::OnBothBackends<test::PrintingTest> {
+class PaymentReportFixture : public test::PrintingTest {
 protected:
     void SetUp() override
     {
@@ -41,10 +47,12 @@ protected:
                  {QStringLiteral("dt"), date ? QVariant(QDate::fromString(QString::fromLatin1(date), Qt::ISODate)) : QVariant()}});
     }
     // The query as the entry opens it.
-    Query& rows(const QString& sql, const QString& filter, const QDate& from = {}, const QDate& to = {})
+    Query& rows(const QString& sql, const QStringList& order, const QString& filter, const QDate& from = {},
+                const QDate& to = {})
     {
         q = std::make_unique<Query>(db);
         q->setSql(sql);
+        q->setRowOrder(order);
         if (from.isValid()) {
             q->setParam(QStringLiteral("d1"), from);
             q->setParam(QStringLiteral("d2"), to);
@@ -67,6 +75,9 @@ protected:
     const QDate d2{2024, 5, 10};
 };
 
+using PaymentReportTest = test::OnBothBackends<PaymentReportFixture>;
+INSTANTIATE_ON_BOTH_BACKENDS(PaymentReportTest);
+
 TEST_P(PaymentReportTest, PaymentsBySectionTotalAndKeepSameNamedMembersAndSectionsApart)
 {
     item(1, 1, "202404", 5000, "I", "2024-04-10");
@@ -78,7 +89,7 @@ TEST_P(PaymentReportTest, PaymentsBySectionTotalAndKeepSameNamedMembersAndSectio
     item(4, 2, "202404", 1200, "I", "2024-04-15");  // no section
     item(5, 2, "202404", 300, "I", "2024-04-15");   // a second section named Úszás
     const ReportDefinition def = PaymentsReport(db, false, d1, d2);
-    const QStringList texts = body(def, rows(PaymentsSql(), PaymentsFilter(-1), d1, d2), QStringLiteral("összeg"));
+    const QStringList texts = body(def, rows(PaymentsSql(), PaymentsOrder(), PaymentsFilter(-1), d1, d2), QStringLiteral("összeg"));
     EXPECT_EQ(texts, QStringList({
                          "Tóth Ede", "2024.04.15.", "Edzőtábor", "202404", "B1", "1 200",  // the empty-named group
                          "szakosztály összesen", "1 200",
@@ -95,7 +106,7 @@ TEST_P(PaymentReportTest, PaymentsBySectionTotalAndKeepSameNamedMembersAndSectio
     EXPECT_TRUE(FindText(header, QStringLiteral("2024.04.10 - 2024.05.10")));
     EXPECT_FALSE(FindText(header, QStringLiteral("névsorban")));
     // One member: "névsorban" under the period, only that member's rows.
-    const Page one = LayOut(PaymentsReport(db, true, d1, d2), &rows(PaymentsSql(), PaymentsFilter(2), d1, d2))[0];
+    const Page one = LayOut(PaymentsReport(db, true, d1, d2), &rows(PaymentsSql(), PaymentsOrder(), PaymentsFilter(2), d1, d2))[0];
     EXPECT_NEAR(FindText(one, QStringLiteral("névsorban"))->box.top(), 10 + 14.6, 0.001);
     EXPECT_FALSE(FindText(one, QStringLiteral("Kiss Anna")));
     EXPECT_EQ(q->recordCount(), 1);
@@ -103,7 +114,7 @@ TEST_P(PaymentReportTest, PaymentsBySectionTotalAndKeepSameNamedMembersAndSectio
 
 TEST_P(PaymentReportTest, EmptyPeriodPrintsHeaderAndFooterOnly)
 {
-    const std::vector<Page> pages = LayOut(PaymentsReport(db, false, d1, d2), &rows(PaymentsSql(), {}, d1, d2));
+    const std::vector<Page> pages = LayOut(PaymentsReport(db, false, d1, d2), &rows(PaymentsSql(), PaymentsOrder(), {}, d1, d2));
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(FindText(pages[0], QStringLiteral("Befizetések")));
     EXPECT_TRUE(FindText(pages[0], QStringLiteral("qrFizLista")));
@@ -116,11 +127,11 @@ TEST_P(PaymentReportTest, PaymentsByFeeKindGroupByKindWithoutGrandTotal)
     item(2, 2, "202404", 2500.5, "I", "2024-04-11");
     item(4, 1, "202404", 1500, "I", "2024-04-12");
     const ReportDefinition def = PaymentsByTitleReport(db, d1, d2);
-    EXPECT_EQ(body(def, rows(PaymentsByTitleSql(), {}, d1, d2), QStringLiteral("összeg")),
+    EXPECT_EQ(body(def, rows(PaymentsByTitleSql(), PaymentsByTitleOrder(), {}, d1, d2), QStringLiteral("összeg")),
               QStringList({"Tagdíj", "2024.04.10.", "Kiss Anna", "B1", "202404", "5000", "2024.04.12.", "Tóth Ede",
                            "B1", "202404", "1500", "összesen", "6 500", "Edzőtábor", "2024.04.11.", "Nagy Béla", "B1",
                            "202404", "2500,5", "összesen", "2 501"}));
-    EXPECT_EQ(rows(PaymentsByTitleSql(), PaymentsByTitleFilter(2), d1, d2).recordCount(), 1);
+    EXPECT_EQ(rows(PaymentsByTitleSql(), PaymentsByTitleOrder(), PaymentsByTitleFilter(2), d1, d2).recordCount(), 1);
 }
 
 TEST_P(PaymentReportTest, MemberSheetWithFeesInItsModes)
@@ -129,7 +140,7 @@ TEST_P(PaymentReportTest, MemberSheetWithFeesInItsModes)
     item(2, 2, "202405", 2500, "N");
     const ReportDefinition def = MemberSheetWithFeesReport(db);
     const auto sheet = [&](int member, const char* mode) {
-        return LayOut(def, &rows(MemberSheetFeesSql(), MemberSheetFeesFilter(member, QString::fromLatin1(mode))));
+        return LayOut(def, &rows(MemberSheetFeesSql(), {}, MemberSheetFeesFilter(member, QString::fromLatin1(mode))));
     };
     // All items: both lines and the member's total; the initial against the right edge.
     Page all = sheet(2, "X")[0];
@@ -160,7 +171,7 @@ TEST_P(PaymentReportTest, ArrearsBySectionAndMemberKeepsSameNamesApartAndSumsEve
     item(3, 1, "202404", 1500, "N");  // the other Kiss Anna
     item(2, 1, "202404", 1000, "I", "2024-04-01");
     item(4, 1, "202404", 700, "N");   // no section
-    const QStringList texts = body(ArrearsReport(db), rows(ArrearsSql(), {}), QStringLiteral("összeg"));
+    const QStringList texts = body(ArrearsReport(db), rows(ArrearsSql(), ArrearsOrder(), {}), QStringLiteral("összeg"));
     EXPECT_EQ(texts, QStringList({"Tóth Ede", "Tagdíj", "202404", "700", "ügyfél összesen", "700",
                                   "szakosztály összesen", "700",
                                   "Úszás",
@@ -171,6 +182,112 @@ TEST_P(PaymentReportTest, ArrearsBySectionAndMemberKeepsSameNamesApartAndSumsEve
                                   "mindösszesen", "9 700"}));
 }
 
+TEST_P(PaymentReportTest, SectionsAndNamesComeInHungarianOrderInEveryReport)
+{
+    db.exec(QStringLiteral("INSERT INTO szakosztaly (Szakosztaly, Szakosztaly_nev) VALUES (4, 'Vízilabda'),"
+                           " (5, 'Természetjárás');"));
+    // the names as the store gives them back, mostly the wrong way round
+    const QStringList names{"Zsigmond Ede", "Varga Ádám", "Ürmös Kata", "Újvári Jenő", "Őri Lili", "Ördög Ida",
+                            "Érsek Dóra", "Csaba Ákos", "Cukor Ede", "Bogdán Ferenc", "Bálint Csenge", "Ács Béla",
+                            "Ábel Ödön"};
+    const QStringList hungarian{"Ábel Ödön", "Ács Béla", "Bálint Csenge", "Bogdán Ferenc", "Cukor Ede", "Csaba Ákos",
+                                "Érsek Dóra", "Ördög Ida", "Őri Lili", "Újvári Jenő", "Ürmös Kata", "Varga Ádám",
+                                "Zsigmond Ede"};
+    const int sectionOf[] = {4, 5, 1};  // Vízilabda, Természetjárás, Úszás in turn
+    for (int i = 0; i < names.size(); ++i) {
+        db.exec(QStringLiteral("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Szakosztaly, Sorszam) VALUES (:k, :n, :s, :k)"),
+                {{QStringLiteral("k"), 100 + i}, {QStringLiteral("n"), names[i]}, {QStringLiteral("s"), sectionOf[i % 3]}});
+        item(100 + i, 1, "202404", 1000, "I", "2024-04-15");
+        item(100 + i, 1, "202405", 1000, "N");
+    }
+    const auto allTexts = [](const std::vector<Page>& pages) {
+        QStringList texts;
+        for (const Page& p : pages)
+            texts += Texts(p);
+        return texts;
+    };
+    const auto inOrder = [](const QStringList& texts, const QStringList& among) {
+        QStringList found;
+        for (const QString& t : texts) {
+            if (among.contains(t))
+                found << t;
+        }
+        return found;
+    };
+    const auto bySection = [&](const QStringList& texts) {
+        QStringList expected;
+        for (const char* section : {"Természetjárás", "Úszás", "Vízilabda"}) {
+            expected << QString::fromUtf8(section);
+            for (const QString& name : hungarian) {
+                if (sectionOf[names.indexOf(name) % 3] == (section[0] == 'T' ? 5 : section[0] == 'V' ? 4 : 1))
+                    expected << name;
+            }
+        }
+        EXPECT_EQ(inOrder(texts, hungarian + QStringList{"Természetjárás", "Úszás", "Vízilabda"}), expected);
+    };
+    bySection(allTexts(LayOut(PaymentsReport(db, false, d1, d2), &rows(PaymentsSql(), PaymentsOrder(), {}, d1, d2))));
+    bySection(allTexts(LayOut(ArrearsReport(db), &rows(ArrearsSql(), ArrearsOrder(), {}))));
+    EXPECT_EQ(inOrder(allTexts(LayOut(PaymentsByTitleReport(db, d1, d2),
+                                      &rows(PaymentsByTitleSql(), PaymentsByTitleOrder(), {}, d1, d2))),
+                      hungarian),
+              hungarian);
+}
+
+TEST_P(PaymentReportTest, ListReportsCarryTheTitleRules)
+{
+    const struct {
+        const char* what;
+        ReportDefinition def;
+        double titleRules;
+    } reports[] = {{"payments", PaymentsReport(db, false, d1, d2), 83.7},
+                   {"payments by fee kind", PaymentsByTitleReport(db, d1, d2), 67.8},
+                   {"arrears", ArrearsReport(db), 55.9}};
+    for (const auto& r : reports) {
+        const Page page = LayOut(r.def, nullptr)[0];
+        for (const double y : {10.0, 30.2}) {
+            const auto at = [&](double x1, double x2) {
+                return std::any_of(page.lines.begin(), page.lines.end(), [&](const PageLine& l) {
+                    return l.line == QLineF(x1, y, x2, y);
+                });
+            };
+            EXPECT_TRUE(at(10, 10 + r.titleRules)) << r.what << " at " << y;
+            EXPECT_TRUE(at(10 + 131, 200)) << r.what << " at " << y;
+        }
+    }
+}
+
+TEST_P(PaymentReportTest, TheOutputIsAskedBeforeTheQueryRunsAndMegallitStopsTheQuery)
+{
+    // "Mégsem" in the output dialog: the query never runs (this one could not).
+    bool asked = false;
+    test::onNextModal<Tfrm_NyomValaszt>([&](Tfrm_NyomValaszt& d) {
+        asked = true;
+        d.reject();
+    });
+    EXPECT_EQ(test::errorOf([&] {
+                  OutputQueryReport(db, PaymentsReport(db, false, d1, d2), QStringLiteral("SELECT * FROM nincs_ilyen_tabla"), {});
+              }),
+              QString());
+    EXPECT_TRUE(asked);
+    // A long query shows its progress after a moment; "Megállít" stops it and nothing is output.
+    test::onNextModal<Tfrm_NyomValaszt>([](Tfrm_NyomValaszt& d) { d.accept(); });
+    bool stopped = false;
+    test::onNextModal<Tfrm_Lekerdezes>([&](Tfrm_Lekerdezes& w) {
+        EXPECT_TRUE(w.rowsLabel->text().startsWith(QStringLiteral("Az adatok olvasása: "))) << w.rowsLabel->text().toStdString();
+        w.stopButton->click();
+        stopped = true;
+    });
+    // (the server hands over its whole result at once: fewer rows there)
+    const int rows = backend() == test::Backend::Folder ? 20000000 : 4000000;
+    OutputQueryReport(db, PaymentsReport(db, false, d1, d2),
+                      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                     "SELECT i AS ugyfel FROM n")
+                          .arg(rows),
+                      {});
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(test::discardModalActions(), 0) << "no preview after a stop";
+}
+
 TEST(PaymentReports, PeriodTextAndFilters)
 {
     EXPECT_EQ(PeriodText(QDate(2024, 4, 10), QDate(2024, 5, 10)), QStringLiteral("2024.04.10 - 2024.05.10"));
@@ -179,7 +296,5 @@ TEST(PaymentReports, PeriodTextAndFilters)
     EXPECT_EQ(MemberSheetFeesFilter(5, QStringLiteral("N")), QStringLiteral("(ugyfel=5) and (ffizetve='N')"));
     EXPECT_EQ(MemberSheetFeesFilter(5, QStringLiteral("X")), QStringLiteral("(ugyfel=5)"));
 }
-
-INSTANTIATE_ON_BOTH_BACKENDS(PaymentReportTest);
 
 } // namespace zv

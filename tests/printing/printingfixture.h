@@ -28,7 +28,6 @@ protected:
     }
     // Data sets of the test are gone before the connection closes.
     virtual void closeDataSets() {}
-
     virtual Backend backend() const { return Backend::Folder; }
 
     std::unique_ptr<ServerDatabase> server;

@@ -1,4 +1,5 @@
 // The engine's layout, pinned on the page model: groups, sums, stretching, splitting, pages.
+#include "base/appcontext.h"
 #include "report/expression.h"
 #include "report/reportfonts.h"
 #include "report/reportparts.h"
@@ -8,6 +9,7 @@
 
 #include <QFontInfo>
 #include <QRawFont>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace zv {
@@ -224,6 +226,74 @@ TEST_F(PaginatorTest, BandsThatDoNotFitStartTheNextPageAndPagesCountFromOneInEve
     }
 }
 
+TEST_F(PaginatorTest, AGroupHeaderKeepsWithItsFirstDetailRowAcrossPageBreaks)
+{
+    // 242.4 mm between page header and footer: 24 bands of 10 mm, 2.4 mm to spare.
+    QStringList hundredLines;
+    for (int i = 1; i <= 100; ++i)
+        hundredLines << QStringLiteral("sor %1").arg(i);
+    const struct {
+        const char* what;
+        int rowsBefore;     // 10 mm rows of section A (after its header) before section B starts
+        bool memberGroup;   // a second, inner header (10 mm) opens with the section
+        bool tallDetail;    // B's first row is a 100-line text, taller than a page
+        int headerPage;     // where B's header(s) and its first row land
+    } cases[] = {
+        {"header and row fit", 10, false, false, 0},
+        {"header fits, its row does not", 22, false, false, 1},
+        {"two headers fit, the row does not", 20, true, false, 1},
+        {"tall row, its first lines fit under the header", 21, false, true, 0},
+        {"tall row, no line of it fits under the header", 22, false, true, 1},
+        {"tall row right under the header at the top", 0, false, true, 0},
+    };
+    for (const auto& c : cases) {
+        sql(QStringLiteral("DELETE FROM t;"));
+        for (int i = 0; i < c.rowsBefore; ++i)
+            sql(QStringLiteral("INSERT INTO t VALUES ('A','a',0,NULL);"));
+        sql(QStringLiteral("INSERT INTO t VALUES ('B','B1',0,'%1'),('B','B2',0,NULL);")
+                .arg(c.tallDetail ? hundredLines.join('\n') : QStringLiteral("rövid")));
+        ReportDefinition def = page();
+        ReportGroup section;
+        section.expression = QStringLiteral("szak");
+        section.header.height = 10;
+        section.header.add(Value(0, 0, 50, QStringLiteral("'SZ ' + szak"), Font(9)));
+        def.groups = {section};
+        if (c.memberGroup) {
+            ReportGroup member;
+            member.expression = QStringLiteral("nev");
+            member.header.height = 10;
+            member.header.add(Value(0, 0, 50, QStringLiteral("'T ' + nev"), Font(9)));
+            def.groups.push_back(member);
+        }
+        def.detail.height = 10;
+        def.detail.add(Value(0, 0, 60, QStringLiteral("nev"), Font(9)));
+        ReportBox remark = Value(0, 5, 100, QStringLiteral("megj"), Font(9));
+        remark.stretch = true;
+        def.detail.add(remark);
+        if (c.rowsBefore > 0 && !c.tallDetail)
+            def.detail.boxes.pop_back();  // plain 10 mm rows
+        const std::vector<Page> pages = LayOut(def, &rows());
+        const auto pageOf = [&](const QString& line) {
+            for (std::size_t p = 0; p < pages.size(); ++p) {
+                for (const PageText& t : pages[p].texts) {
+                    if (t.text.split('\n').contains(line))
+                        return int(p);
+                }
+            }
+            return -1;
+        };
+        EXPECT_EQ(pageOf(QStringLiteral("SZ B")), c.headerPage) << c.what;
+        EXPECT_EQ(pageOf(QStringLiteral("B1")), c.headerPage) << c.what;
+        if (c.memberGroup) {
+            EXPECT_EQ(pageOf(QStringLiteral("T B1")), c.headerPage) << c.what;
+        }
+        if (c.tallDetail) {
+            EXPECT_EQ(pageOf(QStringLiteral("sor 1")), c.headerPage) << c.what;
+            EXPECT_EQ(pageOf(QStringLiteral("sor 100")) , pageOf(QStringLiteral("B2"))) << c.what;
+        }
+    }
+}
+
 TEST_F(PaginatorTest, ColumnsFillTopToBottomThenTheNextColumn)
 {
     for (int i = 0; i < 5; ++i)
@@ -287,6 +357,13 @@ TEST(ReportParts, StandardFooterHasItsSixItemsInTheirPlaces)
     ASSERT_EQ(p.lines.size(), 1u);
     EXPECT_EQ(p.lines[0].line, QLineF(10, top, 200, top));
     EXPECT_EQ(Font(8, {}, QStringLiteral("Courier New")), def.pageFooter.boxes[0].font);
+}
+
+TEST(ReportParts, PrintedAtIsTheShortDateEveryFieldPrintsAndTheTimeWithoutAZone)
+{
+    AppContext::reset().fixedNow = QDateTime(QDate(2024, 4, 29), QTime(9, 17, 46), QTimeZone::utc());
+    EXPECT_EQ(PrintedAtText(), QStringLiteral("2024.04.29. 9:17:46"));
+    AppContext::reset();
 }
 
 TEST(ReportParts, LetterheadLinesRightAlignedAgainstTheRightEdgeOrLeftAtTheLeft)

@@ -1,6 +1,8 @@
 // Grid printing, the output dialog, the preview and the PDF back end.
 #include "exchangeui/delimitedexport.h"
 #include "report/gridprint.h"
+#include "report/paginator.h"
+#include "report/reportfonts.h"
 #include "report/preview.h"
 #include "report/printkind.h"
 #include "report/reportparts.h"
@@ -17,11 +19,18 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
 
 namespace zv {
 
@@ -202,6 +211,176 @@ TEST_F(OutputTest, PdfCarriesTheFacesAndRendersToAPicture)
         for (int x = 0; x < page.width(); ++x)
             dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
     EXPECT_GT(dark, 100);
+}
+
+namespace {
+
+// How much black there is in a band of rows of a picture (a fully black pixel counts 1).
+double InkIn(const QImage& image, int top, int bottom)
+{
+    double ink = 0;
+    for (int y = qMax(0, top); y < qMin(bottom, image.height()); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ink += (255 - qGray(image.pixel(x, y))) / 255.0;
+    }
+    return ink;
+}
+
+QImage PaintedPage(const Page& page, const PageFonts& fonts, double pixelsPerMm, QSizeF paper = {210, 297})
+{
+    QImage image((paper * pixelsPerMm).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintPage(painter, page, fonts, pixelsPerMm);
+    painter.end();
+    return image;
+}
+
+} // namespace
+
+TEST_F(OutputTest, BoldPrintsBoldInThePreviewPainterAndInThePdf)
+{
+    // the same letters regular at 10 mm and bold at 30 mm from the paper's top
+    ReportDefinition def;
+    def.pageHeader.height = 40;
+    for (const char* family : {"Tahoma", "Arial"}) {
+        def.pageHeader.boxes.clear();
+        def.pageHeader.add(Label(0, 0, QStringLiteral("Hgl"), Font(20, {}, QString::fromLatin1(family))));
+        def.pageHeader.add(Label(0, 20, QStringLiteral("Hgl"), Font(20, QStringLiteral("b"), QString::fromLatin1(family))));
+        const double pixelsPerMm = 200 / 25.4;
+        const auto ratio = [&](const QImage& page) {
+            const int mm10 = qRound(10 * pixelsPerMm), mm30 = qRound(30 * pixelsPerMm), mm50 = qRound(50 * pixelsPerMm);
+            return InkIn(page, mm30, mm50) / InkIn(page, mm10, mm30);
+        };
+        Paginator paginator(def, nullptr);
+        paginator.run([&](Page&& page) {
+            const double painted = ratio(PaintedPage(page, paginator.fonts(), pixelsPerMm));
+            EXPECT_GT(painted, 1.2) << family;
+            EXPECT_LT(painted, 1.7) << family;
+        });
+        const QString pdf = dir.filePath(QStringLiteral("bold.pdf"));
+        WritePdf(def, nullptr, pdf);
+        test::RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("200"),
+                                                   QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("bold"))});
+        const QImage rendered(dir.filePath(QStringLiteral("bold.png")));
+        ASSERT_FALSE(rendered.isNull());
+        const double printed = ratio(rendered);
+        EXPECT_GT(printed, 1.2) << family;
+        EXPECT_LT(printed, 1.7) << family;
+    }
+}
+
+TEST_F(OutputTest, AnUnderlineIsDrawnUnderItsTextAndNowhereElseAtEveryZoom)
+{
+    const struct {
+        const char* what;
+        Qt::Alignment align;
+    } boxes[] = {{"left", Qt::AlignLeft}, {"right", Qt::AlignRight}, {"centred", Qt::AlignHCenter}};
+    for (const auto& b : boxes) {
+        ReportDefinition def;
+        def.paper = QSizeF(160, 113);
+        def.pageHeader.height = 40;
+        def.pageHeader.add(Label(20, 10, QStringLiteral("Kék Tó SE"), Font(12, QStringLiteral("bu")), 80, b.align));
+        Paginator paginator(def, nullptr);
+        Page page;
+        paginator.run([&](Page&& p) { page = std::move(p); });
+        ASSERT_EQ(page.texts.size(), 1u);
+        const QRectF box = page.texts[0].box;
+        TextMeasure measure;
+        const double textWidth = measure.width(paginator.fonts().fonts[0], QStringLiteral("Kék Tó SE"));
+        const double textLeft = b.align == Qt::AlignLeft    ? box.left()
+                                : b.align == Qt::AlignRight ? box.right() - textWidth
+                                                            : box.left() + (box.width() - textWidth) / 2;
+        for (const double zoom : {1.0, 2.0}) {
+            const double ppm = zoom * 96 / 25.4;
+            const QImage image = PaintedPage(page, paginator.fonts(), ppm, def.paper);
+            // Ink only in the box (accents may reach a pixel or two over its top).
+            const QRect inBox = QRectF(box.topLeft() * ppm, box.size() * ppm).toAlignedRect().adjusted(-2, -2, 2, 2);
+            int outside = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    outside += !inBox.contains(x, y) && qGray(image.pixel(x, y)) < 160 ? 1 : 0;
+            }
+            EXPECT_EQ(outside, 0) << b.what << " zoom " << zoom;
+            // The underline: the lowest row dark along nearly the whole text, under its letters.
+            int underlineRow = -1;
+            int runLeft = 0, runRight = 0;
+            for (int y = inBox.top(); y <= inBox.bottom(); ++y) {
+                int first = -1, last = -1, count = 0;
+                for (int x = inBox.left(); x <= inBox.right(); ++x) {
+                    if (qGray(image.pixel(x, y)) < 160) {
+                        first = first < 0 ? x : first;
+                        last = x;
+                        ++count;
+                    }
+                }
+                if (count > 0.9 * textWidth * ppm && last - first + 1 == count) {
+                    underlineRow = y;
+                    runLeft = first;
+                    runRight = last;
+                }
+            }
+            ASSERT_GE(underlineRow, 0) << b.what << " zoom " << zoom;
+            EXPECT_GT(underlineRow, (box.top() + box.height() * 0.6) * ppm) << b.what << " zoom " << zoom;
+            EXPECT_NEAR(runLeft, textLeft * ppm, 2) << b.what << " zoom " << zoom;
+            EXPECT_NEAR(runRight, (textLeft + textWidth) * ppm, 2.5) << b.what << " zoom " << zoom;
+        }
+    }
+}
+
+TEST_F(OutputTest, GeometryNoPageCanHoldIsRefusedBeforeLayout)
+{
+    const struct {
+        const char* what;
+        std::function<void(ReportDefinition&)> spoil;
+    } cases[] = {
+        {"a box 9e16 points to the right", [](ReportDefinition& d) { d.pageHeader.boxes[0].x = 9e16 / (72 / 25.4); }},
+        {"a box width that is no number", [](ReportDefinition& d) { d.pageHeader.boxes[0].w = std::nan(""); }},
+        {"endless paper", [](ReportDefinition& d) { d.paper.setHeight(std::numeric_limits<double>::infinity()); }},
+        {"paper metres wide", [](ReportDefinition& d) { d.paper.setWidth(3e7); }},
+        {"a band kilometres tall", [](ReportDefinition& d) { d.pageHeader.height = 1e9; }},
+        {"a negative margin", [](ReportDefinition& d) { d.margins.setLeft(-1e12); }},
+    };
+    for (const auto& c : cases) {
+        ReportDefinition def;
+        def.pageHeader.height = 20;
+        def.pageHeader.add(Label(0, 0, QStringLiteral("Kiss Anna"), Font(10), 50));
+        c.spoil(def);
+        const QString pdf = dir.filePath(QStringLiteral("rossz.pdf"));
+        const QString message = test::errorOf([&] { WritePdf(def, nullptr, pdf); });
+        EXPECT_TRUE(message.contains(QStringLiteral("nem lehetséges"))) << c.what << ": " << message.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf)) << c.what;
+        EXPECT_FALSE(test::errorOf([&] { ReportDocument document(def, nullptr); }).isEmpty()) << c.what;
+    }
+}
+
+TEST_F(OutputTest, ThePrintDialogKeepsTheReportsOwnPaperAndOrientation)
+{
+    const struct {
+        const char* what;
+        QSizeF paper;
+        QPageLayout::Orientation orientation;
+    } reports[] = {{"envelope", {160, 113}, QPageLayout::Landscape}, {"list", {210, 297}, QPageLayout::Portrait}};
+    for (const auto& r : reports) {
+        ReportDefinition def;
+        def.paper = r.paper;
+        QPrinter printer(QPrinter::HighResolution);
+        bool shown = false;
+        test::onNextModal<QPrintDialog>([&](QPrintDialog& dialog) {
+            shown = true;
+            const QPageLayout start = printer.pageLayout();
+            EXPECT_EQ(start.orientation(), r.orientation) << r.what;
+            EXPECT_NEAR(start.fullRect(QPageLayout::Millimeter).width(), r.paper.width(), 0.5) << r.what;
+            dialog.accept();  // as the user takes what the dialog starts with
+        });
+        ASSERT_TRUE(AskPrinter(printer, def));
+        EXPECT_TRUE(shown);
+        const QPageLayout layout = printer.pageLayout();
+        EXPECT_EQ(layout.orientation(), r.orientation) << r.what;
+        const QSizeF printed = layout.fullRect(QPageLayout::Millimeter).size();
+        EXPECT_NEAR(printed.width(), r.paper.width(), 0.5) << r.what;
+        EXPECT_NEAR(printed.height(), r.paper.height(), 0.5) << r.what;
+    }
 }
 
 TEST_F(OutputTest, PdfToAFolderThatCannotBeWrittenIsRefused)

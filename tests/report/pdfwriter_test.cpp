@@ -96,7 +96,8 @@ TEST_F(PdfWriterTest, HungarianTextComesBackFromEveryFaceWhichIsEmbeddedAsASubse
     EXPECT_TRUE(text.contains(QStringLiteral("első sor\nmásodik sor"))) << text.toStdString();
 
     const QStringList fontLines = test::RunTool(QStringLiteral("pdffonts"), {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
-    EXPECT_EQ(fontLines.size(), 5) << fontLines.join('\n').toStdString();  // bold Tahoma is a face of its own
+    // bold Tahoma is the regular face emboldened, not a face of its own
+    EXPECT_EQ(fontLines.size(), 4) << fontLines.join('\n').toStdString();
     for (const QString& line : fontLines) {
         EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+")))) << line.toStdString();
         EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("CID TrueType +Identity-H +yes yes yes"))))
