@@ -33,9 +33,15 @@ struct UnusedServerStatements {
 
 class PgConnection : public Connection {
 public:
-    static bool isUri(const QString& text);
-    // The URI without a password in it, for settings, titles and messages.
-    static QString withoutPassword(const QString& uri);
+    // Whether the text names a server database: a connection URI (postgresql://...) or libpq's
+    // key=value form (host=... dbname=...).
+    static bool isServerAddress(const QString& text);
+    // The address as it was written, less its password (after the user name, or a password=
+    // option), for settings, titles and messages. An address libpq cannot read, or one whose
+    // password cannot be told apart, is refused with the reason; the message never quotes it.
+    static QString withoutPassword(const QString& address);
+    // Whether the address holds a password; false for one that cannot be read at all.
+    static bool holdsPassword(const QString& address);
     // Opens a database the schema was created in; refused (with a Hungarian message) when the
     // server cannot be reached, the login fails, the database is not this program's, or another
     // copy uses it exclusively.
