@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -285,11 +286,24 @@ void runCommand(pg_conn* conn, const QString& sql)
     PQclear(r);
 }
 
+// Whether a statement ends the transaction, and how (a rollback to a savepoint does not).
+PgConnection::TransactionEnd transactionEndOf(const QString& sql)
+{
+    static const QRegularExpression ending(QStringLiteral("^\\s*(COMMIT|END|ROLLBACK|ABORT)(\\s+(WORK|TRANSACTION))?\\s*(;|$|AND\\s)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = ending.match(sql);
+    if (!m.hasMatch())
+        return PgConnection::TransactionEnd::None;
+    const QString word = m.captured(1).toUpper();
+    return word == u"COMMIT" || word == u"END" ? PgConnection::TransactionEnd::Commit
+                                               : PgConnection::TransactionEnd::Rollback;
+}
+
 class PgStatement : public StatementBackend {
 public:
     PgStatement(PgConnection* owner, ServerStatement sql)
-        : m_owner(owner), m_sql(std::move(sql)), m_values(size_t(m_sql.parameters.size())),
-          m_unused(owner->unusedStatements())
+        : m_owner(owner), m_sql(std::move(sql)), m_end(transactionEndOf(m_sql.text)),
+          m_values(size_t(m_sql.parameters.size())), m_unused(owner->unusedStatements())
     {
     }
     ~PgStatement() override
@@ -337,6 +351,7 @@ private:
 
     PgConnection* m_owner;
     ServerStatement m_sql;
+    PgConnection::TransactionEnd m_end;
     std::vector<std::optional<QByteArray>> m_values;
     std::shared_ptr<UnusedServerStatements> m_unused;
     QByteArray m_name;         // the server's name of it once prepared there
@@ -389,12 +404,9 @@ void PgStatement::bind(int index, const QVariant& value)
 int PgStatement::tryStep(QString& error)
 {
     if (!m_result) {
-        try {
-            m_owner->ensureConnected();
-        } catch (const Error& e) {
-            error = e.message();
-            return kConnectionLost;
-        }
+        if (const int refused = m_owner->beforeStatement(m_end, error))
+            return refused;
+        const bool inTransaction = m_owner->inTransaction();
         const int n = int(m_values.size());
         std::vector<const char*> values(size_t(n), nullptr);
         std::vector<int> lengths(size_t(n), 0);
@@ -411,7 +423,7 @@ int PgStatement::tryStep(QString& error)
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
             const int code = storeCode(r, m_owner->handle(), error);
             PQclear(r);
-            return code;
+            return m_owner->statementFailed(code, inTransaction, m_end, error);
         }
         m_result = r;
         m_row = -1;
@@ -709,6 +721,21 @@ void PgConnection::dropSchema(const QString& uri)
     }
 }
 
+PgConnection::PgConnection(pg_conn* conn) : m_conn(conn)
+{
+    // The server's asides are not for the user; only its words when it ends the session (a
+    // restart, an administrator's kill), which arrive while no statement runs, are kept.
+    PQsetNoticeReceiver(
+        m_conn,
+        [](void* self, const PGresult* notice) {
+            const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+            if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+                static_cast<PgConnection*>(self)->m_farewell =
+                    QString::fromUtf8(PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY));
+        },
+        this);
+}
+
 PgConnection::~PgConnection()
 {
     // the server drops a session's locks only once its process has ended; another copy may
@@ -737,16 +764,75 @@ void PgConnection::dropUnusedStatements()
     PQclear(PQexec(m_conn, sql.constData()));
 }
 
-void PgConnection::ensureConnected()
+bool PgConnection::sessionEnded()
 {
+    // Between statements the server sends nothing unless it ends the session (a restart, an
+    // administrator's kill): then its farewell waits on the socket, and after it the end.
+    for (int reads = 0; reads < 4; ++reads) {
+        pollfd ready {PQsocket(m_conn), POLLIN, 0};
+        if (ready.fd < 0 || ::poll(&ready, 1, 0) <= 0)
+            break;
+        const bool open = PQconsumeInput(m_conn);
+        PQisBusy(m_conn);  // reads the farewell into the notice receiver
+        if (!open)
+            break;
+    }
+    return PQstatus(m_conn) != CONNECTION_OK;
+}
+
+int PgConnection::beforeStatement(TransactionEnd end, QString& error)
+{
+    if (!m_transactionLost) {
+        const bool inTransaction = this->inTransaction();
+        if (PQstatus(m_conn) == CONNECTION_OK && !sessionEnded())
+            return 0;
+        m_lostWords = m_farewell.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed() : m_farewell;
+        m_transactionLost = inTransaction;
+    }
+    if (m_transactionLost) {
+        // the transaction's statements are refused until its owner ends it, so none of them
+        // runs outside it; a rollback asks for what has happened already
+        error = m_lostWords;
+        if (end == TransactionEnd::None)
+            return kTransactionLost;
+        m_transactionLost = false;
+        if (end == TransactionEnd::Commit)
+            return kTransactionLost;
+    }
     if (PQstatus(m_conn) == CONNECTION_OK)
-        return;
+        return 0;
     m_unused->names.clear();
     ++m_unused->session;
+    m_farewell.clear();
     PQreset(m_conn);
-    if (PQstatus(m_conn) != CONNECTION_OK)
-        throw Error(storeErrorMessage(kConnectionLost, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()));
-    startSession();
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        error = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        return kConnectionLost;
+    }
+    try {
+        startSession();
+    } catch (const Error& e) {
+        error = e.message();  // already in the user's words
+        return SQLITE_ERROR;
+    }
+    return 0;
+}
+
+void PgConnection::ensureConnected()
+{
+    QString error;
+    if (const int code = beforeStatement(TransactionEnd::None, error))
+        throw Error(storeErrorMessage(code, error));
+}
+
+int PgConnection::statementFailed(int code, bool inTransaction, TransactionEnd end, const QString& error)
+{
+    if (code != kConnectionLost || !inTransaction || end != TransactionEnd::None)
+        return code;
+    // a session lost in the middle of a transaction takes the transaction along
+    m_transactionLost = true;
+    m_lostWords = error;
+    return kTransactionLost;
 }
 
 std::unique_ptr<StatementBackend> PgConnection::prepare(const QString& sql, QString& tail)
@@ -761,7 +847,7 @@ std::unique_ptr<StatementBackend> PgConnection::prepare(const QString& sql, QStr
 bool PgConnection::inTransaction() const
 {
     const PGTransactionStatusType s = PQtransactionStatus(m_conn);
-    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+    return m_transactionLost || s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
 }
 
 void PgConnection::setBusyTimeout(int milliseconds)

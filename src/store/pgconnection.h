@@ -66,21 +66,35 @@ public:
     pg_conn* handle() const { return m_conn; }
     // The schema's spelling of a column of a table (by the table's object id).
     QString columnSpelling(unsigned tableOid, const QString& column);
-    // Before each statement: a connection lost since the last one is made again once, so the
-    // user's next step works when the server is back.
+    enum class TransactionEnd { None, Commit, Rollback };
+    // Before each statement: a session the server ended since the last statement (a restart,
+    // an administrator's kill) is made again, once, so the statement runs when the server is
+    // back. Returns 0, or the store's code with `error` when the statement may not run: the
+    // server cannot be reached, or the session took a transaction along. That transaction's
+    // statements are then refused (kTransactionLost) until its owner ends it, so none of them
+    // runs outside it.
+    int beforeStatement(TransactionEnd end, QString& error);
+    // beforeStatement that throws the store's message.
     void ensureConnected();
+    // The code a failed statement reports: a session lost inside a transaction loses the
+    // transaction as well.
+    int statementFailed(int code, bool inTransaction, TransactionEnd end, const QString& error);
     QByteArray newStatementName();
     const std::shared_ptr<UnusedServerStatements>& unusedStatements() const { return m_unused; }
     void dropUnusedStatements();
 
 private:
-    explicit PgConnection(pg_conn* conn) : m_conn(conn) {}
+    explicit PgConnection(pg_conn* conn);
     static pg_conn* connect(const QString& uri);
     void startSession();
     bool lockQuery(const QString& sql);
+    bool sessionEnded();
 
     pg_conn* m_conn;
     int m_busyTimeoutMs = 5000;
+    bool m_transactionLost = false;  // until the lost transaction's owner ends it
+    QString m_lostWords;             // what was said when the session was found lost
+    QString m_farewell;              // the server's words when it ended the session
     QHash<unsigned, QString> m_tableNames;  // by object id
     quint64 m_statementNumber = 0;
     std::shared_ptr<UnusedServerStatements> m_unused = std::make_shared<UnusedServerStatements>();
