@@ -46,6 +46,13 @@ QString defaultArchiveFolder()
     return QDir(app().UserFolder).filePath(QStringLiteral("Archiv"));
 }
 
+// A server's password is never written to the settings file, nor shown: the catalogue holds its
+// address without it. An address that cannot be read is refused with the reason.
+QString catalogued(const QString& path)
+{
+    return Database::isServerLocation(path) ? PgConnection::withoutPassword(path) : path;
+}
+
 } // namespace
 
 Tfrm_AdatbazisokBDE::Tfrm_AdatbazisokBDE(Database& db, std::function<void()> afterArchive, QWidget* parent)
@@ -95,7 +102,14 @@ Tfrm_AdatbazisokBDE::Tfrm_AdatbazisokBDE(Database& db, std::function<void()> aft
         m_tbl->append();
         m_tbl->fieldByName(QStringLiteral("adatbazis")).setValue(i);
         m_tbl->fieldByName(kName).setValue(ExtractField(QStringLiteral(";"), stored[i], 1));
-        m_tbl->fieldByName(kPath).setValue(ExtractField(QStringLiteral(";"), stored[i], 2));
+        // a password written into the file by hand leaves it when the catalogue is written back
+        QString path = ExtractField(QStringLiteral(";"), stored[i], 2);
+        try {
+            path = catalogued(path);
+        } catch (const Error&) {
+            // kept as written: opening it tells what is wrong
+        }
+        m_tbl->fieldByName(kPath).setValue(path);
         m_tbl->post();
     }
     m_tbl->setSortField(kName);
@@ -226,7 +240,8 @@ void Tfrm_AdatbazisokBDE::restoreArchive()
             return;
         target = target.trimmed();
         if (!Database::isServerLocation(target))
-            throw Error(QStringLiteral("Nem adatbázis-kiszolgáló címe: %1").arg(target));
+            throw Error(QStringLiteral("Ez nem egy adatbázis-kiszolgáló címe."));
+        catalogued(target);  // one that cannot be read is refused before anything is restored
     } else {
         FileDialogRequest request{QStringLiteral("Új (üres) mappa a visszaállított adatbázisnak"), {}, {},
                                   app().UserFolder, {}};
@@ -241,15 +256,14 @@ void Tfrm_AdatbazisokBDE::restoreArchive()
     QString name = QStringLiteral("Visszaállítva: ") + QFileInfo(zip).completeBaseName();
     if (!AskText(QStringLiteral("Visszaállítás"), QStringLiteral("Az adatbázis neve a listában"), name))
         return;
-    if (name.contains(QLatin1Char(';')) || target.contains(QLatin1Char(';')))
+    const QString path = ontoServer ? catalogued(target) : QDir::toNativeSeparators(target);
+    if (name.contains(QLatin1Char(';')) || path.contains(QLatin1Char(';')))
         throw Error(QStringLiteral("A név és az elérési útvonal nem tartalmazhat pontosvesszőt (;)."));
     RestoreArchive(zip, target);
     m_tbl->append();
     m_tbl->fieldByName(QStringLiteral("adatbazis")).setValue(m_tbl->recordCount());
     m_tbl->fieldByName(kName).setValue(name);
-    // a server's password is never written to the settings file
-    m_tbl->fieldByName(kPath).setValue(ontoServer ? PgConnection::withoutPassword(target)
-                                                  : QDir::toNativeSeparators(target));
+    m_tbl->fieldByName(kPath).setValue(path);
     m_tbl->post();
     ShowInfo(QStringLiteral("Az archívum visszaállítva, az adatbázis a listába került. A következő indításkor "
                             "választható."),
@@ -294,20 +308,25 @@ void Tfrm_AdatbazisokBDE_Szerkeszt::browse()
 
 void Tfrm_AdatbazisokBDE_Szerkeszt::store()
 {
+    const QString path = m_tbl.fieldByName(kPath).asString();
+    QString bare;
+    try {
+        bare = catalogued(path);
+    } catch (const Error& e) {
+        ShowError(e.message(), this);
+        return;
+    }
+    if (bare != path)
+        m_tbl.fieldByName(kPath).setValue(bare);
     // a ";" would split the entry when the catalogue is read back
-    if (nameBox->text().contains(QLatin1Char(';')) || pathBox->text().contains(QLatin1Char(';'))) {
+    if (nameBox->text().contains(QLatin1Char(';')) || bare.contains(QLatin1Char(';'))) {
         ShowError(QStringLiteral("A név és az elérési útvonal nem tartalmazhat pontosvesszőt (;)."), this);
         return;
     }
-    // a server's password is never written to the settings file
-    const QString path = m_tbl.fieldByName(kPath).asString();
-    const QString bare = Database::isServerLocation(path) ? PgConnection::withoutPassword(path) : path;
-    if (bare != path) {
-        m_tbl.fieldByName(kPath).setValue(bare);
+    if (bare != path.trimmed())
         ShowInfo(QStringLiteral("A jelszót a program nem tárolja: megnyitáskor kéri, vagy a kiszolgáló "
                                 "jelszófájljából (~/.pgpass) veszi."),
                  this);
-    }
     try {
         m_tbl.post();
         accept();

@@ -32,15 +32,18 @@ namespace {
 
 const QString kAdministrator = QStringLiteral("rendszergazda");
 
-void createDefault(const QString& folder, NewDatabaseContent content, const QString& password)
+// Whether the database was made.
+bool createDefault(const QString& folder, NewDatabaseContent content, const QString& password)
 {
     // An empty folder (a first start broken off, or made by hand) becomes the database too.
     if (QFileInfo::exists(folder) && !QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-        return;
+        return false;
     try {
         CreateDatabase(folder, password, content);
+        return true;
     } catch (const Error& e) {
         ShowError(QStringLiteral("A(z) %1 adatbázis nem hozható létre: %2").arg(folder, e.message()));
+        return false;
     }
 }
 
@@ -135,9 +138,13 @@ void CreateDefaultDatabases()
     // a folder the catalogue cannot name is refused before anything is made in it
     MakeCatalogueEntry(QString(), user.filePath(QStringLiteral("Data")));
     const QString password = InitialPassword();
-    createDefault(user.filePath(QStringLiteral("Data")), NewDatabaseContent::Demo, password);
+    bool used = createDefault(user.filePath(QStringLiteral("Data")), NewDatabaseContent::Demo, password);
     if (CatalogueEntry(ctx.SettingsPath, 2).isEmpty())
-        createDefault(user.filePath(QStringLiteral("Data_eles")), NewDatabaseContent::Empty, password);
+        used = createDefault(user.filePath(QStringLiteral("Data_eles")), NewDatabaseContent::Empty, password) || used;
+    // Its work is done once a database holds its hash: the password stays in no file as text.
+    // Kept until the first login it might stay for good, since new databases ask for no login.
+    if (used)
+        IniFile(ctx.SettingsPath).deleteKey(QStringLiteral("Alapertek"), QStringLiteral("KezdoJelszo"));
 }
 
 } // namespace zv

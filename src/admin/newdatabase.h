@@ -28,7 +28,8 @@ void FillPostalCodes(Database& db);
 // catalogue of the settings file is still empty, creates the default databases whose folders
 // are missing or empty (the test database with the demo, the live one empty), so the catalogue that
 // ReadSettings then writes points at working databases. A database that cannot be created is
-// reported with ShowError and skipped. Raises zv::Error when UserFolder cannot be made.
+// reported with ShowError and skipped. Once a database is made, "KezdoJelszo" leaves the settings
+// file. Raises zv::Error when UserFolder cannot be made or the settings file cannot be rewritten.
 void CreateDefaultDatabases();
 
 } // namespace zv

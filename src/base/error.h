@@ -16,4 +16,8 @@ private:
     QString m_message;
 };
 
+// Why writing a file failed (an errno value), in words the user can act on: no room on the disk,
+// no write right, a read-only disk, a missing folder; the system's own words otherwise.
+QString WriteFailureReason(int err);
+
 } // namespace zv

@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -35,26 +34,6 @@ QString unquoted(const QString& value)
 }
 
 const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
-
-// Why a write failed, in words the user can act on.
-QString failureReason(int err)
-{
-    switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return QStringLiteral("Nincs elég hely a lemezen.");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Nincs írási jog a mappához.");
-    case EROFS:
-        return QStringLiteral("A lemez csak olvasható.");
-    case ENOENT:
-        return QStringLiteral("A mappa nem létezik.");
-    default:
-        return QStringLiteral("Rendszerhiba: %1").arg(QString::fromLocal8Bit(std::strerror(err)));
-    }
-}
 
 [[noreturn]] void saveFailed(const QString& path, const QString& reason)
 {
@@ -118,11 +97,11 @@ void replaceFile(const QString& path, const QByteArray& bytes)
     // for the user alone whatever the umask: the file can hold an initial password
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
-        saveFailed(path, failureReason(errno));
+        saveFailed(path, WriteFailureReason(errno));
     const auto fail = [&](int err) {
         ::close(fd);
         ::unlink(temp.constData());
-        saveFailed(path, failureReason(err));
+        saveFailed(path, WriteFailureReason(err));
     };
     if (::fchmod(fd, 0600) != 0)
         fail(errno);
@@ -145,12 +124,12 @@ void replaceFile(const QString& path, const QByteArray& bytes)
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(temp.constData());
-        saveFailed(path, failureReason(err));
+        saveFailed(path, WriteFailureReason(err));
     }
     if (::rename(temp.constData(), target.constData()) != 0) {
         const int err = errno;
         ::unlink(temp.constData());
-        saveFailed(path, failureReason(err));
+        saveFailed(path, WriteFailureReason(err));
     }
 }
 

@@ -3,7 +3,6 @@
 // text of a value and the progress report.
 #include <QByteArray>
 #include <QList>
-#include <QSaveFile>
 #include <QString>
 #include <QVariant>
 
@@ -23,18 +22,26 @@ struct ExportResult {
     bool stopped = false;  // the progress report asked to stop before the last row
 };
 
-// A file that appears under its name only when complete: the bytes go to a temporary file in
-// the same folder (made when missing), renamed over the name by commit(). Without a commit
-// nothing is left behind. Failures throw zv::Error naming the file.
+// A file that appears under its name only when complete: the bytes go to a file without a name
+// in the same folder (made when missing), named and renamed over the name by commit(); an
+// existing file keeps its permissions. Without a commit nothing is left behind, even after a
+// kill. Failures throw zv::Error naming the file and the reason (no room on the disk...).
 class ExportFile {
 public:
     explicit ExportFile(const QString& path);
+    ~ExportFile();
+    ExportFile(const ExportFile&) = delete;
+    ExportFile& operator=(const ExportFile&) = delete;
     void write(const QByteArray& bytes);
     void commit();
 
 private:
-    [[noreturn]] void fail();
-    QSaveFile m_file;
+    [[noreturn]] void fail(int err);
+    void discard();
+    QString m_path;
+    QByteArray m_target;    // the name, encoded
+    QByteArray m_workName;  // the work file's name once it has one
+    int m_fd = -1;
 };
 
 // Calls `write` for each row of the data set from the first, reporting progress before each row

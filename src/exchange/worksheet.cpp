@@ -12,6 +12,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -231,19 +232,24 @@ public:
 
     void finish() override
     {
+        errno = 0;
         const lxw_error e = workbook_close(m_book);
+        const int err = errno;
         m_book = nullptr;
         if (e != LXW_NO_ERROR) {
             QFile::remove(m_temp.fileName());
-            fail(QString::fromUtf8(lxw_strerror(e)));
+            // a disk without room is said in plain words; the library's own names other faults
+            fail(err == ENOSPC || err == EDQUOT || err == EFBIG ? WriteFailureReason(err)
+                                                                : QString::fromUtf8(lxw_strerror(e)));
         }
         // the temporary file is private; the workbook gets the permissions a new file gets
         const mode_t mask = ::umask(0);
         ::umask(mask);
         ::chmod(m_tempName.constData(), 0666 & ~mask);
         if (std::rename(m_tempName.constData(), QFile::encodeName(m_path).constData()) != 0) {
+            const int err = errno;
             QFile::remove(m_temp.fileName());
-            fail(QString::fromLocal8Bit(std::strerror(errno)));
+            fail(WriteFailureReason(err));
         }
     }
 

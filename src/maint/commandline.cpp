@@ -5,6 +5,7 @@
 #include "base/privatefiles.h"
 #include "maint/maintenance.h"
 #include "store/archive.h"
+#include "store/database.h"
 #include "store/pgconnection.h"
 #include "store/transfer.h"
 
@@ -89,6 +90,15 @@ int RunCommandLine(const QStringList& args, std::FILE* out, std::FILE* err, std:
         print(err, known ? QStringLiteral("Hibás parancssor.") : QStringLiteral("Ismeretlen parancs: %1").arg(command));
         std::fputs(kUsage, err);
         return 2;
+    }
+    // every local user can read a program's command line: a server's password belongs to the
+    // password file
+    for (const QString& arg : args.mid(1)) {
+        if (Database::isServerLocation(arg) && PgConnection::holdsPassword(arg)) {
+            print(err, QStringLiteral("A kiszolgáló jelszavát ne írja a parancssorba, mert a gép többi "
+                                      "felhasználója is láthatja: tegye a ~/.pgpass fájlba, és hagyja ki a címből."));
+            return 2;
+        }
     }
     try {
         if (command == u"karbantartas") {

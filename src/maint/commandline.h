@@ -7,7 +7,8 @@
 //   zelvanor-karb --help
 //
 // Progress and messages go to `err`, the help to `out`. The exit status is 0 only on success,
-// 1 when the job failed, 2 when the command line was wrong.
+// 1 when the job failed, 2 when the command line was wrong (a server address holding a
+// password is refused, since every local user can read the command line).
 #include <QStringList>
 
 #include <cstdio>

@@ -430,9 +430,9 @@ QString MoveFolderToServerJob(const QString& typed, const QString& serverUri, co
     const QString folder = FolderInWork(typed);
     const QString uri = serverUri.trimmed();
     if (!Database::isServerLocation(uri))
-        throw Error(QStringLiteral("Nem adatbázis-kiszolgáló címe: %1\n"
-                                   "A cím így kezdődik: postgresql://gép[:port]/adatbázis?user=felhasználó")
-                        .arg(uri));
+        throw Error(QStringLiteral("Ez nem egy adatbázis-kiszolgáló címe.\n"
+                                   "A cím így kezdődik: postgresql://gép[:port]/adatbázis?user=felhasználó"));
+    const QString shown = PgConnection::withoutPassword(uri);  // one that cannot be read is refused first
     feedback.beginJob(int(storeSchema().size()));
     const CopiedTables copied = MoveFolderToServer(folder, uri, [&feedback](const QString& table, int rows) {
         if (rows == 0)
@@ -441,7 +441,7 @@ QString MoveFolderToServerJob(const QString& typed, const QString& serverUri, co
             feedback.stillBusy();
     });
     QStringList lines;
-    lines << QStringLiteral("Az adatbázis átkerült a kiszolgálóra: %1").arg(PgConnection::withoutPassword(uri))
+    lines << QStringLiteral("Az adatbázis átkerült a kiszolgálóra: %1").arg(shown)
           << QString() << QStringLiteral("Átmásolt sorok (mindkét oldalon megszámolva):");
     for (const CopiedTable& t : copied)
         lines << QStringLiteral("  %1: %2").arg(t.table).arg(t.rows);

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -203,7 +204,12 @@ void Tfrm_Main::buildLayout()
     right->setContentsMargins(0, 0, 0, 0);
     m_card = new MemberCard(rightPanel);
     connect(m_card, &MemberCard::emailClicked, this, [this] {
-        StartDocument(MailAddress(m_tbl->fieldByName(QStringLiteral("Emil")).asString()));
+        try {
+            if (!QDesktopServices::openUrl(MailAddress(m_tbl->fieldByName(QStringLiteral("Emil")).asString())))
+                ShowError(QStringLiteral("A levelezőprogram nem indítható el."), this);
+        } catch (const Error& e) {
+            ShowError(e.message(), this);
+        }
     });
     right->addWidget(m_card);
     m_photo = new QLabel(rightPanel);

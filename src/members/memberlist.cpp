@@ -1,9 +1,10 @@
 #include "memberlist.h"
 
 #include "base/appcontext.h"
+#include "base/error.h"
 
 #include <QDir>
-#include <QUrl>
+#include <QRegularExpression>
 
 namespace zv {
 
@@ -30,9 +31,51 @@ QString MapAddress(const QString& postalCode, const QString& town, const QString
         + part(postalCode) + QLatin1Char('+') + part(town) + QLatin1Char('+') + part(street);
 }
 
-QString MailAddress(const QString& email)
+QUrl MailAddress(const QString& field)
 {
-    return QStringLiteral("mailto:") + email;
+    QString text = field.trimmed();
+    if (text.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        text = text.mid(7);
+    // the items: split at "," and ";" outside quotes and angle brackets
+    QStringList items(QString{});
+    bool quoted = false;
+    bool bracketed = false;
+    for (const QChar c : std::as_const(text)) {
+        if (c == u'"' && !bracketed)
+            quoted = !quoted;
+        else if (c == u'<' && !quoted)
+            bracketed = true;
+        else if (c == u'>' && !quoted)
+            bracketed = false;
+        if ((c == u',' || c == u';') && !quoted && !bracketed)
+            items << QString();
+        else
+            items.last() += c;
+    }
+    // a dot-atom local part (letters of any script allowed) and a domain of two labels or more
+    static const QRegularExpression addressForm(
+        QStringLiteral(R"(^([\p{L}\p{N}!#$%&'*+/=?^_`{|}~-]+(?:\.[\p{L}\p{N}!#$%&'*+/=?^_`{|}~-]+)*)@)"
+                       R"(((?:[\p{L}\p{N}](?:[\p{L}\p{N}-]*[\p{L}\p{N}])?\.)+[\p{L}\p{N}](?:[\p{L}\p{N}-]*[\p{L}\p{N}])?)$)"));
+    QStringList addresses;
+    for (const QString& item : std::as_const(items)) {
+        QString address = item.trimmed();
+        if (address.isEmpty())
+            continue;
+        const qsizetype open = address.lastIndexOf(u'<');
+        if (open >= 0 && address.endsWith(u'>'))
+            address = address.mid(open + 1, address.size() - open - 2).trimmed();
+        const QRegularExpressionMatch parts = addressForm.match(address);
+        const QByteArray domain = parts.hasMatch() ? QUrl::toAce(parts.captured(2)) : QByteArray();
+        if (domain.isEmpty())
+            throw Error(QStringLiteral("Ez nem érvényes e-mail cím: „%1”.\nTöbb címet vesszővel vagy pontosvesszővel "
+                                       "kell elválasztani, név esetén így: Kovács Béla <kovacs.bela@pelda.hu>")
+                            .arg(item.trimmed()));
+        addresses << QString::fromLatin1(QUrl::toPercentEncoding(parts.captured(1), "!$'*+=")) + u'@'
+                         + QString::fromLatin1(domain);
+    }
+    if (addresses.isEmpty())
+        throw Error(QStringLiteral("A tagnak nincs megadva e-mail címe."));
+    return QUrl(QStringLiteral("mailto:") + addresses.join(u','), QUrl::StrictMode);
 }
 
 QString SortFieldForColumn(const QString& fieldName)

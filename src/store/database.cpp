@@ -108,7 +108,7 @@ void Database::dropServerStore(const QString& uri)
 
 bool Database::isServerLocation(const QString& path)
 {
-    return PgConnection::isUri(path);
+    return PgConnection::isServerAddress(path);
 }
 
 void Database::createStore(const QString& folder)

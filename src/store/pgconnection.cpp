@@ -10,12 +10,16 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -38,6 +42,137 @@ ServerPasswordPrompt& passwordPrompt()
 {
     static ServerPasswordPrompt prompt;
     return prompt;
+}
+
+// Options of an address that are secrets: never stored, shown or handed on.
+const char* const kSecretKeys[] = {"password", "sslpassword"};
+
+bool isSecretKey(const QByteArray& key)
+{
+    return std::any_of(std::begin(kSecretKeys), std::end(kSecretKeys), [&](const char* k) { return key == k; });
+}
+
+// The address itself never goes into the message: it may hold the password.
+[[noreturn]] void refuseAddress(const QString& reason)
+{
+    throw Error(QStringLiteral("Az adatbázis-kiszolgáló címe nem értelmezhető: %1.\n"
+                               "A cím formája: postgresql://felhasználó@gép[:port][,gép2[:port]]/adatbázis "
+                               "vagy host=gép port=5432 dbname=adatbázis user=felhasználó")
+                    .arg(reason));
+}
+
+// libpq's own prefixes, which it compares with their letter case
+bool isUriForm(const QByteArray& text)
+{
+    return text.startsWith("postgresql://") || text.startsWith("postgres://");
+}
+
+using ConnectionOptions = std::map<QByteArray, QByteArray>;
+
+// The options an address sets, as libpq reads it; refused when libpq cannot read it, or when it
+// names a port that is not a number, or a host or database with "@" in it: a password's "@" or
+// "/" not written as %40 or %2F, which libpq would take for a part of them.
+ConnectionOptions optionsOf(const QByteArray& text)
+{
+    char* error = nullptr;
+    PQconninfoOption* parsed = PQconninfoParse(text.constData(), &error);
+    if (!parsed) {
+        PQfreemem(error);  // it may quote the password
+        refuseAddress(QStringLiteral("nem a szabványos formájú"));
+    }
+    ConnectionOptions options;
+    for (const PQconninfoOption* o = parsed; o->keyword; ++o) {
+        if (o->val)
+            options[QByteArray(o->keyword)] = QByteArray(o->val);
+    }
+    PQconninfoFree(parsed);
+    static const QRegularExpression portNumber(QStringLiteral("^[0-9]{1,5}$"));
+    for (const QByteArray& port : options["port"].split(',')) {
+        if (!port.isEmpty() && (!portNumber.match(QString::fromLatin1(port)).hasMatch() || port.toInt() < 1 || port.toInt() > 65535))
+            refuseAddress(QStringLiteral("a port csak 1 és 65535 közötti szám lehet"));
+    }
+    if (options["host"].contains('@') || options["dbname"].contains('@'))
+        refuseAddress(QStringLiteral("a gép és az adatbázis nevében nem állhat @ jel (a jelszó @ és / jelét "
+                                     "%40 és %2F alakban kell írni)"));
+    std::erase_if(options, [](const auto& option) { return option.second.isEmpty(); });
+    return options;
+}
+
+// A URI less the password after the user name and the secret query parameters, read the way
+// libpq reads it: the user part ends at the first "@" before any "/".
+QByteArray uriWithoutSecrets(QByteArray uri)
+{
+    const qsizetype start = uri.indexOf("://") + 3;
+    qsizetype end = start;
+    while (end < uri.size() && uri[end] != '@' && uri[end] != '/')
+        ++end;
+    qsizetype afterUser = start;
+    if (end < uri.size() && uri[end] == '@') {
+        const qsizetype colon = uri.indexOf(':', start);
+        if (colon >= 0 && colon < end)
+            uri.remove(colon, end - colon);
+        afterUser = uri.indexOf('@', start) + 1;
+    }
+    const qsizetype question = uri.indexOf('?', afterUser);
+    if (question < 0)
+        return uri;
+    QList<QByteArray> kept;
+    for (const QByteArray& parameter : uri.mid(question + 1).split('&')) {
+        const qsizetype equals = parameter.indexOf('=');
+        const QByteArray key = QByteArray::fromPercentEncoding(equals < 0 ? parameter : parameter.left(equals));
+        if (!isSecretKey(key))
+            kept << parameter;
+    }
+    uri.truncate(question);
+    if (!kept.isEmpty())
+        uri += '?' + kept.join('&');
+    return uri;
+}
+
+// libpq's key=value form less the secret pairs; values may be quoted ('...') and hold
+// backslash escapes.
+QByteArray keyValuesWithoutSecrets(const QByteArray& text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    QList<QByteArray> kept;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (true) {
+        while (i < n && blank(text[i]))
+            ++i;
+        if (i >= n)
+            break;
+        const qsizetype begin = i;
+        while (i < n && text[i] != '=' && !blank(text[i]))
+            ++i;
+        const QByteArray key = text.mid(begin, i - begin);
+        while (i < n && blank(text[i]))
+            ++i;
+        if (i >= n || text[i] != '=')
+            refuseAddress(QStringLiteral("egy beállítás után hiányzik az = jel"));
+        ++i;
+        while (i < n && blank(text[i]))
+            ++i;
+        if (i < n && text[i] == '\'') {
+            for (++i;; ++i) {
+                if (i >= n)
+                    refuseAddress(QStringLiteral("lezáratlan idézőjel"));
+                if (text[i] == '\\')
+                    ++i;
+                else if (text[i] == '\'')
+                    break;
+            }
+            ++i;
+        } else {
+            for (; i < n && !blank(text[i]); ++i) {
+                if (text[i] == '\\')
+                    ++i;
+            }
+        }
+        if (!isSecretKey(key))
+            kept << text.mid(begin, std::min(i, n) - begin);
+    }
+    return kept.join(' ');
 }
 
 bool isIntegerType(Oid type)
@@ -195,11 +330,24 @@ void runCommand(pg_conn* conn, const QString& sql)
     PQclear(r);
 }
 
+// Whether a statement ends the transaction, and how (a rollback to a savepoint does not).
+PgConnection::TransactionEnd transactionEndOf(const QString& sql)
+{
+    static const QRegularExpression ending(QStringLiteral("^\\s*(COMMIT|END|ROLLBACK|ABORT)(\\s+(WORK|TRANSACTION))?\\s*(;|$|AND\\s)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = ending.match(sql);
+    if (!m.hasMatch())
+        return PgConnection::TransactionEnd::None;
+    const QString word = m.captured(1).toUpper();
+    return word == u"COMMIT" || word == u"END" ? PgConnection::TransactionEnd::Commit
+                                               : PgConnection::TransactionEnd::Rollback;
+}
+
 class PgStatement : public StatementBackend {
 public:
     PgStatement(PgConnection* owner, ServerStatement sql)
-        : m_owner(owner), m_sql(std::move(sql)), m_values(size_t(m_sql.parameters.size())),
-          m_unused(owner->unusedStatements())
+        : m_owner(owner), m_sql(std::move(sql)), m_end(transactionEndOf(m_sql.text)),
+          m_values(size_t(m_sql.parameters.size())), m_unused(owner->unusedStatements())
     {
     }
     ~PgStatement() override
@@ -247,6 +395,7 @@ private:
 
     PgConnection* m_owner;
     ServerStatement m_sql;
+    PgConnection::TransactionEnd m_end;
     std::vector<std::optional<QByteArray>> m_values;
     std::shared_ptr<UnusedServerStatements> m_unused;
     QByteArray m_name;         // the server's name of it once prepared there
@@ -299,12 +448,9 @@ void PgStatement::bind(int index, const QVariant& value)
 int PgStatement::tryStep(QString& error)
 {
     if (!m_result) {
-        try {
-            m_owner->ensureConnected();
-        } catch (const Error& e) {
-            error = e.message();
-            return kConnectionLost;
-        }
+        if (const int refused = m_owner->beforeStatement(m_end, error))
+            return refused;
+        const bool inTransaction = m_owner->inTransaction();
         const int n = int(m_values.size());
         std::vector<const char*> values(size_t(n), nullptr);
         std::vector<int> lengths(size_t(n), 0);
@@ -321,7 +467,7 @@ int PgStatement::tryStep(QString& error)
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
             const int code = storeCode(r, m_owner->handle(), error);
             PQclear(r);
-            return code;
+            return m_owner->statementFailed(code, inTransaction, m_end, error);
         }
         m_result = r;
         m_row = -1;
@@ -473,23 +619,44 @@ void SetServerPasswordPrompt(ServerPasswordPrompt prompt)
     passwordPrompt() = std::move(prompt);
 }
 
-bool PgConnection::isUri(const QString& text)
+bool PgConnection::isServerAddress(const QString& text)
 {
+    static const QRegularExpression keyValueForm(QStringLiteral("^[A-Za-z_]+\\s*="));
     const QString t = text.trimmed();
     return t.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
-           || t.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+           || t.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive) || keyValueForm.match(t).hasMatch();
 }
 
-QString PgConnection::withoutPassword(const QString& uri)
+QString PgConnection::withoutPassword(const QString& address)
 {
-    QUrl url(uri.trimmed());
-    if (!url.isValid())
-        return uri.trimmed();
-    url.setPassword(QString());
-    QUrlQuery query(url);
-    query.removeAllQueryItems(QStringLiteral("password"));
-    url.setQuery(query);
-    return url.toString();
+    const QByteArray text = address.trimmed().toUtf8();
+    for (const char c : text) {
+        if (uchar(c) < 0x20 && c != '\t')
+            refuseAddress(QStringLiteral("vezérlőkaraktert tartalmaz"));
+    }
+    static const QRegularExpression badPercent(QStringLiteral("%(?![0-9A-Fa-f]{2})"));
+    const bool uriForm = isUriForm(text);
+    if (!uriForm && text.toLower().startsWith("postgres"))
+        refuseAddress(QStringLiteral("az elején kisbetűvel kell állnia: postgresql://"));
+    if (uriForm && badPercent.match(QString::fromUtf8(text)).hasMatch())
+        refuseAddress(QStringLiteral("a %-jel után két hexadecimális számjegynek kell állnia"));
+    const QByteArray bare = uriForm ? uriWithoutSecrets(text) : keyValuesWithoutSecrets(text);
+    ConnectionOptions options = optionsOf(text);
+    // what is kept must read as the same address, less its secrets
+    for (const char* key : kSecretKeys)
+        options.erase(key);
+    if (optionsOf(bare) != options)
+        refuseAddress(QStringLiteral("a jelszó nem választható le róla"));
+    return QString::fromUtf8(bare);
+}
+
+bool PgConnection::holdsPassword(const QString& address)
+{
+    try {
+        return PgConnection::withoutPassword(address) != address.trimmed();
+    } catch (const Error&) {
+        return false;  // refused with its reason when it is used
+    }
 }
 
 pg_conn* PgConnection::connect(const QString& uri)
@@ -619,6 +786,21 @@ void PgConnection::dropSchema(const QString& uri)
     }
 }
 
+PgConnection::PgConnection(pg_conn* conn) : m_conn(conn)
+{
+    // The server's asides are not for the user; only its words when it ends the session (a
+    // restart, an administrator's kill), which arrive while no statement runs, are kept.
+    PQsetNoticeReceiver(
+        m_conn,
+        [](void* self, const PGresult* notice) {
+            const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+            if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+                static_cast<PgConnection*>(self)->m_farewell =
+                    QString::fromUtf8(PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY));
+        },
+        this);
+}
+
 PgConnection::~PgConnection()
 {
     // the server drops a session's locks only once its process has ended; another copy may
@@ -647,16 +829,75 @@ void PgConnection::dropUnusedStatements()
     PQclear(PQexec(m_conn, sql.constData()));
 }
 
-void PgConnection::ensureConnected()
+bool PgConnection::sessionEnded()
 {
+    // Between statements the server sends nothing unless it ends the session (a restart, an
+    // administrator's kill): then its farewell waits on the socket, and after it the end.
+    for (int reads = 0; reads < 4; ++reads) {
+        pollfd ready {PQsocket(m_conn), POLLIN, 0};
+        if (ready.fd < 0 || ::poll(&ready, 1, 0) <= 0)
+            break;
+        const bool open = PQconsumeInput(m_conn);
+        PQisBusy(m_conn);  // reads the farewell into the notice receiver
+        if (!open)
+            break;
+    }
+    return PQstatus(m_conn) != CONNECTION_OK;
+}
+
+int PgConnection::beforeStatement(TransactionEnd end, QString& error)
+{
+    if (!m_transactionLost) {
+        const bool inTransaction = this->inTransaction();
+        if (PQstatus(m_conn) == CONNECTION_OK && !sessionEnded())
+            return 0;
+        m_lostWords = m_farewell.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed() : m_farewell;
+        m_transactionLost = inTransaction;
+    }
+    if (m_transactionLost) {
+        // the transaction's statements are refused until its owner ends it, so none of them
+        // runs outside it; a rollback asks for what has happened already
+        error = m_lostWords;
+        if (end == TransactionEnd::None)
+            return kTransactionLost;
+        m_transactionLost = false;
+        if (end == TransactionEnd::Commit)
+            return kTransactionLost;
+    }
     if (PQstatus(m_conn) == CONNECTION_OK)
-        return;
+        return 0;
     m_unused->names.clear();
     ++m_unused->session;
+    m_farewell.clear();
     PQreset(m_conn);
-    if (PQstatus(m_conn) != CONNECTION_OK)
-        throw Error(storeErrorMessage(kConnectionLost, QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()));
-    startSession();
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        error = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        return kConnectionLost;
+    }
+    try {
+        startSession();
+    } catch (const Error& e) {
+        error = e.message();  // already in the user's words
+        return SQLITE_ERROR;
+    }
+    return 0;
+}
+
+void PgConnection::ensureConnected()
+{
+    QString error;
+    if (const int code = beforeStatement(TransactionEnd::None, error))
+        throw Error(storeErrorMessage(code, error));
+}
+
+int PgConnection::statementFailed(int code, bool inTransaction, TransactionEnd end, const QString& error)
+{
+    if (code != kConnectionLost || !inTransaction || end != TransactionEnd::None)
+        return code;
+    // a session lost in the middle of a transaction takes the transaction along
+    m_transactionLost = true;
+    m_lostWords = error;
+    return kTransactionLost;
 }
 
 std::unique_ptr<StatementBackend> PgConnection::prepare(const QString& sql, QString& tail)
@@ -675,7 +916,7 @@ std::unique_ptr<StatementBackend> PgConnection::prepare(const QString& sql, QStr
 bool PgConnection::inTransaction() const
 {
     const PGTransactionStatusType s = PQtransactionStatus(m_conn);
-    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+    return m_transactionLost || s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
 }
 
 void PgConnection::setBusyTimeout(int milliseconds)

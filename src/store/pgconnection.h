@@ -34,9 +34,15 @@ struct UnusedServerStatements {
 
 class PgConnection : public Connection {
 public:
-    static bool isUri(const QString& text);
-    // The URI without a password in it, for settings, titles and messages.
-    static QString withoutPassword(const QString& uri);
+    // Whether the text names a server database: a connection URI (postgresql://...) or libpq's
+    // key=value form (host=... dbname=...).
+    static bool isServerAddress(const QString& text);
+    // The address as it was written, less its password (after the user name, or a password=
+    // option), for settings, titles and messages. An address libpq cannot read, or one whose
+    // password cannot be told apart, is refused with the reason; the message never quotes it.
+    static QString withoutPassword(const QString& address);
+    // Whether the address holds a password; false for one that cannot be read at all.
+    static bool holdsPassword(const QString& address);
     // Opens a database the schema was created in; refused (with a Hungarian message) when the
     // server cannot be reached, the login fails, the database is not this program's, or another
     // copy uses it exclusively.
@@ -64,23 +70,37 @@ public:
     // Whether a column of a table (by object id and column number) is a logical one, which a
     // result gives as its domain's base type.
     bool isLogicalColumn(unsigned tableOid, int column);
-    // Before each statement: a connection lost since the last one is made again once, so the
-    // user's next step works when the server is back.
+    enum class TransactionEnd { None, Commit, Rollback };
+    // Before each statement: a session the server ended since the last statement (a restart,
+    // an administrator's kill) is made again, once, so the statement runs when the server is
+    // back. Returns 0, or the store's code with `error` when the statement may not run: the
+    // server cannot be reached, or the session took a transaction along. That transaction's
+    // statements are then refused (kTransactionLost) until its owner ends it, so none of them
+    // runs outside it.
+    int beforeStatement(TransactionEnd end, QString& error);
+    // beforeStatement that throws the store's message.
     void ensureConnected();
+    // The code a failed statement reports: a session lost inside a transaction loses the
+    // transaction as well.
+    int statementFailed(int code, bool inTransaction, TransactionEnd end, const QString& error);
     QByteArray newStatementName();
     const std::shared_ptr<UnusedServerStatements>& unusedStatements() const { return m_unused; }
     void dropUnusedStatements();
 
 private:
-    explicit PgConnection(pg_conn* conn) : m_conn(conn) {}
+    explicit PgConnection(pg_conn* conn);
     static pg_conn* connect(const QString& uri);
     void startSession();
     // Brings the functions of a database an earlier version made up to this one's.
     void upgradeFunctions(const QString& shown);
     bool lockQuery(const QString& sql);
+    bool sessionEnded();
 
     pg_conn* m_conn;
     int m_busyTimeoutMs = 5000;
+    bool m_transactionLost = false;  // until the lost transaction's owner ends it
+    QString m_lostWords;             // what was said when the session was found lost
+    QString m_farewell;              // the server's words when it ended the session
     QHash<unsigned, QString> m_tableNames;  // by object id
     QHash<unsigned, QSet<int>> m_logicalColumns;  // column numbers, by the table's object id
     quint64 m_statementNumber = 0;

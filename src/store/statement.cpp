@@ -61,9 +61,15 @@ QString corruptMessage()
 
 QString storeErrorMessage(int rc, const QString& sqliteText)
 {
+    // the server's (or libpq's) own words follow once, as they name the cause
+    const QString words = sqliteText.isEmpty() ? QString() : u'\n' + sqliteText;
     if (rc == kConnectionLost)
         return QStringLiteral("Megszakadt a kapcsolat az adatbázis-kiszolgálóval. Ellenőrizze a hálózati "
-                              "kapcsolatot és a kiszolgálót, majd próbálja újra!\n%1").arg(sqliteText);
+                              "kapcsolatot és a kiszolgálót, majd próbálja újra!") + words;
+    if (rc == kTransactionLost)
+        return QStringLiteral("Megszakadt a kapcsolat az adatbázis-kiszolgálóval, és vele elveszett a "
+                              "folyamatban lévő tranzakció: a benne végzett változások nem kerültek az "
+                              "adatbázisba. Ismételje meg a műveletet!") + words;
     if (isBusyCode(rc))
         return busyMessage();
     if (isCorruptCode(rc))

@@ -21,6 +21,8 @@ inline constexpr int kStepRow = 100;   // SQLITE_ROW
 inline constexpr int kStepDone = 101;  // SQLITE_DONE
 // The server went away (an I/O error of its own kind).
 inline constexpr int kConnectionLost = 10 | (200 << 8);
+// The server went away inside a transaction, which is lost with all its changes.
+inline constexpr int kTransactionLost = 10 | (201 << 8);
 
 // Throws zv::Error for a failed SQLite call, with storeErrorMessage's text.
 [[noreturn]] void throwSqliteError(sqlite3* db, int rc);

@@ -158,7 +158,7 @@ CopiedTables CopyOntoEmptyServerDatabase(Database& from, const QString& serverUr
 CopiedTables MoveFolderToServer(const QString& folder, const QString& serverUri, const TransferProgress& progress)
 {
     if (!Database::isServerLocation(serverUri))
-        throw Error(QStringLiteral("Nem adatbázis-kiszolgáló címe: %1").arg(serverUri));
+        throw Error(QStringLiteral("Ez nem egy adatbázis-kiszolgáló címe."));
     Database source(QStringLiteral("forras"));
     source.open(Database::connectionParams(folder));
     Database::ExclusiveUse exclusive(source, QStringLiteral("Az adatbázis"));

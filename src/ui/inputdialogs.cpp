@@ -188,7 +188,9 @@ bool AskText(const QString& caption, const QString& prompt, QString& value, QCha
     return RunModal<Tfrm_InpStr>(
         [&](Tfrm_InpStr& f) {
             f.setWindowTitle(caption);
-            f.promptLabel->setText(prompt);
+            // the prompt may show a folder or an address: shown exactly, never as a mnemonic or markup
+            f.promptLabel->setTextFormat(Qt::PlainText);
+            f.promptLabel->setText(QString(prompt).replace(u'&', QStringLiteral("&&")));
             if (!passwordChar.isNull()) {
                 f.textBox->setEchoMode(QLineEdit::Password);
                 f.textBox->setStyleSheet(QStringLiteral("lineedit-password-character: %1").arg(passwordChar.unicode()));

@@ -51,8 +51,8 @@ public:
 // The masked input box: caption, prompt above the edit, a classic edit mask (empty for none).
 bool InputMasked(const QString& caption, const QString& prompt, const QString& mask, QString& value);
 
-// A null password character shows the text; with normalCase false the text is kept in folded
-// capitals as it is typed.
+// The prompt is shown as it is written ("&" included). A null password character shows the text;
+// with normalCase false the text is kept in folded capitals as it is typed.
 bool AskText(const QString& caption, const QString& prompt, QString& value,
              QChar passwordChar = QChar(), bool normalCase = true);
 

@@ -19,6 +19,7 @@
 #include "ui/messageboxes.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QAction>
@@ -308,6 +309,72 @@ TEST_F(CatalogueTest, AServerEntryKeepsNoPasswordAndIsTestedByOpeningIt)
             << shownErrors().last().toStdString();
     }
     EXPECT_FALSE(settingsText().contains(QStringLiteral("titok")));
+}
+
+// Addresses in every form libpq reads, with a password: each is stored without it or refused
+// with the reason, and the password reaches neither the settings file, nor a message, nor the
+// window, nor the environment. The servers named refuse at once, so "Teszt" tells why.
+TEST_F(CatalogueTest, NoAddressLeavesItsPasswordAnywhere)
+{
+    const QString secret = QStringLiteral("Titok");
+    struct Case {
+        const char* address;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"postgresql://klub:KetTitok2@127.0.0.1:1,127.0.0.2:1/zelvanor", true},
+        {"postgresql://klub:Ket%40Titok2@[::1]:1/zelvanor", true},
+        {"postgresql://klub@127.0.0.1:1/zelvanor?password=KetTitok2&connect_timeout=2", true},
+        {"host=127.0.0.1 port=1 dbname=zelvanor user=klub password='Ket Titok2'", true},
+        {"postgresql://klub:KetTitok2@127.0.0.1:port/zelvanor", false},
+        {"postgresql://klub:Ket@Titok2@127.0.0.1:1/zelvanor", false},
+        {"postgresql://klub:KetTitok2@127.0.0.1:1/zelvanor?jelszo=1", false},
+    };
+    for (const Case& c : cases) {
+        const QString address = QString::fromUtf8(c.address);
+        WriteCatalogue(settingsPath(), {QStringLiteral("Helyi;/x;")});
+        MessageBoxSeam::clear();
+        {
+            Tfrm_AdatbazisokBDE window(*db, {});
+            window.table().first();
+            window.table().edit();
+            Tfrm_AdatbazisokBDE_Szerkeszt edit(window.table());
+            test::retype(edit.pathBox, address);
+            edit.okButton->click();
+            EXPECT_EQ(edit.result() == QDialog::Accepted, c.stored) << c.address;
+            if (c.stored) {
+                EXPECT_FALSE(edit.pathBox->text().contains(secret)) << edit.pathBox->text().toStdString();
+                window.aTeszt->trigger();
+                EXPECT_TRUE(shownErrors().last().startsWith(QStringLiteral("Az adatbázis-kiszolgálón lévő adatbázis nem érhető el.")))
+                    << c.address << "\n" << shownErrors().last().toStdString();
+            } else {
+                EXPECT_TRUE(shownErrors().last().startsWith(QStringLiteral("Az adatbázis-kiszolgáló címe nem értelmezhető")))
+                    << c.address << "\n" << shownErrors().last().toStdString();
+                window.table().cancel();
+            }
+            const QAbstractItemModel* model = window.grid->model();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                for (int column = 0; column < model->columnCount(); ++column)
+                    EXPECT_FALSE(model->index(row, column).data().toString().contains(secret)) << c.address;
+            }
+            window.reject();  // writes the catalogue
+        }
+        EXPECT_EQ(settingsText().contains(QStringLiteral("zelvanor")), c.stored) << c.address;
+        EXPECT_FALSE(settingsText().contains(secret)) << c.address;
+        for (const ShownMessage& m : MessageBoxSeam::shown())
+            EXPECT_FALSE(m.text.contains(secret)) << m.text.toStdString();
+        EXPECT_FALSE(QProcessEnvironment::systemEnvironment().toStringList().join(u'\n').contains(secret));
+    }
+
+    // a password put into the file by hand leaves it when the window closes, and is not shown
+    WriteCatalogue(settingsPath(), {QStringLiteral("Kézzel;postgresql://klub:KetTitok2@127.0.0.1:1/zelvanor;")});
+    {
+        Tfrm_AdatbazisokBDE window(*db, {});
+        EXPECT_EQ(window.table().fieldByName(QStringLiteral("utvonal")).asString(),
+                  QStringLiteral("postgresql://klub@127.0.0.1:1/zelvanor"));
+        window.reject();
+    }
+    EXPECT_FALSE(settingsText().contains(secret));
 }
 
 // "Visszaállítás" puts an archive onto the empty database of a server entry as well as into a

@@ -119,3 +119,20 @@ TEST_F(NewDatabaseTest, FolderThatHoldsADatabaseIsRefusedAndKept)
     db->open(Database::connectionParams(folder));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT vanbelep FROM beallit")).toString(), QStringLiteral("I"));
 }
+
+// Once the first start has made its databases with it, the initial password is in no file as
+// text any more.
+TEST_F(NewDatabaseTest, TheInitialPasswordLeavesTheSettingsFileOnceADatabaseHoldsIt)
+{
+    IniFile(settingsPath()).writeText(QStringLiteral("Alapertek"), QStringLiteral("KezdoJelszo"), QStringLiteral("Tisza2025"));
+    IniFile(settingsPath()).writeText(QStringLiteral("Alapertek"), QStringLiteral("Betumeret"), QStringLiteral("9"));
+    CreateDefaultDatabases();
+    EXPECT_FALSE(readSettings().contains("KezdoJelszo"));
+    EXPECT_FALSE(readSettings().contains("Tisza2025"));
+    EXPECT_TRUE(readSettings().contains("Betumeret=9")) << "the other keys stay";
+    for (const char* made : {"Data", "Data_eles"}) {
+        Database db(QStringLiteral("uj"));
+        db.open(Database::connectionParams(QDir(app().UserFolder).filePath(QString::fromLatin1(made))));
+        EXPECT_TRUE(PasswordMatches(adminHash(db), QStringLiteral("Tisza2025"))) << made;
+    }
+}

@@ -3,6 +3,7 @@
 #include "base/inifile.h"
 #include "support/appfixture.h"
 #include "support/errorof.h"
+#include "support/fulldisk.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -145,21 +146,11 @@ TEST_F(IniFileTest, FullDiskKeepsTheOldFileAndSaysWhy)
     const QByteArray before = crlf(QStringLiteral("[Adatbazis]\nConStr1=1. Teszt adatbázis;/adat/Data;\n"
                                                   "ConStr2=2. Éles adatbázis;/adat/Data_eles;\n"));
     writeSettings(before);
-    // a limit on the size of the files this process writes stands for the full disk
-    struct sigaction ignore {}, saved {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &saved);
-    rlimit limit {}, old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    limit = old;
-    limit.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &limit);
     const QString message = test::errorOf([&] {
+        const test::FullDisk full(64);
         IniFile(settingsPath()).writeText(QStringLiteral("Alapertek"), QStringLiteral("AlapVaros"),
                                           QStringLiteral("Budapest"));
     });
-    setrlimit(RLIMIT_FSIZE, &old);
-    sigaction(SIGXFSZ, &saved, nullptr);
 
     EXPECT_TRUE(message.startsWith(QStringLiteral("A beállítások mentése nem sikerült"))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("Nincs elég hely a lemezen."))) << message.toStdString();

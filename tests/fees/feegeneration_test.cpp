@@ -18,6 +18,8 @@ protected:
     void SetUp() override
     {
         FeeTest::SetUp();
+        if (IsSkipped())
+            return;
         member = addMember(QStringLiteral("Kiss Péter"));
         kind = addFeeKind(QStringLiteral("Tagdíj"), 1, 1000);
     }
@@ -39,16 +41,12 @@ protected:
 };
 
 // the same on a server database
-class FeeGenerationOnBoth : public test::OnBothBackends<FeeGenerationTest> {
+class FeeGenerationOnBoth : public test::OnBothBackends<FeeGenerationTest> {};
+
+// on a server database only
+class FeeGenerationOnServer : public FeeGenerationTest {
 protected:
-    void SetUp() override
-    {
-        FeeTest::SetUp();
-        if (IsSkipped())
-            return;
-        member = addMember(QStringLiteral("Kiss Péter"));
-        kind = addFeeKind(QStringLiteral("Tagdíj"), 1, 1000);
-    }
+    test::Backend backend() const override { return test::Backend::Server; }
 };
 
 using Reason = UnadvancedAssignment::Reason;
@@ -417,6 +415,37 @@ TEST_F(FeeGenerationTest, ACommitThatKeepsFailingReportsOnlyWhatIsStored)
     EXPECT_EQ(r.created, count(QStringLiteral("SELECT count(*) FROM dijfizet")));
     EXPECT_EQ(r.created, 0);
     EXPECT_TRUE(FeeGenerationMessage(db, QStringLiteral("202405"), r).contains(QStringLiteral("Az addig elkészült 0 tétel")));
+}
+
+// The server goes away in the middle of a run and does not come back at once: the rows done
+// before stay, and the message says it once in Hungarian, with the server's words once.
+TEST_F(FeeGenerationOnServer, AServerGoneMidwayIsToldOnceWithTheServersWords)
+{
+    constexpr int kRows = 4100;
+    sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO ugyfel_fiztip (ugyfel, fiztip, honap, dij, esedekes) "
+                       "SELECT i, %2, 1, i, '202405' FROM n")
+            .arg(kRows)
+            .arg(kind));
+    test::RecordingProgress progress;
+    progress.atRow = 4097;  // the second batch: the first is stored
+    progress.atRowDo = [this] { server->endSessions(true); };
+    const FeeGenerationResult r = GenerateFees(db, QStringLiteral("202405"), progress);
+    server->allowSessions();
+    EXPECT_EQ(r.created, 4096);
+    const QString message = FeeGenerationMessage(db, QStringLiteral("202405"), r);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("A tagdíjak generálása hiba miatt megszakadt:\n"
+                                                  "Megszakadt a kapcsolat az adatbázis-kiszolgálóval.")))
+        << message.toStdString();
+    EXPECT_EQ(message.count(QStringLiteral("Megszakadt a kapcsolat")), 1) << message.toStdString();
+    EXPECT_EQ(message.count(QStringLiteral("is not currently accepting connections")), 1) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Az addig elkészült 4096 tétel"))) << message.toStdString();
+    EXPECT_EQ(items(QStringLiteral("202405")), 4096);
+
+    // the server back, the same month again does the rest
+    const FeeGenerationResult rest = generate(QStringLiteral("202405"));
+    EXPECT_TRUE(rest.error.isEmpty()) << rest.error.toStdString();
+    EXPECT_EQ(items(QStringLiteral("202405")), kRows);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(FeeGenerationOnBoth);

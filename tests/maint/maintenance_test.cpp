@@ -445,6 +445,36 @@ TEST_F(MaintenanceTest, CommandLineRunsTheJobsWithExitStatusAndMessages)
     EXPECT_TRUE(text.startsWith(QStringLiteral("Hiba az archiválás közben\n"))) << text.toStdString();
 }
 
+// Every local user can read a command line: an address holding a password is refused before
+// anything is tried, and the password is not repeated; one without a password goes on.
+TEST_F(MaintenanceTest, CommandLineRefusesAServerPasswordAndNeverRepeatsIt)
+{
+    const QString folder = earlierStore();
+    const QStringList withPassword = {
+        QStringLiteral("postgresql://klub:KetTitok2@127.0.0.1:1,127.0.0.2:1/zelvanor"),
+        QStringLiteral("postgresql://klub@127.0.0.1:1/zelvanor?password=KetTitok2"),
+        QStringLiteral("host=127.0.0.1 port=1 dbname=zelvanor password=KetTitok2"),
+    };
+    for (const QString& address : withPassword) {
+        for (const QStringList& args : {QStringList{QStringLiteral("karbantartas"), address},
+                                        QStringList{QStringLiteral("mentes"), address, dir.filePath(QStringLiteral("m.zip"))},
+                                        QStringList{QStringLiteral("kiszolgalora"), folder, address}}) {
+            QString text;
+            EXPECT_EQ(commandLine(args, &text), 2) << args.join(u' ').toStdString();
+            EXPECT_TRUE(text.startsWith(QStringLiteral("A kiszolgáló jelszavát ne írja a parancssorba"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("Titok"))) << text.toStdString();
+        }
+    }
+    // without a password the job is tried, and the server's refusal is told
+    QString text;
+    EXPECT_EQ(commandLine({QStringLiteral("karbantartas"), QStringLiteral("postgresql://klub@127.0.0.1:1/zelvanor")}, &text), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Az adatbázis-kiszolgálóhoz nem sikerült kapcsolódni"))) << text.toStdString();
+    // one that cannot be read is refused with the reason, without repeating it
+    EXPECT_EQ(commandLine({QStringLiteral("karbantartas"), QStringLiteral("postgresql://klub:Ket@Titok2@127.0.0.1:1/zelvanor")}, &text), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("nem értelmezhető"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Titok"))) << text.toStdString();
+}
+
 TEST_F(MaintenanceTest, ServerButtonMovesTheFolderOntoAServerAndTellsTheCounts)
 {
     if (!test::ServerDatabase::available())
@@ -473,7 +503,7 @@ TEST_F(MaintenanceTest, ServerButtonMovesTheFolderOntoAServerAndTellsTheCounts)
     answer(QStringLiteral("/nem/cim"));
     ShownMessage m = press(f.serverButton);
     EXPECT_EQ(m.kind, ShownMessage::Kind::Error);
-    EXPECT_TRUE(m.text.startsWith(QStringLiteral("Nem adatbázis-kiszolgáló címe: /nem/cim"))) << m.text.toStdString();
+    EXPECT_TRUE(m.text.startsWith(QStringLiteral("Ez nem egy adatbázis-kiszolgáló címe."))) << m.text.toStdString();
 
     answer(server.uri());
     m = press(f.serverButton);

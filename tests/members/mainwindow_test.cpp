@@ -6,6 +6,7 @@
 #include "base/appcontext.h"
 #include "support/appfixture.h"
 #include "support/serverdb.h"
+#include "support/errorof.h"
 #include "support/testutil.h"
 #include "ui/filedialogs.h"
 #include "ui/messageboxes.h"
@@ -16,6 +17,7 @@
 #include "members/memberlist.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEnterEvent>
 #include <QFile>
@@ -33,6 +35,29 @@
 using namespace zv;
 
 namespace {
+
+// Stands in for the desktop: records the addresses it is asked to open, files among them.
+class DesktopStub : public QObject {
+    Q_OBJECT
+public:
+    DesktopStub()
+    {
+        for (const QString& scheme : kSchemes)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~DesktopStub() override
+    {
+        for (const QString& scheme : kSchemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+
+private:
+    inline static const QStringList kSchemes{QStringLiteral("mailto"), QStringLiteral("file")};
+};
 
 struct Member {
     int key;
@@ -347,6 +372,73 @@ TEST_F(MainWindowTest, MapAddressEncodesEachPartAndKeepsEmptyParts)
     EXPECT_EQ(w.card().valueText(QStringLiteral("cimirsz")), QStringLiteral(" , "));
 }
 
+// What the e-mail field may hold, and the mailto address handed to the desktop: several
+// addresses, display names, characters a URL must encode; or the reason nothing is opened.
+TEST(MailAddress, TheFieldBecomesAMailtoAddressOrIsRefusedWithTheReason)
+{
+    struct Case {
+        const char* field;
+        const char* url;     // nullptr: refused
+        const char* reason;  // a part of the refusal
+    };
+    const Case cases[] = {
+        {"kiss.peter@pelda.hu", "mailto:kiss.peter@pelda.hu", nullptr},
+        {"  a@b.hu  ", "mailto:a@b.hu", nullptr},
+        {"a@b.hu, c@d.hu", "mailto:a@b.hu,c@d.hu", nullptr},
+        {"a@b.hu;c@d.hu; ", "mailto:a@b.hu,c@d.hu", nullptr},
+        {"Név <x@y.hu>", "mailto:x@y.hu", nullptr},
+        {"\"Kovács, Béla\" <kovacs@pelda.hu>; Nagy Éva <nagy.eva@pelda.hu>", "mailto:kovacs@pelda.hu,nagy.eva@pelda.hu", nullptr},
+        {"mailto:a@b.hu", "mailto:a@b.hu", nullptr},
+        {"a+klub&b=c%d?e#f@pelda.hu", "mailto:a+klub%26b=c%25d%3Fe%23f@pelda.hu", nullptr},
+        {"józsef@példa.hu", "mailto:j%C3%B3zsef@xn--plda-bpa.hu", nullptr},
+        {"", nullptr, "nincs megadva e-mail címe"},
+        {" ; , ", nullptr, "nincs megadva e-mail címe"},
+        {"a@b.hu c@d.hu", nullptr, "„a@b.hu c@d.hu”"},
+        {"Kiss Péter", nullptr, "„Kiss Péter”"},
+        {"a@b.hu, c@", nullptr, "„c@”"},
+        {"a@@b.hu", nullptr, "nem érvényes"},
+        {"a@b", nullptr, "nem érvényes"},
+        {"Név <x@y.hu", nullptr, "nem érvényes"},
+        {"../../etc/passwd", nullptr, "nem érvényes"},
+    };
+    for (const Case& c : cases) {
+        QUrl url;
+        const QString error = test::errorOf([&] { url = MailAddress(QString::fromUtf8(c.field)); });
+        if (c.url) {
+            EXPECT_EQ(error, QString()) << c.field;
+            EXPECT_EQ(url.toString(QUrl::FullyEncoded), QString::fromUtf8(c.url)) << c.field;
+            EXPECT_EQ(url.scheme(), QStringLiteral("mailto")) << c.field;
+        } else {
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.field << ": " << error.toStdString();
+        }
+    }
+}
+
+// The card's e-mail link hands the desktop a mailto address, never a file; a field it cannot
+// use is told.
+TEST_F(MainWindowTest, TheEmailLinkOpensAMailtoAddressOrSaysWhyNot)
+{
+    add(kClub);
+    DesktopStub desktop;
+    Tfrm_Main& w = open();
+    const auto click = [&](const QString& email) {
+        db.exec(QStringLiteral("UPDATE ugyfel SET Emil = :e WHERE Ugyfel = :k"),
+                {{QStringLiteral("e"), email}, {QStringLiteral("k"), currentKey()}});
+        tbl().refresh();
+        MessageBoxSeam::clear();
+        desktop.opened.clear();
+        emit w.card().emailClicked();
+    };
+    click(QStringLiteral("Kovács Béla <kovacs@pelda.hu>, nagy@pelda.hu"));
+    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(QStringLiteral("mailto:kovacs@pelda.hu,nagy@pelda.hu"))});
+    EXPECT_TRUE(MessageBoxSeam::shown().isEmpty());
+
+    click(QStringLiteral("kovacs pelda.hu"));
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    EXPECT_TRUE(test::shownErrors().value(0).startsWith(QStringLiteral("Ez nem érvényes e-mail cím: „kovacs pelda.hu”")))
+        << test::shownErrors().join(u'\n').toStdString();
+}
+
 TEST_F(MainWindowTest, PhotoIsChosenFittedAndDeleted)
 {
     add(kClub);
@@ -520,3 +612,5 @@ TEST_F(MainWindowTest, LaterCommandsAreDisabledUntilConnected)
 INSTANTIATE_ON_BOTH_BACKENDS(MemberListTest);
 
 } // namespace
+
+#include "mainwindow_test.moc"

@@ -2,6 +2,7 @@
 #include "base/error.h"
 #include "store/database.h"
 #include "store/schema.h"
+#include "store/statement.h"
 #include "support/datatest.h"
 
 #include <QCryptographicHash>
@@ -17,6 +18,10 @@ using namespace zv;
 using zv::test::StoreTest;
 
 class StoreBackendTest : public zv::test::OnBothBackends<StoreTest> {};
+class ServerStoreTest : public StoreTest {
+protected:
+    zv::test::Backend backend() const override { return zv::test::Backend::Server; }
+};
 using zv::test::errorOf;
 
 namespace {
@@ -170,6 +175,76 @@ TEST_P(StoreBackendTest, AWriteTransactionInsideAnotherIsPartOfIt)
         EXPECT_EQ(count(), 2);
     }  // the outer one not committed: nothing stays
     EXPECT_EQ(count(), 0);
+}
+
+// After the server ended the session (a restart), the next statement finds it ended and makes
+// a new one first, so the first save after the server is back works, and a statement kept
+// prepared on the server runs again.
+TEST_F(ServerStoreTest, ASessionTheServerEndedIsMadeAgainBeforeTheNextStatement)
+{
+    sql(QStringLiteral("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (1, 'Rendes'), (2, 'Pártoló')"));
+    zv::Statement name(db.handle(), QStringLiteral("SELECT Tipus_nev FROM tipus WHERE Tipus = ?"));
+    const auto nameOf = [&](int key) {
+        name.bindAll({key});
+        zv::ResetGuard guard(name);
+        return name.step() ? name.column(0).toString() : QString();
+    };
+    EXPECT_EQ(nameOf(1), QStringLiteral("Rendes"));
+    EXPECT_EQ(nameOf(2), QStringLiteral("Pártoló"));  // from now on prepared on the server
+    for (int round = 0; round < 2; ++round) {
+        server->endSessions();
+        EXPECT_EQ(errorOf([&] { sql(QStringLiteral("UPDATE tipus SET Tipus_nev = 'Tiszteletbeli' WHERE Tipus = 2")); }),
+                  QString());
+        server->endSessions();
+        EXPECT_EQ(nameOf(2), QStringLiteral("Tiszteletbeli"));
+    }
+}
+
+// A session ended inside a transaction takes the transaction along: its statements are refused,
+// never run outside it, until its owner ends it; then the next statement runs on a new session.
+TEST_F(ServerStoreTest, TheStatementsOfATransactionTheServerEndedAreRefusedUntilItEnds)
+{
+    const auto types = [&] { return db.scalar(QStringLiteral("SELECT count(*) FROM tipus")).toInt(); };
+    const QString lost = QStringLiteral("Megszakadt a kapcsolat az adatbázis-kiszolgálóval, és vele elveszett a "
+                                        "folyamatban lévő tranzakció");
+    {
+        Database::WriteTransaction transaction(db);
+        sql(QStringLiteral("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (1, 'Rendes')"));
+        server->endSessions();
+        const QString refused = errorOf([&] { sql(QStringLiteral("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (2, 'Pártoló')")); });
+        EXPECT_TRUE(refused.startsWith(lost)) << refused.toStdString();
+        EXPECT_EQ(refused.count(QStringLiteral("Megszakadt")), 1) << refused.toStdString();
+        EXPECT_TRUE(refused.contains(QStringLiteral("terminating connection due to administrator command")))
+            << refused.toStdString();
+        EXPECT_TRUE(errorOf([&] { sql(QStringLiteral("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (3, 'Diák')")); })
+                        .startsWith(lost));
+        EXPECT_TRUE(errorOf([&] { transaction.commit(); }).startsWith(lost));
+    }
+    EXPECT_EQ(types(), 0) << "nothing of the lost transaction was stored";
+    sql(QStringLiteral("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (4, 'Új')"));
+    EXPECT_EQ(types(), 1);
+
+    // ended by its owner's rollback just as well
+    {
+        Database::WriteTransaction transaction(db);
+        sql(QStringLiteral("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (5, 'Elvész')"));
+        server->endSessions();
+    }
+    EXPECT_EQ(types(), 1);
+}
+
+// A server that does not take the session back: the statement is refused with one Hungarian
+// sentence and the server's words once, and the next statement tries again.
+TEST_F(ServerStoreTest, AServerThatCannotBeReachedIsToldOnce)
+{
+    server->endSessions(true);
+    const QString refused = errorOf([&] { db.scalar(QStringLiteral("SELECT count(*) FROM tipus")); });
+    server->allowSessions();
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("Megszakadt a kapcsolat az adatbázis-kiszolgálóval. Ellenőrizze")))
+        << refused.toStdString();
+    EXPECT_EQ(refused.count(QStringLiteral("Megszakadt")), 1) << refused.toStdString();
+    EXPECT_EQ(refused.count(QStringLiteral("is not currently accepting connections")), 1) << refused.toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tipus")).toInt(), 0);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(StoreBackendTest);

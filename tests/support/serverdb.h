@@ -60,6 +60,17 @@ public:
     const QString& uri() const { return m_uri; }
     const QString& name() const { return m_name; }
 
+    // Ends every session on the database as a restart of the server does, and waits until they
+    // are gone; with `refuseNew` the database takes no new session until allowSessions().
+    void endSessions(bool refuseNew = false) const
+    {
+        if (refuseNew)
+            admin(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(m_name));
+        admin(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = '%1'")
+                  .arg(m_name));
+    }
+    void allowSessions() const { admin(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(m_name)); }
+
     // Runs SQL on the server's maintenance database; false (with a test failure) when it fails.
     static bool admin(const QString& sql) { return run(adminUri(), sql); }
 

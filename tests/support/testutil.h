@@ -2,7 +2,9 @@
 // Small helpers the window tests share.
 #include "ui/messageboxes.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTest>
@@ -30,6 +32,13 @@ inline QStringList shownErrors()
         if (m.kind == ShownMessage::Kind::Error)
             errors << m.text;
     return errors;
+}
+
+// The text a label shows, as assistive technology reads it: a mnemonic's "&" left out, "&&" as
+// one "&", markup as its plain text.
+inline QString shownText(QLabel& label)
+{
+    return QAccessible::queryAccessibleInterface(&label)->text(QAccessible::Name);
 }
 
 // Replaces a box's text key by key, as the user types; unlike QTest::keyClicks it takes accented

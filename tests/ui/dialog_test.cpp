@@ -8,6 +8,7 @@
 #include "base/screenutil.h"
 #include "support/appfixture.h"
 #include "support/modal.h"
+#include "support/testutil.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -256,6 +257,18 @@ TEST_F(DialogTest, AskTextNormalCaseKeepsTextAndCancelLeavesValue)
     });
     EXPECT_FALSE(AskText(QStringLiteral("Nyugta"), QStringLiteral("Nyugta száma"), value));
     EXPECT_EQ(value, QStringLiteral("árpád"));
+}
+
+// The prompt may show an address or a folder: an "&" is no mnemonic and "<" no markup.
+TEST_F(DialogTest, AskTextShowsThePromptExactly)
+{
+    const QString prompt = QStringLiteral("Jelszó (postgresql://klub@/zelvanor?host=/tmp/a&b&port=5432 <b>R&D</b>):");
+    QString value;
+    test::onNextModal<Tfrm_InpStr>([&](Tfrm_InpStr& f) {
+        EXPECT_EQ(test::shownText(*f.promptLabel), prompt);
+        f.reject();
+    });
+    EXPECT_FALSE(AskText(QStringLiteral("Adatbázis-kiszolgáló"), prompt, value, u'*'));
 }
 
 TEST_F(DialogTest, AskTextPasswordHidesTextAndStillShowsFocus)

@@ -10,6 +10,7 @@
 #include "support/errorof.h"
 #include "support/modal.h"
 #include "support/serverdb.h"
+#include "support/testutil.h"
 #include "ui/databasechoice.h"
 #include "ui/inputdialogs.h"
 
@@ -67,7 +68,8 @@ protected:
         test::onNextModal<Tfrm_InpStr>([this, answer](Tfrm_InpStr& d) {
             ++prompts;
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Adatbázis-kiszolgáló"));
-            EXPECT_TRUE(d.promptLabel->text().contains(role)) << d.promptLabel->text().toStdString();
+            // the address exactly as it is written, its "&" included
+            EXPECT_EQ(test::shownText(*d.promptLabel), QStringLiteral("Jelszó (%1):").arg(uri));
             EXPECT_EQ(d.textBox->echoMode(), QLineEdit::Password);
             if (!answer) {
                 d.reject();
