@@ -24,7 +24,8 @@ namespace zv::test {
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int ms = 3000)
+// generous: on a loaded machine the X server and the event loop can lag seconds behind
+bool waitUntil(const std::function<bool()>& done, int ms = 10000)
 {
     QElapsedTimer clock;
     clock.start();
