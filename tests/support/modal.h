@@ -112,7 +112,9 @@ private:
             m_queue.pop_front();
             m_handled.append(w);
             schedule();
+            m_acting.append(w);
             act(w);
+            m_acting.removeLast();
             return;
         }
         if (!w) {
@@ -120,7 +122,7 @@ private:
         } else if (w != m_watched) {
             m_watched = w;
             m_since.start();
-        } else if (m_since.elapsed() > kStuckMs) {
+        } else if (m_since.elapsed() > kStuckMs && !m_acting.contains(w)) {
             ADD_FAILURE() << "Modal window \"" << w->objectName().toStdString() << "\" ("
                           << w->metaObject()->className() << ") was left open; closing it.";
             if (auto* dialog = qobject_cast<QDialog*>(w))
@@ -136,6 +138,9 @@ private:
     std::deque<std::function<void(QWidget*)>> m_queue;
     QList<QPointer<QWidget>> m_handled;
     QPointer<QWidget> m_watched;
+    // windows whose action is still running (it may take its time, or wait in a nested modal):
+    // not left open yet
+    QList<QPointer<QWidget>> m_acting;
     QPointer<QWidget> m_activating;
     QElapsedTimer m_activatingSince;
     QElapsedTimer m_since;

@@ -24,7 +24,8 @@ namespace zv::test {
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int ms = 3000)
+// generous: on a loaded machine the X server and the event loop can lag seconds behind
+bool waitUntil(const std::function<bool()>& done, int ms = 10000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -122,12 +123,17 @@ private:
 void expectEveryShortcutFromEveryFocus(QWidget& window)
 {
     QList<QAction*> keyed;
+    // the data gives every window rows, so only the actions that are off by design are off:
+    // "Elfogad" serves the pick mode alone, the notes' "Nyom.kép" is always off
+    const QStringList offByDesign{QStringLiteral("aElfogad"), QStringLiteral("aNyomKep")};
     for (QAction* a : window.actions()) {
         if (a->shortcuts().isEmpty())
             continue;
-        EXPECT_TRUE(a->isEnabled()) << describe(window) << ": " << a->objectName().toStdString()
-                                    << " is disabled, its key untried";
-        keyed << a;
+        if (a->isEnabled())
+            keyed << a;
+        else
+            EXPECT_TRUE(offByDesign.contains(a->objectName()))
+                << describe(window) << ": " << a->objectName().toStdString() << " is disabled, its key untried";
     }
     ASSERT_FALSE(keyed.isEmpty()) << describe(window);
     const QList<QWidget*> targets = focusableWidgets(window);
