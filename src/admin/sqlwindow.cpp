@@ -11,6 +11,7 @@
 #include "store/passwords.h"
 #include "store/cursorquery.h"
 #include "store/sqlsplit.h"
+#include "store/statement.h"
 #include "ui/datagrid.h"
 #include "ui/filedialogs.h"
 #include "ui/messageboxes.h"
@@ -203,6 +204,7 @@ void Tfrm_SQL::run()
 // as a constant: there only the terms it takes as text get it.
 QString Tfrm_SQL::orderedAsTheProgram(const QString& query)
 {
+    const UncollectedStatements probes;  // some are meant to be refused
     QList<OrderTerm> terms = UncollatedOrderTerms(query);
     if (!m_db.isServer() || terms.isEmpty())
         return WithHungarianOrder(query, terms);
@@ -251,6 +253,7 @@ void Tfrm_SQL::runQuery(const QString& sql)
 // Only statements ended by ";" run: a statement still being typed must not change the data.
 void Tfrm_SQL::runBatch(const SqlStatements& statements)
 {
+    const UncollectedStatements usersText;
     if (statements.ended.isEmpty() && statements.unfinished.isEmpty()) {
         ShowInfo(QStringLiteral("Nincs futtatható SQL utasítás."), this);
         return;

@@ -49,11 +49,13 @@ int CursorQuery::keptRows() const
 
 int CursorQuery::countRows() const
 {
+    const UncollectedStatements usersText;
     return database().scalar(QStringLiteral("SELECT count(*) FROM (\n%1\n) AS zv_rows").arg(m_sql)).toInt();
 }
 
 QList<QVariantList> CursorQuery::readRun(int first, int size) const
 {
+    const UncollectedStatements usersText;
     Statement st(database().handle(), QStringLiteral("SELECT * FROM (\n%1\n) AS zv_rows LIMIT %2 OFFSET %3").arg(m_sql).arg(size).arg(first));
     ResetGuard guard(st);  // no read lock outlives the run
     QList<QVariantList> rows;
@@ -70,6 +72,7 @@ QList<QVariantList> CursorQuery::readRun(int first, int size) const
 
 void CursorQuery::openRows()
 {
+    const UncollectedStatements usersText;
     Statement st(database().handle(), m_sql);
     if (!st.isValid() || st.columnCount() == 0)
         throw Error(QStringLiteral("Az SQL utasítás nem ad vissza sorokat, ezért nem nyitható meg "

@@ -91,7 +91,8 @@ private:
 
 // While one lives, the statements this thread prepares are left out of those the test suite
 // collects (ZV_STATEMENT_LOG): a test's own SQL (its rows, its deliberate mistakes, the file
-// store's functions it fills tables with) is not the program's.
+// store's functions it fills tables with) is not the program's, and neither is the user's free
+// text in the SQL window, which each back end gets in a form of its own.
 class UncollectedStatements {
 public:
     UncollectedStatements();

@@ -24,18 +24,12 @@ protected:
             GTEST_SKIP() << ServerDatabase::kSkipMessage;
         ASSERT_NO_THROW(CreateDatabase(newFolder, QStringLiteral("admin")));
         // a server database is made the way the program makes one: a new folder moved onto it
-        if (server)
+        if (server) {
             ASSERT_NO_THROW(MoveFolderToServer(newFolder, folder));
+        }
         db = std::make_unique<Database>();
         db->open(Database::connectionParams(folder));
-        if (backend() == Backend::Server) {
-            db->exec(QStringLiteral("INSERT INTO beallit (vanbelep) VALUES ('N')"));
-            db->exec(QStringLiteral("INSERT INTO felhasznalo (felhasznalo, felhasznalo_nev, jelszo, rendszergazda, "
-                                    "torzsszerkeszt) VALUES ('rendszergazda', 'Rendszergazda', :jelszo, 'I', 'I')"),
-                     {{QStringLiteral("jelszo"), HashPassword(QStringLiteral("admin"))}});
-        }
     }
-    virtual Backend backend() const { return Backend::Folder; }
     void TearDown() override
     {
         db.reset();

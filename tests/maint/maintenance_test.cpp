@@ -254,6 +254,7 @@ TEST_F(MaintenanceTest, UpgradeOfAnEarlierStoreFillsTheNewFieldsOnceAndHashesPas
     {
         Database db(QStringLiteral("teszt"));
         db.open(Database::connectionParams(folder));
+        const UncollectedStatements testsOwn;
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(vanbelep) FROM beallit")).toString(), QStringLiteral("I"));
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(eseti, '') FROM fiztip")).toString(), QStringLiteral("NN"));
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(ugyfelkod) FROM ugyfel ORDER BY Ugyfel")).toString(),
@@ -376,6 +377,7 @@ TEST_F(MaintenanceTest, ADamagedStoreSaysWhatToDoAndOnAYesCopiesTheReadableRows)
     {
         Database db(QStringLiteral("teszt"));
         db.open(Database::connectionParams(folder));
+        const UncollectedStatements testsOwn;
         db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
                                "INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam, Cim_cim) "
                                "SELECT 1000 + i, 'Tag ' || (1000 + i), i, printf('%.60c', 'x') FROM n"));

@@ -2,6 +2,7 @@
 // A fresh database on the test server (ZV_TEST_PG_URI, set by scripts/pg-test-cluster) for one
 // test, dropped when the test ends; and the back ends a test runs on.
 #include "store/database.h"
+#include "store/statement.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -113,6 +114,7 @@ inline void RefuseInserts(Database& db, const QString& table, const QString& con
 {
     const QString name = QStringLiteral("elutasit_") + table;
     if (!db.isServer()) {
+        const UncollectedStatements testsOwn;
         db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN %3 BEGIN SELECT RAISE(ABORT, '%4'); END")
                     .arg(name, table, condition, message));
         return;

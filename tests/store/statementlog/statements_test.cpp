@@ -18,10 +18,13 @@ namespace {
 
 // What only the folder store is asked: its catalogue, settings and plans, and its built-in row
 // id, which data sets name by the key column on a server (TableInfo::rowidName), so that
-// statement has a server form of its own, collected when a test runs on the server.
+// statement has a server form of its own, collected when a test runs on the server; and what
+// only folder stores are given: the conversion's sequences, the salvage's copy into a new folder
+// store, the rebuild of an index by its own name.
 bool foldersOwn(const QString& sql)
 {
-    static const QRegularExpression own(QStringLiteral("^\\s*(PRAGMA|EXPLAIN\\s+QUERY\\s+PLAN)\\b|\\bsqlite_master\\b|\\browid\\b"),
+    static const QRegularExpression own(QStringLiteral("^\\s*(PRAGMA|EXPLAIN\\s+QUERY\\s+PLAN|INSERT\\s+OR\\s+IGNORE|REINDEX)\\b"
+                                                       "|\\bsqlite_\\w+|\\browid\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
     return own.match(sql).hasMatch();
 }
