@@ -22,8 +22,10 @@ packages=(
   clang libclang-rt-dev
 )
 
-# the users' locale, which the tests run under
-test_locale=hu_HU.UTF-8
+# the users' locale, which the tests run under, and one the database server has its messages in
+# (Debian's PostgreSQL has no Hungarian ones), for the test that refusals are not read by their text
+test_locales=(hu_HU.UTF-8 de_DE.UTF-8)
+locale_present() { locale -a 2>/dev/null | grep -qix "${1%%.*}.utf-\?8"; }
 
 missing=()
 for p in "${packages[@]}"; do
@@ -32,12 +34,12 @@ for p in "${packages[@]}"; do
   fi
 done
 locale_missing=false
-locale -a 2>/dev/null | grep -qix 'hu_HU.utf-\?8' || locale_missing=true
+for l in "${test_locales[@]}"; do locale_present "$l" || locale_missing=true; done
 [ ${#missing[@]} -eq 0 ] && ! $locale_missing && exit 0
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "Root rights or sudo are needed to install: ${missing[*]} $test_locale" >&2; exit 1; }
+  command -v sudo >/dev/null || { echo "Root rights or sudo are needed to install: ${missing[*]} ${test_locales[*]}" >&2; exit 1; }
   sudo_cmd=(sudo)
 fi
 if [ ${#missing[@]} -gt 0 ]; then
@@ -45,9 +47,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-if ! locale -a 2>/dev/null | grep -qix 'hu_HU.utf-\?8'; then
-  echo "Generating the locale $test_locale"
-  grep -qx "$test_locale UTF-8" /etc/locale.gen 2>/dev/null \
-    || echo "$test_locale UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+if $locale_missing; then
+  for l in "${test_locales[@]}"; do
+    locale_present "$l" && continue
+    echo "Generating the locale $l"
+    grep -qx "$l UTF-8" /etc/locale.gen 2>/dev/null \
+      || echo "$l UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+  done
   "${sudo_cmd[@]}" locale-gen >/dev/null
 fi

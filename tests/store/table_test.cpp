@@ -342,12 +342,15 @@ TEST(ServerRefusals, AKeyConflictNamesItsFieldsWhateverLanguageTheServerSpeaks)
     if (!zv::test::ServerDatabase::available())
         GTEST_SKIP() << zv::test::ServerDatabase::kSkipMessage;
     zv::test::ServerDatabase server;
-    // the fields come from the constraint, not from the server's message text
-    zv::test::ServerDatabase::admin(QStringLiteral("ALTER DATABASE %1 SET lc_messages = 'hu_HU.UTF-8'").arg(server.name()));
+    // the fields come from the constraint, not from the server's message text: the server speaks
+    // German here (it has no Hungarian messages), and its words must not matter
+    zv::test::ServerDatabase::admin(QStringLiteral("ALTER DATABASE %1 SET lc_messages = 'de_DE.UTF-8'").arg(server.name()));
     Database::createStore(server.uri());
     Database db;
     db.open(Database::connectionParams(server.uri()));
-    EXPECT_EQ(db.scalar("SHOW lc_messages").toString(), "hu_HU.UTF-8");
+    ASSERT_EQ(db.scalar("SHOW lc_messages").toString(), "de_DE.UTF-8");
+    const QString serverWords = errorOf([&] { db.exec("SELECT 1 / 0"); });
+    ASSERT_TRUE(serverWords.contains("Division durch Null")) << serverWords.toStdString();
     db.exec("INSERT INTO megj VALUES (5, '/home/klub/level.doc', 'level.doc', '2024-05-10')");
     Table t(db, "megj");
     t.open();
