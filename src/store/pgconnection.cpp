@@ -347,15 +347,19 @@ class PgStatement : public StatementBackend {
 public:
     PgStatement(PgConnection* owner, ServerStatement sql)
         : m_owner(owner), m_sql(std::move(sql)), m_end(transactionEndOf(m_sql.text)),
-          m_values(size_t(m_sql.parameters.size())), m_unused(owner->unusedStatements())
+          m_values(size_t(m_sql.parameters.size())), m_prepared(owner->preparedStatements())
     {
     }
     ~PgStatement() override
     {
         PQclear(m_result);
         PQclear(m_description);
-        if (!m_name.isEmpty() && m_session == m_unused->session)
-            m_unused->names << m_name;
+        if (!m_name.isEmpty() && m_session == m_prepared->session) {
+            const auto kept = m_prepared->byText.find(m_sql.text);
+            // a name its text no longer leads to (its plan went stale) may still be held by others
+            if (kept != m_prepared->byText.end() && kept->name == m_name)
+                --kept->users;
+        }
     }
 
     int parameterCount() const override { return int(m_sql.parameters.size()); }
@@ -389,18 +393,18 @@ private:
     const PGresult* shape();
     void findColumns(const PGresult* r);
 
-    // Runs the statement; from its second run on as a statement the server keeps prepared, so
-    // a statement run for every row is parsed and planned once.
+    // Runs the statement; from the second run of its text in the session on as a statement the
+    // server keeps prepared, so a statement run for every row, or made again for the next member,
+    // is parsed and planned once.
     PGresult* execute(const char* const* values, const int* lengths);
 
     PgConnection* m_owner;
     ServerStatement m_sql;
     PgConnection::TransactionEnd m_end;
     std::vector<std::optional<QByteArray>> m_values;
-    std::shared_ptr<UnusedServerStatements> m_unused;
+    std::shared_ptr<PreparedServerStatements> m_prepared;
     QByteArray m_name;         // the server's name of it once prepared there
     quint64 m_session = 0;     // the session it was prepared in
-    int m_runs = 0;
     std::vector<int> m_binary;
     PGresult* m_result = nullptr;
     PGresult* m_description = nullptr;
@@ -486,28 +490,37 @@ PGresult* PgStatement::execute(const char* const* values, const int* lengths)
 {
     pg_conn* conn = m_owner->handle();
     const int n = int(m_values.size());
-    if (!m_name.isEmpty() && m_session != m_unused->session)
+    if (!m_name.isEmpty() && m_session != m_prepared->session)
         m_name.clear();  // a new session knows nothing of the old one's statements
-    if (m_name.isEmpty() && ++m_runs >= 2) {
+    if (m_name.isEmpty()) {
         m_owner->dropUnusedStatements();
-        const QByteArray name = m_owner->newStatementName();
-        PGresult* prepared = PQprepare(conn, name.constData(), m_sql.text.toUtf8().constData(), n, nullptr);
-        if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
-            return prepared;  // what the run would have been refused for
-        PQclear(prepared);
-        m_name = name;
-        m_session = m_unused->session;
+        PreparedServerStatements::Kept& kept = m_prepared->byText[m_sql.text];
+        if (kept.name.isEmpty() && ++kept.runs >= 2) {
+            const QByteArray name = m_owner->newStatementName();
+            PGresult* prepared = PQprepare(conn, name.constData(), m_sql.text.toUtf8().constData(), n, nullptr);
+            if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
+                return prepared;  // what the run would have been refused for
+            PQclear(prepared);
+            kept.name = name;
+        }
+        if (!kept.name.isEmpty()) {
+            m_name = kept.name;
+            ++kept.users;
+            m_session = m_prepared->session;
+        }
     }
     if (m_name.isEmpty())
         return PQexecParams(conn, m_sql.text.toUtf8().constData(), n, nullptr, values, lengths, m_binary.data(), 0);
     PGresult* r = PQexecPrepared(conn, m_name.constData(), n, values, lengths, m_binary.data(), 0);
     const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
     if (state && qstrcmp(state, "0A000") == 0 && PQtransactionStatus(conn) == PQTRANS_IDLE) {
-        // a table changed under a kept plan: that plan is of no more use
+        // a table changed under a kept plan: that plan is of no more use; others may still hold
+        // its name until they meet the same, so it is left to the session
         PQclear(r);
-        m_unused->names << m_name;
+        const auto kept = m_prepared->byText.find(m_sql.text);
+        if (kept != m_prepared->byText.end() && kept->name == m_name)
+            m_prepared->byText.erase(kept);
         m_name.clear();
-        m_runs = 0;
         return PQexecParams(conn, m_sql.text.toUtf8().constData(), n, nullptr, values, lengths, m_binary.data(), 0);
     }
     return r;
@@ -817,8 +830,22 @@ QByteArray PgConnection::newStatementName()
 
 void PgConnection::dropUnusedStatements()
 {
-    // gathered and dropped in one go, so freeing a statement costs no round trip of its own
-    QList<QByteArray>& names = m_unused->names;
+    // Texts no statement holds are forgotten once there are many, their names gathered and
+    // dropped in one go, so freeing a statement costs no round trip of its own.
+    constexpr qsizetype kTextsKept = 512;
+    auto& byText = m_prepared->byText;
+    if (byText.size() > kTextsKept) {
+        for (auto it = byText.begin(); it != byText.end();) {
+            if (it->users > 0) {
+                ++it;
+                continue;
+            }
+            if (!it->name.isEmpty())
+                m_prepared->unused << it->name;
+            it = byText.erase(it);
+        }
+    }
+    QList<QByteArray>& names = m_prepared->unused;
     // outside a transaction only, where a refusal could spoil nothing
     if (names.size() < 32 || PQtransactionStatus(m_conn) != PQTRANS_IDLE)
         return;
@@ -866,8 +893,9 @@ int PgConnection::beforeStatement(TransactionEnd end, QString& error)
     }
     if (PQstatus(m_conn) == CONNECTION_OK)
         return 0;
-    m_unused->names.clear();
-    ++m_unused->session;
+    m_prepared->byText.clear();
+    m_prepared->unused.clear();
+    ++m_prepared->session;
     m_farewell.clear();
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK) {

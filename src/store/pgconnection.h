@@ -25,11 +25,18 @@ namespace zv {
 using ServerPasswordPrompt = std::function<QString(const QString& uriWithoutPassword)>;
 void SetServerPasswordPrompt(ServerPasswordPrompt prompt);
 
-// Names of statements prepared on the server whose owners are gone, dropped with the next
-// prepare; shared with the statements, which may outlive their connection.
-struct UnusedServerStatements {
+// The statements prepared on the server in this session, by their text: a statement made again
+// (the fee items of the next member) finds its plan ready. Shared with the statements, which may
+// outlive their connection.
+struct PreparedServerStatements {
+    struct Kept {
+        QByteArray name;  // the server's name, once the text has run twice
+        int runs = 0;
+        int users = 0;  // statements holding the name
+    };
     quint64 session = 0;  // counts the sessions: a reconnection starts a new one
-    QList<QByteArray> names;
+    QHash<QString, Kept> byText;
+    QList<QByteArray> unused;  // names no statement holds any more, dropped with the next prepare
 };
 
 class PgConnection : public Connection {
@@ -84,7 +91,7 @@ public:
     // transaction as well.
     int statementFailed(int code, bool inTransaction, TransactionEnd end, const QString& error);
     QByteArray newStatementName();
-    const std::shared_ptr<UnusedServerStatements>& unusedStatements() const { return m_unused; }
+    const std::shared_ptr<PreparedServerStatements>& preparedStatements() const { return m_prepared; }
     void dropUnusedStatements();
 
 private:
@@ -104,7 +111,7 @@ private:
     QHash<unsigned, QString> m_tableNames;  // by object id
     QHash<unsigned, QSet<int>> m_logicalColumns;  // column numbers, by the table's object id
     quint64 m_statementNumber = 0;
-    std::shared_ptr<UnusedServerStatements> m_unused = std::make_shared<UnusedServerStatements>();
+    std::shared_ptr<PreparedServerStatements> m_prepared = std::make_shared<PreparedServerStatements>();
 };
 
 } // namespace zv

@@ -200,6 +200,49 @@ TEST_F(ServerStoreTest, ASessionTheServerEndedIsMadeAgainBeforeTheNextStatement)
     }
 }
 
+// A statement made anew with a text the session ran before (the fee items of the next member)
+// runs on the plan the server keeps; a column changed under that plan gets a new one, also for a
+// statement still holding the old; texts nobody holds are let go once there are many.
+TEST_F(ServerStoreTest, AStatementMadeAgainRunsOnTheKeptPlan)
+{
+    sql(QStringLiteral("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (1, 'Rendes'), (2, 'Pártoló')"));
+    const QString text = QStringLiteral("SELECT Tipus_nev FROM tipus WHERE Tipus = ?");
+    const auto run = [](zv::Statement& st, int key) {
+        st.bindAll({key});
+        zv::ResetGuard guard(st);
+        return st.step() ? st.column(0).toString() : QString();
+    };
+    const auto nameOf = [&](int key) {
+        zv::Statement fresh(db.handle(), text);
+        return run(fresh, key);
+    };
+    const auto plansKept = [&] {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM pg_prepared_statements")).toInt();
+    };
+    const int before = plansKept();
+    EXPECT_EQ(nameOf(1), QStringLiteral("Rendes"));
+    EXPECT_EQ(nameOf(2), QStringLiteral("Pártoló"));
+    zv::Statement held(db.handle(), text);
+    EXPECT_EQ(run(held, 1), QStringLiteral("Rendes"));
+    EXPECT_EQ(nameOf(1), QStringLiteral("Rendes"));
+    // one plan for the text, run three times on it, and one for the count, run twice now
+    EXPECT_EQ(plansKept(), before + 2);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT max(generic_plans + custom_plans) FROM pg_prepared_statements")).toInt(), 3);
+
+    sql(QStringLiteral("ALTER TABLE tipus ALTER COLUMN tipus_nev TYPE VARCHAR(60)"));
+    EXPECT_EQ(nameOf(2), QStringLiteral("Pártoló"));
+    EXPECT_EQ(run(held, 2), QStringLiteral("Pártoló"));
+    EXPECT_EQ(nameOf(1), QStringLiteral("Rendes"));
+
+    for (int i = 0; i < 700; ++i) {
+        zv::Statement other(db.handle(), QStringLiteral("SELECT Tipus_nev, %1 FROM tipus WHERE Tipus = ?").arg(i));
+        run(other, 1);
+        EXPECT_EQ(run(other, 2), QStringLiteral("Pártoló"));
+    }
+    EXPECT_LT(plansKept(), 600) << "plans nobody holds are dropped";
+    EXPECT_EQ(run(held, 1), QStringLiteral("Rendes"));
+}
+
 // A session ended inside a transaction takes the transaction along: its statements are refused,
 // never run outside it, until its owner ends it; then the next statement runs on a new session.
 TEST_F(ServerStoreTest, TheStatementsOfATransactionTheServerEndedAreRefusedUntilItEnds)
