@@ -122,10 +122,10 @@ bool endsExpression(const QString& word)
 
 } // namespace
 
-QList<OrderTerm> UncollatedOrderTerms(const QString& sql)
+QList<CollationPlace> UncollatedOrderTerms(const QString& sql)
 {
     const QList<SqlToken> list = tokens(sql);
-    QList<OrderTerm> terms;
+    QList<CollationPlace> terms;
     for (qsizetype k = 0; k + 1 < list.size(); ++k) {
         if (list[k].word != u"ORDER" || list[k + 1].word != u"BY" || list[k + 1].depth != list[k].depth)
             continue;
@@ -166,12 +166,55 @@ QList<OrderTerm> UncollatedOrderTerms(const QString& sql)
     return terms;
 }
 
-QString WithHungarianOrder(const QString& sql, const QList<OrderTerm>& terms)
+QList<CollationPlace> UncollatedTextComparisons(const QString& sql)
+{
+    const QList<SqlToken> list = tokens(sql);
+    // "<" or ">" of its own or before "=", never "<>"; the characters of one operator touch
+    const auto adjacent = [&list](qsizetype a, qsizetype b) { return list[a].end == list[b].start; };
+    const auto isOrderOperatorEndingAt = [&](qsizetype k) {
+        if (k < 0)
+            return false;
+        const QString& w = list[k].word;
+        if (w == u"<" || w == u">")
+            return !(w == u">" && k > 0 && list[k - 1].word == u"<" && adjacent(k - 1, k));
+        return w == u"=" && k > 0 && (list[k - 1].word == u"<" || list[k - 1].word == u">") && adjacent(k - 1, k);
+    };
+    const auto isOrderOperatorStartingAt = [&](qsizetype k) {
+        if (k >= list.size() || (list[k].word != u"<" && list[k].word != u">"))
+            return false;
+        return !(list[k].word == u"<" && k + 1 < list.size() && list[k + 1].word == u">" && adjacent(k, k + 1));
+    };
+    // the AND of "x BETWEEN a AND b" at each BETWEEN's depth
+    QList<qsizetype> betweenAnds;
+    for (qsizetype k = 0; k < list.size(); ++k) {
+        if (list[k].word != u"BETWEEN")
+            continue;
+        for (qsizetype j = k + 1; j < list.size() && list[j].depth >= list[k].depth; ++j) {
+            if (list[j].depth == list[k].depth && list[j].word == u"AND") {
+                betweenAnds << j;
+                break;
+            }
+        }
+    }
+    QList<CollationPlace> places;
+    for (qsizetype k = 0; k < list.size(); ++k) {
+        if (list[k].word != u"'" || (k + 1 < list.size() && list[k + 1].word == u"COLLATE"))
+            continue;
+        const bool compared = isOrderOperatorEndingAt(k - 1) || isOrderOperatorStartingAt(k + 1)
+                              || (k > 0 && (list[k - 1].word == u"BETWEEN" || betweenAnds.contains(k - 1)));
+        if (compared)
+            places.append({list[k].end, false});
+    }
+    return places;
+}
+
+QString WithHungarianCollation(const QString& sql, const QList<CollationPlace>& places)
 {
     QList<qsizetype> ends;
-    for (const OrderTerm& term : terms)
-        ends << term.end;
+    for (const CollationPlace& place : places)
+        ends << place.end;
     std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
     QString out = sql;
     // from the last, so that the earlier positions stay
     for (qsizetype i = ends.size() - 1; i >= 0; --i)
