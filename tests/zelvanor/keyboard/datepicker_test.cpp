@@ -3,6 +3,7 @@
 // box for the next control; the same for every date box of every window of the program. Run by
 // CTest through tests/support/on-display.
 #include "zelvanor/everywindow.h"
+#include "zelvanor/keyboard/xdisplay.h"
 #include "zelvanor/mainwindowtest.h"
 
 #include "base/appcontext.h"
@@ -239,7 +240,7 @@ TEST_F(EveryDateBoxTest, EveryDateBoxOfEveryWindowTakesADateTypedAsItIsShown)
                 box.set(QDate(2001, 7, 22));
                 box.widget->clearFocus();
                 box.widget->setFocus(Qt::TabFocusReason);
-                ASSERT_TRUE(waitUntil([&] { return box.widget->hasFocus(); })) << name;
+                ASSERT_TRUE(waitUntil([&] { return box.widget->hasFocus() && test::activeOnTheDisplay(window); })) << name;
                 type(QString::fromLatin1(c.keys));
                 EXPECT_TRUE(waitUntil([&] { return box.date() == c.date; }))
                     << name << ", typed " << c.keys << ": " << box.date().toString(Qt::ISODate).toStdString();

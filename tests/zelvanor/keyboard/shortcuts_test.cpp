@@ -3,6 +3,7 @@
 // the main window and of each list window, with the focus in each widget of the window that can
 // take it, reaches its action and no other. Run by CTest through tests/support/on-display.
 #include "zelvanor/everywindow.h"
+#include "zelvanor/keyboard/xdisplay.h"
 #include "zelvanor/mainwindowtest.h"
 
 #include "bank/memberaccount.h"
@@ -282,7 +283,8 @@ protected:
     {
         typeKey(key);
         EXPECT_TRUE(waitUntil(done)) << what;
-        EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == &grid; })) << what << ": the focus left the grid";
+        EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == &grid && activeOnTheDisplay(*grid.window()); }))
+            << what << ": the focus left the grid";
     }
     int may = 0;
     int june = 0;
@@ -309,7 +311,7 @@ TEST_P(BankKeyboardTest, TheStatementReviewIsWorkedWithKeysAlone)
     // the second entry: its member typed into the question F5 asks
     press(Qt::Key_Down, *w.grid, [&] { return w.table().currentRow() == 1; }, "Down");
     onNextModal<Tfrm_InpStr>([](Tfrm_InpStr& f) {
-        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == f.textBox; }));
+        ASSERT_TRUE(waitUntil([&] { return activeOnTheDisplay(f) && QApplication::focusWidget() == f.textBox; }));
         typeKey(Qt::Key_7);
         ASSERT_TRUE(waitUntil([&] { return f.textBox->text() == u"7"; })) << f.textBox->text().toStdString();
         typeKey(Qt::Key_Return);
@@ -337,10 +339,12 @@ TEST_P(BankKeyboardTest, TheMemberAccountPrintsWithCtrlPAndClosesWithEscape)
     bool asked = false;
     onNextModal<Tfrm_NyomValaszt>([&](Tfrm_NyomValaszt& f) {
         asked = true;
-        f.reject();
+        ASSERT_TRUE(waitUntil([&] { return activeOnTheDisplay(f); }));
+        typeKey(Qt::Key_Escape);  // as the user leaves it
+        EXPECT_TRUE(waitUntil([&] { return !f.isVisible(); })) << "Escape cancels the print dialog";
     });
     press(QKeyCombination(Qt::ControlModifier, Qt::Key_P), *w.grid, [&] { return asked; }, "Ctrl+P asks how to print");
-    ASSERT_TRUE(waitUntil([&] { return w.isActiveWindow(); }));
+    ASSERT_TRUE(waitUntil([&] { return activeOnTheDisplay(w); })) << "the window is active again";
     typeKey(Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return !w.isVisible(); })) << "Escape closes";
 }
