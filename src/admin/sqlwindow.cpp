@@ -202,13 +202,18 @@ void Tfrm_SQL::run()
 // Texts sort and compare as everywhere in the program: each ORDER BY term and each quoted text
 // compared by order ("nev < 'B'") without a collation of its own gets the program's. The server
 // refuses a collation on a number or a date, and reads "ORDER BY 2 COLLATE ..." as a constant:
-// there only the places it takes as text get it.
+// there only the places it takes as text get it, and a column number's column in the select list
+// gets it instead.
 QString Tfrm_SQL::orderedAsTheProgram(const QString& query)
 {
     const UncollectedStatements probes;  // some are meant to be refused
     QList<CollationPlace> places = UncollatedOrderTerms(query) + UncollatedTextComparisons(query);
     if (!m_db.isServer() || places.isEmpty())
         return WithHungarianCollation(query, places);
+    for (CollationPlace& p : places) {
+        if (p.columnNumber && p.selectItemEnd >= 0)
+            p = {p.selectItemEnd, false};
+    }
     places.removeIf([](const CollationPlace& p) { return p.columnNumber; });
     QString probed = SkipLeadingComments(query).trimmed();
     if (probed.endsWith(u';'))

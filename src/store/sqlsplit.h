@@ -21,6 +21,10 @@ QString SkipLeadingComments(const QString& text);
 struct CollationPlace {
     qsizetype end;         // after the expression, before ASC/DESC
     bool columnNumber;     // "ORDER BY 2": the result column by its number
+    // For a column number: where that result column's expression ends in the select list, so
+    // the column itself can carry the collation; -1 where it cannot (no such plain column, or
+    // DISTINCT, GROUP BY or a set operation would then merge rows that differ in case).
+    qsizetype selectItemEnd = -1;
 };
 // Every ORDER BY term of the text that names no collation of its own (of subqueries and window
 // definitions too).

@@ -79,6 +79,38 @@ TEST(SqlSplit, OrderTermsWithoutACollationGetTheProgramsOne)
     EXPECT_FALSE(terms[1].columnNumber);
 }
 
+// Where the server cannot collate "ORDER BY 2" itself, the second result column carries it.
+TEST(SqlSplit, AColumnNumberNamesItsResultColumnsExpression)
+{
+    struct Case {
+        const char* text;
+        const char* collated;
+    };
+    const Case cases[] = {
+        {"SELECT tipus, tipus_nev FROM tipus ORDER BY 2", "SELECT tipus, tipus_nev COLLATE HUNGARIAN FROM tipus ORDER BY 2"},
+        {"SELECT upper(nev) AS n, x FROM a ORDER BY 1 DESC", "SELECT upper(nev) COLLATE HUNGARIAN AS n, x FROM a ORDER BY 1 DESC"},
+        {"SELECT ALL a.nev n FROM a ORDER BY 1", "SELECT ALL a.nev COLLATE HUNGARIAN n FROM a ORDER BY 1"},
+        {"SELECT x, CASE WHEN x THEN 'a' ELSE 'b' END FROM a ORDER BY 2",
+         "SELECT x, CASE WHEN x THEN 'a' ELSE 'b' END COLLATE HUNGARIAN FROM a ORDER BY 2"},
+        {"SELECT * FROM (SELECT n FROM a ORDER BY 1) AS s ORDER BY 1",
+         "SELECT * FROM (SELECT n COLLATE HUNGARIAN FROM a ORDER BY 1) AS s ORDER BY 1"},
+        // rows that differ only in case must not be merged, and a column must be there
+        {"SELECT DISTINCT nev FROM a ORDER BY 1", "SELECT DISTINCT nev FROM a ORDER BY 1"},
+        {"SELECT nev, count(*) FROM a GROUP BY nev ORDER BY 1", "SELECT nev, count(*) FROM a GROUP BY nev ORDER BY 1"},
+        {"SELECT nev FROM a UNION SELECT x FROM b ORDER BY 1", "SELECT nev FROM a UNION SELECT x FROM b ORDER BY 1"},
+        {"SELECT nev FROM a ORDER BY 3", "SELECT nev FROM a ORDER BY 3"},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        QList<CollationPlace> columns;
+        for (const CollationPlace& p : UncollatedOrderTerms(text)) {
+            if (p.columnNumber && p.selectItemEnd >= 0)
+                columns.append({p.selectItemEnd, false});
+        }
+        EXPECT_EQ(WithHungarianCollation(text, columns), QString::fromUtf8(c.collated)) << c.text;
+    }
+}
+
 TEST(SqlSplit, TextsComparedByOrderGetTheProgramsCollation)
 {
     struct Case {
@@ -312,7 +344,8 @@ TEST_P(SqlWindowTest, TextsFoldAndSortInHungarian)
         {"SELECT tipus_nev FROM tipus WHERE tipus_nev < 'B' ORDER BY tipus_nev", {"Ábel"}},
         {"SELECT tipus_nev FROM tipus WHERE tipus_nev >= 'É' ORDER BY tipus_nev", {"Éva", "Pártoló", "Rendes", "Zoltán"}},
         {"SELECT tipus_nev FROM tipus WHERE tipus_nev BETWEEN 'A' AND 'C' ORDER BY tipus_nev", {"Ábel", "Bea"}},
-        {"SELECT tipus_nev FROM tipus WHERE 'C' > tipus_nev ORDER BY tipus_nev", {"Ábel", "Bea"}},
+        {"SELECT tipus_nev FROM tipus WHERE 'C' > tipus_nev ORDER BY 1", {"Ábel", "Bea"}},
+        {"SELECT tipus, tipus_nev FROM tipus ORDER BY 2", hungarian},
         {"SELECT tipus_nev FROM tipus WHERE tipus_nev = 'ábel'", {}},
         {"SELECT tipus_nev FROM tipus WHERE tipus_nev = 'Ábel'", {"Ábel"}},
         {"SELECT tipus_nev FROM tipus WHERE tipus_nev LIKE '%ÉVA%'", {"Éva"}},
