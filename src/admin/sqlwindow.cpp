@@ -199,40 +199,46 @@ void Tfrm_SQL::run()
         runBatch(statements);
 }
 
-// Texts sort as everywhere in the program: each ORDER BY term without a collation of its own gets
-// the program's. The server refuses a collation on a number, and reads "ORDER BY 2 COLLATE ..."
-// as a constant: there only the terms it takes as text get it.
+// Texts sort and compare as everywhere in the program: each ORDER BY term and each quoted text
+// compared by order ("nev < 'B'") without a collation of its own gets the program's. The server
+// refuses a collation on a number or a date, and reads "ORDER BY 2 COLLATE ..." as a constant:
+// there only the places it takes as text get it, and a column number's column in the select list
+// gets it instead.
 QString Tfrm_SQL::orderedAsTheProgram(const QString& query)
 {
     const UncollectedStatements probes;  // some are meant to be refused
-    QList<OrderTerm> terms = UncollatedOrderTerms(query);
-    if (!m_db.isServer() || terms.isEmpty())
-        return WithHungarianOrder(query, terms);
-    terms.removeIf([](const OrderTerm& t) { return t.columnNumber; });
+    QList<CollationPlace> places = UncollatedOrderTerms(query) + UncollatedTextComparisons(query);
+    if (!m_db.isServer() || places.isEmpty())
+        return WithHungarianCollation(query, places);
+    for (CollationPlace& p : places) {
+        if (p.columnNumber && p.selectItemEnd >= 0)
+            p = {p.selectItemEnd, false};
+    }
+    places.removeIf([](const CollationPlace& p) { return p.columnNumber; });
     QString probed = SkipLeadingComments(query).trimmed();
     if (probed.endsWith(u';'))
         probed.chop(1);
-    const auto accepted = [this, &probed](const QList<OrderTerm>& some) {
+    const auto accepted = [this, &probed](const QList<CollationPlace>& some) {
         try {
-            m_db.scalar(QStringLiteral("SELECT 1 FROM (%1\n) AS zv_probe LIMIT 0").arg(WithHungarianOrder(probed, some)));
+            m_db.scalar(QStringLiteral("SELECT 1 FROM (%1\n) AS zv_probe LIMIT 0").arg(WithHungarianCollation(probed, some)));
             return true;
         } catch (const Error&) {
             return false;
         }
     };
-    // the positions of the terms in the probed text
+    // the positions of the places in the probed text
     const qsizetype shift = query.indexOf(probed);
-    QList<OrderTerm> inProbe;
-    for (const OrderTerm& t : terms)
-        inProbe.append({t.end - shift, false});
+    QList<CollationPlace> inProbe;
+    for (const CollationPlace& p : places)
+        inProbe.append({p.end - shift, false});
     if (accepted(inProbe))
-        return WithHungarianOrder(query, terms);
-    QList<OrderTerm> texts;
-    for (qsizetype i = 0; i < terms.size(); ++i) {
+        return WithHungarianCollation(query, places);
+    QList<CollationPlace> texts;
+    for (qsizetype i = 0; i < places.size(); ++i) {
         if (accepted({inProbe[i]}))
-            texts << terms[i];
+            texts << places[i];
     }
-    return WithHungarianOrder(query, texts);
+    return WithHungarianCollation(query, texts);
 }
 
 void Tfrm_SQL::runQuery(const QString& sql)

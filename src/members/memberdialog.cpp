@@ -230,7 +230,7 @@ void Tfrm_Szerkeszt::buildGeneralPage(QWidget* page)
     addLabelled(row, "Label17", QStringLiteral("tagság dat."), membershipDate, 1);
     entryDate = newDatePicker(page, QStringLiteral("dtpDat_belep"));
     addLabelled(row, "Label18", QStringLiteral("belép.dat."), entryDate, 1);
-    leavingDateBox = new QLineEdit(page);
+    leavingDateBox = new MaskedDateBox(page);
     leavingDateBox->setObjectName(QStringLiteral("Dat_kilep"));
     ApplyEditMask(*leavingDateBox, m_tbl.fieldByName(QStringLiteral("Dat_kilep")).editMask());
     bindMaskedEdit(*leavingDateBox, m_tbl, QStringLiteral("Dat_kilep"));
@@ -265,13 +265,9 @@ void Tfrm_Szerkeszt::loadDates()
 // user sees in it must be what the row holds, or "OK" would keep the earlier date unnoticed.
 bool Tfrm_Szerkeszt::leavingDateTaken() const
 {
-    QString digits;
-    for (QChar c : leavingDateBox->text()) {
-        if (c.isDigit())
-            digits += c;
-    }
+    const MaskedDate shown = ReadMaskedDate(leavingDateBox->text());
     const QDate held = m_tbl.fieldByName(QStringLiteral("Dat_kilep")).asDate();
-    return held.isValid() ? held.toString(QStringLiteral("yyyyMMdd")) == digits : digits.isEmpty();
+    return held.isValid() ? shown.date == held : shown.blank;
 }
 
 void Tfrm_Szerkeszt::confirm()

@@ -120,12 +120,81 @@ bool endsExpression(const QString& word)
     return word == u"ASC" || word == u"DESC" || word == u"NULLS";
 }
 
+bool endsSelectList(const QString& word)
+{
+    static const QStringList words = {QStringLiteral("FROM"),  QStringLiteral("WHERE"),  QStringLiteral("GROUP"),
+                                      QStringLiteral("HAVING"), QStringLiteral("WINDOW"), QStringLiteral("ORDER"),
+                                      QStringLiteral("LIMIT"), QStringLiteral("UNION"),  QStringLiteral("EXCEPT"),
+                                      QStringLiteral("INTERSECT"), QStringLiteral(";")};
+    return words.contains(word);
+}
+
+// Where the expression of result column `number` (from 1) of the SELECT before the ORDER BY at
+// `orderBy` ends, before its alias; -1 when it cannot be told or must not be collated.
+qsizetype selectItemEnd(const QList<SqlToken>& list, qsizetype orderBy, qsizetype number)
+{
+    const int depth = list[orderBy].depth;
+    qsizetype select = -1;
+    for (qsizetype k = orderBy - 1; k >= 0 && list[k].depth >= depth; --k) {
+        if (list[k].depth != depth)
+            continue;
+        const QString& w = list[k].word;
+        if (w == u"GROUP" || w == u"UNION" || w == u"EXCEPT" || w == u"INTERSECT")
+            return -1;  // grouping or merging by a collation without regard to case would join rows
+        if (w == u"SELECT") {
+            select = k;
+            break;
+        }
+    }
+    if (select < 0 || select + 1 >= list.size() || list[select + 1].word == u"DISTINCT")
+        return -1;
+    for (qsizetype k = select - 1; k >= 0 && list[k].depth >= depth; --k) {
+        const QString& w = list[k].word;
+        if (list[k].depth == depth && (w == u"UNION" || w == u"EXCEPT" || w == u"INTERSECT"))
+            return -1;
+    }
+    qsizetype item = 1;
+    qsizetype first = select + 1;
+    if (list[first].word == u"ALL")
+        ++first;
+    for (qsizetype t = first; t <= list.size(); ++t) {
+        const bool end = t == list.size() || (list[t].depth <= depth && (list[t].depth < depth || list[t].word == u","
+                                                                           || endsSelectList(list[t].word)));
+        if (!end)
+            continue;
+        if (item == number) {
+            if (t == first || list[first].word == u"*")
+                return -1;
+            qsizetype last = t - 1;
+            for (qsizetype a = first; a < t; ++a) {
+                if (list[a].depth == depth && list[a].word == u"AS")
+                    return a > first ? list[a - 1].end : -1;
+            }
+            // "expression alias": a name after a name, a closing parenthesis or a quoted name
+            const QString& lastWord = list[last].word;
+            const bool name = (lastWord.at(0).isLetter() || lastWord.at(0) == u'_' || lastWord == u"\"")
+                              && lastWord != u"END";
+            if (last > first && name && list[last].depth == depth) {
+                const QString& before = list[last - 1].word;
+                if (before.at(0).isLetterOrNumber() || before == u")" || before == u"\"" || before == u"'")
+                    return list[last - 1].end;
+            }
+            return list[last].end;
+        }
+        if (t == list.size() || list[t].word != u",")
+            return -1;
+        ++item;
+        first = t + 1;
+    }
+    return -1;
+}
+
 } // namespace
 
-QList<OrderTerm> UncollatedOrderTerms(const QString& sql)
+QList<CollationPlace> UncollatedOrderTerms(const QString& sql)
 {
     const QList<SqlToken> list = tokens(sql);
-    QList<OrderTerm> terms;
+    QList<CollationPlace> terms;
     for (qsizetype k = 0; k + 1 < list.size(); ++k) {
         if (list[k].word != u"ORDER" || list[k + 1].word != u"BY" || list[k + 1].depth != list[k].depth)
             continue;
@@ -154,10 +223,11 @@ QList<OrderTerm> UncollatedOrderTerms(const QString& sql)
                     expressionEnd = list[t - 1].end;
                 bool number = false;
                 const bool single = t == first + 1 || (expressionEnd == list[first].end);
+                qsizetype column = 0;
                 if (single)
-                    list[first].word.toLongLong(&number);
+                    column = list[first].word.toLongLong(&number);
                 if (!collated)
-                    terms.append({expressionEnd, number});
+                    terms.append({expressionEnd, number, number ? selectItemEnd(list, k, column) : -1});
             }
             more = t < list.size() && list[t].depth == depth && list[t].word == u",";
             ++t;
@@ -166,12 +236,55 @@ QList<OrderTerm> UncollatedOrderTerms(const QString& sql)
     return terms;
 }
 
-QString WithHungarianOrder(const QString& sql, const QList<OrderTerm>& terms)
+QList<CollationPlace> UncollatedTextComparisons(const QString& sql)
+{
+    const QList<SqlToken> list = tokens(sql);
+    // "<" or ">" of its own or before "=", never "<>"; the characters of one operator touch
+    const auto adjacent = [&list](qsizetype a, qsizetype b) { return list[a].end == list[b].start; };
+    const auto isOrderOperatorEndingAt = [&](qsizetype k) {
+        if (k < 0)
+            return false;
+        const QString& w = list[k].word;
+        if (w == u"<" || w == u">")
+            return !(w == u">" && k > 0 && list[k - 1].word == u"<" && adjacent(k - 1, k));
+        return w == u"=" && k > 0 && (list[k - 1].word == u"<" || list[k - 1].word == u">") && adjacent(k - 1, k);
+    };
+    const auto isOrderOperatorStartingAt = [&](qsizetype k) {
+        if (k >= list.size() || (list[k].word != u"<" && list[k].word != u">"))
+            return false;
+        return !(list[k].word == u"<" && k + 1 < list.size() && list[k + 1].word == u">" && adjacent(k, k + 1));
+    };
+    // the AND of "x BETWEEN a AND b" at each BETWEEN's depth
+    QList<qsizetype> betweenAnds;
+    for (qsizetype k = 0; k < list.size(); ++k) {
+        if (list[k].word != u"BETWEEN")
+            continue;
+        for (qsizetype j = k + 1; j < list.size() && list[j].depth >= list[k].depth; ++j) {
+            if (list[j].depth == list[k].depth && list[j].word == u"AND") {
+                betweenAnds << j;
+                break;
+            }
+        }
+    }
+    QList<CollationPlace> places;
+    for (qsizetype k = 0; k < list.size(); ++k) {
+        if (list[k].word != u"'" || (k + 1 < list.size() && list[k + 1].word == u"COLLATE"))
+            continue;
+        const bool compared = isOrderOperatorEndingAt(k - 1) || isOrderOperatorStartingAt(k + 1)
+                              || (k > 0 && (list[k - 1].word == u"BETWEEN" || betweenAnds.contains(k - 1)));
+        if (compared)
+            places.append({list[k].end, false});
+    }
+    return places;
+}
+
+QString WithHungarianCollation(const QString& sql, const QList<CollationPlace>& places)
 {
     QList<qsizetype> ends;
-    for (const OrderTerm& term : terms)
-        ends << term.end;
+    for (const CollationPlace& place : places)
+        ends << place.end;
     std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
     QString out = sql;
     // from the last, so that the earlier positions stay
     for (qsizetype i = ends.size() - 1; i >= 0; --i)

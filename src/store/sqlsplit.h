@@ -17,14 +17,22 @@ SqlStatements SplitSqlStatements(const QString& text);
 // The text without the blanks and comments it begins with.
 QString SkipLeadingComments(const QString& text);
 
-// An ORDER BY term of free SQL that names no collation of its own.
-struct OrderTerm {
-    qsizetype end;         // where a COLLATE clause would go: after the expression, before ASC/DESC
+// A place in free SQL where a COLLATE clause would give a text the program's order.
+struct CollationPlace {
+    qsizetype end;         // after the expression, before ASC/DESC
     bool columnNumber;     // "ORDER BY 2": the result column by its number
+    // For a column number: where that result column's expression ends in the select list, so
+    // the column itself can carry the collation; -1 where it cannot (no such plain column, or
+    // DISTINCT, GROUP BY or a set operation would then merge rows that differ in case).
+    qsizetype selectItemEnd = -1;
 };
-// Those terms of every ORDER BY of the text (of subqueries and window definitions too).
-QList<OrderTerm> UncollatedOrderTerms(const QString& sql);
-// The text with COLLATE HUNGARIAN, the program's order of texts, after the given terms.
-QString WithHungarianOrder(const QString& sql, const QList<OrderTerm>& terms);
+// Every ORDER BY term of the text that names no collation of its own (of subqueries and window
+// definitions too).
+QList<CollationPlace> UncollatedOrderTerms(const QString& sql);
+// Every quoted text compared by order ("<", "<=", ">", ">=", BETWEEN) that names no collation:
+// "nev < 'B'" takes in the names that sort before B.
+QList<CollationPlace> UncollatedTextComparisons(const QString& sql);
+// The text with COLLATE HUNGARIAN, the program's order of texts, at the given places.
+QString WithHungarianCollation(const QString& sql, const QList<CollationPlace>& places);
 
 } // namespace zv

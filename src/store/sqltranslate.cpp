@@ -557,8 +557,9 @@ ServerStatement translateForServer(const QString& sql)
                 after[sig[patternEnd]] += QStringLiteral(")");
                 if (!(at(patternEnd + 1) && at(patternEnd + 1)->is("ESCAPE")))
                     after[sig[patternEnd]] += QStringLiteral(" ESCAPE ''");
-            } else if (tok.is("upper") && at(k + 1) && at(k + 1)->isPunct('(')) {
-                // the full upper case, as the embedded store's UPPER gives it (ß is SS there)
+            } else if ((tok.is("upper") || tok.is("lower")) && at(k + 1) && at(k + 1)->isPunct('(')) {
+                // every letter's case as the embedded store's UPPER and LOWER give it (ß is SS
+                // there), whatever the database's own locale: under "C" only ASCII letters change
                 after[sig[k + 1]] += QStringLiteral("(");
                 before[sig[closing(k + 1)]] += QStringLiteral(") COLLATE \"und-x-icu\"");
             } else if (at(k + 1) && at(k + 1)->isPunct('(') && (tok.is("instr") || tok.is("ifnull"))) {

@@ -26,7 +26,8 @@ namespace zv {
 // "x IS NOT DISTINCT FROM value"; quoted names are lower-cased as the server stores them
 // unquoted; COLLATE HUNGARIAN names the server's Hungarian collation; "a LIKE b" compares both
 // sides folded by zv_fold, as the embedded store's LIKE does, with no escape character unless
-// one is given; the embedded store's functions and type names become the server's (instr,
+// one is given; UPPER and LOWER change every letter whatever the database's locale; the embedded
+// store's functions and type names become the server's (instr,
 // ifnull, group_concat, datetime, REAL, DATETIME, BOOLEAN, AUTOINCREMENT keys, BEGIN IMMEDIATE).
 // "[...]" stays an array subscript. A construct the server has nothing like (PRAGMA,
 // strftime(), GLOB...) is named in `refusal`; such a statement must not be sent.

@@ -1,5 +1,6 @@
 #include "ui/binders.h"
 
+#include "ui/editmask.h"
 #include "ui/messageboxes.h"
 
 #include "base/error.h"
@@ -139,18 +140,11 @@ private:
             store(m_edit.text());
             return;
         }
-        QString digits;
-        for (QChar c : m_edit.text()) {
-            if (c.isDigit())
-                digits += c;
-        }
-        if (digits.isEmpty()) {
+        const MaskedDate read = ReadMaskedDate(m_edit.text());
+        if (read.blank)
             store(QVariant());
-        } else if (digits.size() == 8) {
-            const QDate d = QDate::fromString(digits, QStringLiteral("yyyyMMdd"));
-            if (d.isValid())
-                store(d);
-        }
+        else if (read.date.isValid())
+            store(read.date);
     }
 
     QLineEdit& m_edit;

@@ -66,8 +66,8 @@ bool BoundBoxesHold(QWidget& window);
 // field cannot hold is a refusal (see BoundBoxesHold), never cut or changed.
 FieldBinder* bindLineEdit(QLineEdit& edit, DataSet& dataSet, const QString& field);
 // A line edit with an input mask (set by the caller from the field's edit mask). For a date
-// field the digits of a complete mask give the date and a blank mask null; a partly filled or
-// impossible date leaves the field as it was.
+// field (in a MaskedDateBox) the text read by ReadMaskedDate gives the date and a blank mask
+// null; a partly filled or impossible date leaves the field as it was.
 FieldBinder* bindMaskedEdit(QLineEdit& edit, DataSet& dataSet, const QString& field);
 // A check box on a yes/no field: ticked is "I" (true for a Logical field), not ticked "N". A new
 // row stores what the box shows even when it is never clicked ("N").

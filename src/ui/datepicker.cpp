@@ -2,7 +2,9 @@
 
 #include "base/appcontext.h"
 #include "base/textutil.h"
+#include "ui/editmask.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace zv {
@@ -205,6 +207,22 @@ void OptionalDatePicker::stepBy(int steps)
 QAbstractSpinBox::StepEnabled OptionalDatePicker::stepEnabled() const
 {
     return date() == kNoDate ? StepUpEnabled | StepDownEnabled : QDateEdit::stepEnabled();
+}
+
+void MaskedDateBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        selectAll();
+}
+
+void MaskedDateBox::focusOutEvent(QFocusEvent* event)
+{
+    const QDate typed = ReadMaskedDate(text()).date;
+    if (typed.isValid() && !isReadOnly())
+        setText(typed.toString(QStringLiteral("yyyyMMdd")));  // the mask puts the digits in their places
+    QLineEdit::focusOutEvent(event);
 }
 
 } // namespace zv

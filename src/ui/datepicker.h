@@ -4,6 +4,7 @@
 // as a whole instead of letting each section jump on by itself. Tab leaves the box for the next
 // control, as Enter does; the arrow keys move between and step the sections.
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QVariant>
 
 namespace zv {
@@ -47,6 +48,19 @@ public:
 
 protected:
     StepEnabled stepEnabled() const override;
+};
+
+// The text box of a date field with the date edit mask (bound by bindMaskedEdit). Coming in by
+// the keyboard selects the whole date, so what is typed replaces it as in a date picker instead of
+// overwriting digit by digit ("2020.3.5" over "2001.07.22" would leave "2020.3_.52"); leaving it
+// shows a month or day typed with one digit ("2020.3_.5_") with two.
+class MaskedDateBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 };
 
 } // namespace zv

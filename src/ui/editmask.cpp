@@ -78,4 +78,28 @@ void ApplyEditMask(QLineEdit& edit, const QString& mask)
     edit.setInputMask(TranslateEditMask(mask));
 }
 
+MaskedDate ReadMaskedDate(const QString& text)
+{
+    MaskedDate read;
+    const QStringList parts = text.split(kMaskDateSeparator);
+    QList<int> numbers;
+    bool anyDigit = false;
+    for (const QString& part : parts) {
+        QString digits;
+        for (const QChar c : part) {
+            if (c.isDigit())
+                digits += c;
+        }
+        anyDigit = anyDigit || !digits.isEmpty();
+        numbers << (digits.isEmpty() ? 0 : digits.toInt());
+        // a year of fewer digits is not typed yet, not a year of the first centuries
+        if (numbers.size() == 1 && digits.size() != 4)
+            numbers.last() = 0;
+    }
+    read.blank = !anyDigit;
+    if (numbers.size() == 3 && numbers[0] > 0)
+        read.date = QDate(numbers[0], numbers[1], numbers[2]);
+    return read;
+}
+
 } // namespace zv

@@ -71,12 +71,73 @@ TEST(SqlSplit, OrderTermsWithoutACollationGetTheProgramsOne)
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf8(c.text);
-        EXPECT_EQ(WithHungarianOrder(text, UncollatedOrderTerms(text)), QString::fromUtf8(c.ordered)) << c.text;
+        EXPECT_EQ(WithHungarianCollation(text, UncollatedOrderTerms(text)), QString::fromUtf8(c.ordered)) << c.text;
     }
-    const QList<OrderTerm> terms = UncollatedOrderTerms(QStringLiteral("SELECT * FROM a ORDER BY 2 DESC, nev"));
+    const QList<CollationPlace> terms = UncollatedOrderTerms(QStringLiteral("SELECT * FROM a ORDER BY 2 DESC, nev"));
     ASSERT_EQ(terms.size(), 2);
     EXPECT_TRUE(terms[0].columnNumber);
     EXPECT_FALSE(terms[1].columnNumber);
+}
+
+// Where the server cannot collate "ORDER BY 2" itself, the second result column carries it.
+TEST(SqlSplit, AColumnNumberNamesItsResultColumnsExpression)
+{
+    struct Case {
+        const char* text;
+        const char* collated;
+    };
+    const Case cases[] = {
+        {"SELECT tipus, tipus_nev FROM tipus ORDER BY 2", "SELECT tipus, tipus_nev COLLATE HUNGARIAN FROM tipus ORDER BY 2"},
+        {"SELECT upper(nev) AS n, x FROM a ORDER BY 1 DESC", "SELECT upper(nev) COLLATE HUNGARIAN AS n, x FROM a ORDER BY 1 DESC"},
+        {"SELECT ALL a.nev n FROM a ORDER BY 1", "SELECT ALL a.nev COLLATE HUNGARIAN n FROM a ORDER BY 1"},
+        {"SELECT x, CASE WHEN x THEN 'a' ELSE 'b' END FROM a ORDER BY 2",
+         "SELECT x, CASE WHEN x THEN 'a' ELSE 'b' END COLLATE HUNGARIAN FROM a ORDER BY 2"},
+        {"SELECT * FROM (SELECT n FROM a ORDER BY 1) AS s ORDER BY 1",
+         "SELECT * FROM (SELECT n COLLATE HUNGARIAN FROM a ORDER BY 1) AS s ORDER BY 1"},
+        // rows that differ only in case must not be merged, and a column must be there
+        {"SELECT DISTINCT nev FROM a ORDER BY 1", "SELECT DISTINCT nev FROM a ORDER BY 1"},
+        {"SELECT nev, count(*) FROM a GROUP BY nev ORDER BY 1", "SELECT nev, count(*) FROM a GROUP BY nev ORDER BY 1"},
+        {"SELECT nev FROM a UNION SELECT x FROM b ORDER BY 1", "SELECT nev FROM a UNION SELECT x FROM b ORDER BY 1"},
+        {"SELECT nev FROM a ORDER BY 3", "SELECT nev FROM a ORDER BY 3"},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        QList<CollationPlace> columns;
+        for (const CollationPlace& p : UncollatedOrderTerms(text)) {
+            if (p.columnNumber && p.selectItemEnd >= 0)
+                columns.append({p.selectItemEnd, false});
+        }
+        EXPECT_EQ(WithHungarianCollation(text, columns), QString::fromUtf8(c.collated)) << c.text;
+    }
+}
+
+TEST(SqlSplit, TextsComparedByOrderGetTheProgramsCollation)
+{
+    struct Case {
+        const char* text;
+        const char* collated;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM a WHERE nev < 'B'", "SELECT * FROM a WHERE nev < 'B' COLLATE HUNGARIAN"},
+        {"SELECT * FROM a WHERE nev>='É' AND nev<='Zs'",
+         "SELECT * FROM a WHERE nev>='É' COLLATE HUNGARIAN AND nev<='Zs' COLLATE HUNGARIAN"},
+        {"SELECT * FROM a WHERE 'C' > nev OR 'D' <= x",
+         "SELECT * FROM a WHERE 'C' COLLATE HUNGARIAN > nev OR 'D' COLLATE HUNGARIAN <= x"},
+        {"SELECT * FROM a WHERE nev NOT BETWEEN 'A' AND 'C' AND k = 'x'",
+         "SELECT * FROM a WHERE nev NOT BETWEEN 'A' COLLATE HUNGARIAN AND 'C' COLLATE HUNGARIAN AND k = 'x'"},
+        // equality stays exact, as the program's filters compare
+        {"SELECT * FROM a WHERE nev = 'B' OR nev <> 'C' OR nev != 'D' OR 'E' <> nev",
+         "SELECT * FROM a WHERE nev = 'B' OR nev <> 'C' OR nev != 'D' OR 'E' <> nev"},
+        {"SELECT * FROM a WHERE nev < 'B' COLLATE BINARY", "SELECT * FROM a WHERE nev < 'B' COLLATE BINARY"},
+        {"SELECT '<' FROM a WHERE nev LIKE 'x%' -- < 'y'\n", "SELECT '<' FROM a WHERE nev LIKE 'x%' -- < 'y'\n"},
+        {"SELECT * FROM a WHERE x > (SELECT max(n) FROM b WHERE n < 'K')",
+         "SELECT * FROM a WHERE x > (SELECT max(n) FROM b WHERE n < 'K' COLLATE HUNGARIAN)"},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(WithHungarianCollation(text, UncollatedTextComparisons(text)), QString::fromUtf8(c.collated))
+            << c.text;
+    }
 }
 
 class SqlWindowFixture : public test::DatabaseFixture {
@@ -263,12 +324,35 @@ TEST_P(SqlWindowTest, TextsFoldAndSortInHungarian)
     const QStringList hungarian = {"Ábel", "Bea", "Éva", "Pártoló", "Rendes", "Zoltán"};
     QStringList backwards = hungarian;
     std::reverse(backwards.begin(), backwards.end());
+    // a text column whose collation changes the case of ASCII letters only, as every column of a
+    // server database made with the "C" locale has
+    {
+        const UncollectedStatements ownTable;  // a table of this test only
+        db->exec(db->isServer() ? QStringLiteral("CREATE TABLE nevek (nev VARCHAR(30) COLLATE ucs_basic)")
+                                : QStringLiteral("CREATE TABLE nevek (nev VARCHAR(30))"));
+        db->exec(QStringLiteral("INSERT INTO nevek (nev) VALUES ('ÁRVÍZTŰRŐ Tükörfúrógép')"));
+    }
     const Case cases[] = {
         {"SELECT lower('ÁRVÍZTŰRŐ tükörfúrógép')", {"árvíztűrő tükörfúrógép"}},
         {"SELECT upper('árvíztűrő tükörfúrógép')", {"ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP"}},
+        {"SELECT lower(nev) FROM nevek", {"árvíztűrő tükörfúrógép"}},
+        {"SELECT upper(nev) FROM nevek", {"ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP"}},
         {"SELECT tipus_nev FROM tipus ORDER BY tipus_nev", hungarian},
         {"SELECT tipus_nev FROM tipus ORDER BY upper(tipus_nev) DESC;", backwards},
         {"SELECT tipus, tipus_nev FROM tipus ORDER BY tipus_nev, tipus", hungarian},
+        // texts compared by order as they sort; equality exact; LIKE without regard to case
+        {"SELECT tipus_nev FROM tipus WHERE tipus_nev < 'B' ORDER BY tipus_nev", {"Ábel"}},
+        {"SELECT tipus_nev FROM tipus WHERE tipus_nev >= 'É' ORDER BY tipus_nev", {"Éva", "Pártoló", "Rendes", "Zoltán"}},
+        {"SELECT tipus_nev FROM tipus WHERE tipus_nev BETWEEN 'A' AND 'C' ORDER BY tipus_nev", {"Ábel", "Bea"}},
+        {"SELECT tipus_nev FROM tipus WHERE 'C' > tipus_nev ORDER BY 1", {"Ábel", "Bea"}},
+        {"SELECT tipus, tipus_nev FROM tipus ORDER BY 2", hungarian},
+        {"SELECT tipus_nev FROM tipus WHERE tipus_nev = 'ábel'", {}},
+        {"SELECT tipus_nev FROM tipus WHERE tipus_nev = 'Ábel'", {"Ábel"}},
+        {"SELECT tipus_nev FROM tipus WHERE tipus_nev LIKE '%ÉVA%'", {"Éva"}},
+        {"SELECT tipus_nev FROM tipus WHERE lower(tipus_nev) LIKE 'á%'", {"Ábel"}},
+        {"SELECT tipus_nev FROM tipus WHERE upper(tipus_nev) > 'PÁ' ORDER BY tipus_nev", {"Pártoló", "Rendes", "Zoltán"}},
+        // a number compared with a quoted number stays a number comparison
+        {"SELECT tipus_nev FROM tipus WHERE tipus > '4' ORDER BY tipus", {"Bea", "Éva"}},
     };
     Tfrm_SQL window(*db);
     for (const Case& c : cases) {

@@ -256,6 +256,46 @@ TEST_P(MemberDialogTest, TypedValuesPickersAndMaskedLeavingDateAreStoredOnOk)
               QStringLiteral("AB123C 2024-03-15 2002-03-04 2 3 1980-05-06"));
 }
 
+// The leaving date typed over the one held, the way dates are shown: the box is entered by the
+// keyboard (all of it selected), so what is typed replaces the date, single-digit month and day
+// included, and leaving the box shows the date as the field holds it.
+TEST_P(MemberDialogTest, ALeavingDateTypedAsDatesAreShownIsStored)
+{
+    struct Case {
+        const char* typed;
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"2020.03.15.", "2020-03-15", "2020.03.15"}, {"2020.3.5", "2020-03-05", "2020.03.05"},
+        {"20200315", "2020-03-15", "2020.03.15"},    {"2024.2.29", "2024-02-29", "2024.02.29"},
+        {"2021.12.3.", "2021-12-03", "2021.12.03"},
+    };
+    addThreeMembers();
+    openMain();
+    for (const Case& c : cases) {
+        db.exec(QStringLiteral("UPDATE ugyfel SET Dat_kilep = '2001-07-22' WHERE Ugyfel = 1"));
+        Tbl().refresh();
+        ASSERT_TRUE(Tbl().locate(QStringLiteral("Ugyfel"), 1));
+        QString shownAfterLeaving;
+        inDialog([&](Tfrm_Szerkeszt& d) {
+            d.entryDate->setFocus();
+            d.leavingDateBox->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(d.leavingDateBox, QLatin1String(c.typed));
+            d.okButton->setFocus(Qt::TabFocusReason);
+            shownAfterLeaving = d.leavingDateBox->displayText();
+            d.okButton->click();
+        });
+        trigger("aSzerkeszt");
+        EXPECT_TRUE(shownErrors().isEmpty()) << c.typed << ": " << shownErrors().join(u'\n').toStdString();
+        EXPECT_EQ(shownAfterLeaving, QLatin1String(c.shown)) << c.typed;
+        EXPECT_EQ(stored(QStringLiteral("SELECT dat_kilep FROM ugyfel WHERE ugyfel = 1")).toString(),
+                  QLatin1String(c.stored))
+            << c.typed;
+        MessageBoxSeam::clear();
+    }
+}
+
 TEST_P(MemberDialogTest, CancelReturnsTheRowToItsStoredValues)
 {
     addThreeMembers();
@@ -455,7 +495,7 @@ TEST_P(MemberDialogTest, ALeavingDateTheBoxCannotTakeKeepsTheDialogOpen)
     addThreeMembers();
     db.exec(QStringLiteral("UPDATE ugyfel SET Dat_kilep = '2020-01-01' WHERE Ugyfel = 1"));
     openMain();
-    for (const char* typed : {"2024031", "20240230"}) {
+    for (const char* typed : {"202403", "2024.3", "20240230"}) {
         ASSERT_TRUE(Tbl().locate(QStringLiteral("Ugyfel"), 1));
         MessageBoxSeam::clear();
         bool stayedOpen = false;

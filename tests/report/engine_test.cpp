@@ -59,6 +59,8 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
+        if (IsSkipped())
+            return;
         sql(QStringLiteral("CREATE TABLE t (szak TEXT, nev TEXT, dij REAL, megj TEXT);"));
     }
     Query& rows(const QString& where = {})
@@ -200,6 +202,12 @@ TEST_F(PaginatorTest, BandTallerThanAPageIsSplitBetweenLinesAcrossPages)
         }
     }
     EXPECT_EQ(printed, lines);
+    // the text starts on the first page, under its row's name, instead of leaving that page empty
+    bool startsOnFirstPage = false;
+    for (const PageText& t : pages.front().texts)
+        startsOnFirstPage |= t.text.startsWith(QStringLiteral("sor 1\n"));
+    EXPECT_TRUE(startsOnFirstPage);
+    EXPECT_TRUE(FindText(pages.front(), QStringLiteral("hosszú")));
     EXPECT_TRUE(FindText(pages.back(), QStringLiteral("utána")));
     EXPECT_TRUE(FindText(pages.back(), QStringLiteral("oldal: %1").arg(pages.size())));
 }
@@ -363,6 +371,34 @@ TEST(ReportParts, PrintedAtIsTheShortDateEveryFieldPrintsAndTheTimeWithoutAZone)
 {
     AppContext::reset().fixedNow = QDateTime(QDate(2024, 4, 29), QTime(9, 17, 46), QTimeZone::utc());
     EXPECT_EQ(PrintedAtText(), QStringLiteral("2024.04.29. 9:17:46"));
+    AppContext::reset();
+}
+
+// A stored date printed by a field and the footer's print time show a day in the same short form,
+// whichever back end the date is read from.
+class ReportDateTest : public test::OnBothBackends<PaginatorTest> {};
+INSTANTIATE_ON_BOTH_BACKENDS(ReportDateTest);
+
+TEST_P(ReportDateTest, AFieldAndTheFootersPrintTimeShowTheDayInOneForm)
+{
+    AppContext::reset().fixedNow = QDateTime(QDate(2024, 4, 29), QTime(9, 17, 46), QTimeZone::utc());
+    sql(QStringLiteral("INSERT INTO dijfizet (ugyfel, fiztip, esedekes, dij, dat_fizetve, fizetve) "
+                       "VALUES (1, 1, '202404', 1000, '2024-04-29', 'I');"));
+    q = std::make_unique<Query>(db);
+    q->setSql(QStringLiteral("SELECT dat_fizetve FROM dijfizet"));
+    q->open();
+    ReportDefinition def = page();
+    def.detail.height = 6;
+    def.detail.add(Value(0, 0, 40, QStringLiteral("dat_fizetve"), Font(9)));
+    const std::vector<Page> pages = LayOut(def, q.get());
+    ASSERT_EQ(pages.size(), 1u);
+    QString field, footer;
+    for (const PageText& t : pages[0].texts) {
+        if (t.text.startsWith(QStringLiteral("2024")))
+            (t.text.contains(u':') ? footer : field) = t.text;
+    }
+    EXPECT_EQ(field, QStringLiteral("2024.04.29."));
+    EXPECT_EQ(footer, field + QStringLiteral(" 9:17:46")) << "no zone, no other date form";
     AppContext::reset();
 }
 

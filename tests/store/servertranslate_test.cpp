@@ -36,7 +36,7 @@ TEST(ServerDialect, StatementsAreTranslatedForTheServer)
          "SELECT a FROM t WHERE b = 1 AND zv_fold(a) LIKE zv_fold('%' || $1 || '%') ESCAPE '' OR c = 2"},
         {"SELECT 1 FROM t, u WHERE (t.a || 'x' NOT LIKE u.minta)",
          "SELECT 1 FROM t, u WHERE (zv_fold(t.a || 'x') NOT LIKE zv_fold(u.minta) ESCAPE '')"},
-        {"SELECT lower(a) LIKE substr(b, 1, 2), c FROM t", "SELECT zv_fold(lower(a)) LIKE zv_fold(substr(b, 1, 2)) ESCAPE '', c FROM t"},
+        {"SELECT lower(a) LIKE substr(b, 1, 2), c FROM t", "SELECT zv_fold(lower((a) COLLATE \"und-x-icu\")) LIKE zv_fold(substr(b, 1, 2)) ESCAPE '', c FROM t"},
         // "IS" with any value, as the SQL window's users write it
         {"SELECT a FROM t WHERE x IS 5 OR y IS NOT 'a' OR z IS -1",
          "SELECT a FROM t WHERE x IS NOT DISTINCT FROM 5 OR y IS DISTINCT FROM 'a' OR z IS NOT DISTINCT FROM -1"},
@@ -74,7 +74,7 @@ TEST(ServerDialect, OneStatementAtATimeWithItsParametersAndRowIdsNamed)
 TEST(ServerDialect, NullsFirstAndTextAggregatesAsInTheEmbeddedStore)
 {
     EXPECT_EQ(translateForServer(QStringLiteral("SELECT a FROM t ORDER BY a, lower(b) DESC, c COLLATE HUNGARIAN LIMIT 3")).text,
-              QStringLiteral("SELECT a FROM t ORDER BY a NULLS FIRST, lower(b) DESC NULLS LAST, c COLLATE zv_hungarian NULLS FIRST LIMIT 3"));
+              QStringLiteral("SELECT a FROM t ORDER BY a NULLS FIRST, lower((b) COLLATE \"und-x-icu\") DESC NULLS LAST, c COLLATE zv_hungarian NULLS FIRST LIMIT 3"));
     EXPECT_EQ(translateForServer(QStringLiteral("SELECT (SELECT x FROM u ORDER BY x) FROM t")).text,
               QStringLiteral("SELECT (SELECT x FROM u ORDER BY x NULLS FIRST) FROM t"));
     EXPECT_EQ(translateForServer(QStringLiteral("SELECT group_concat(a || b, '|'), group_concat(n) FROM t")).text,

@@ -128,9 +128,9 @@ TEST_F(StoreTest, BindersShowTheRowAndStoreWhatIsTyped)
     joined.setDate(QDate(2021, 6, 7));
     remarks.setPlainText("új megjegyzés");
     leaving.selectAll();
-    QTest::keyClicks(&leaving, "2024013");  // not complete yet: the field keeps its value
+    QTest::keyClicks(&leaving, "202401");  // no day yet: the field keeps its value
     EXPECT_EQ(t.fieldByName("Dat_kilep").asDate(), QDate(2023, 12, 31));
-    QTest::keyClicks(&leaving, "1");
+    QTest::keyClicks(&leaving, "31");
     t.post();
     EXPECT_EQ(db.scalar("SELECT Ugyfel_nev || '|' || Sorszam || '|' || Aktiv || '|' || Dat_belep || '|' || "
                         "Dat_kilep || '|' || Megjegyzes FROM ugyfel WHERE Ugyfel = 2").toString(),

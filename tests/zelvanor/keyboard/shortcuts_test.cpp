@@ -3,9 +3,15 @@
 // the main window and of each list window, with the focus in each widget of the window that can
 // take it, reaches its action and no other. Run by CTest through tests/support/on-display.
 #include "zelvanor/everywindow.h"
+#include "zelvanor/keyboard/xdisplay.h"
 #include "zelvanor/mainwindowtest.h"
 
+#include "bank/memberaccount.h"
+#include "bank/statementreview.h"
 #include "exchangeui/delimitedexport.h"
+#include "report/printkind.h"
+#include "ui/datagrid.h"
+#include "ui/inputdialogs.h"
 #include "ui/listwindow.h"
 #include "zelvanor/commands.h"
 
@@ -51,6 +57,8 @@ QString xKeyName(QKeyCombination key)
     const Qt::Key k = key.key();
     if (k >= Qt::Key_A && k <= Qt::Key_Z)
         return name + QChar(u'a' + (k - Qt::Key_A));
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return name + QChar(u'0' + (k - Qt::Key_0));
     if (k >= Qt::Key_F1 && k <= Qt::Key_F35)
         return name + QStringLiteral("F%1").arg(k - Qt::Key_F1 + 1);
     switch (k) {
@@ -59,6 +67,7 @@ QString xKeyName(QKeyCombination key)
     case Qt::Key_Escape: return name + QLatin1String("Escape");
     case Qt::Key_Return: return name + QLatin1String("Return");
     case Qt::Key_Enter: return name + QLatin1String("KP_Enter");
+    case Qt::Key_Down: return name + QLatin1String("Down");
     default: throw std::runtime_error("no X name for the key " + QKeySequence(key).toString().toStdString());
     }
 }
@@ -194,6 +203,8 @@ TEST_F(KeyboardTest, EveryShortcutOfTheMainAndListWindowsWorksFromEveryFocus)
         expectEveryShortcutFromEveryFocus(w);
     });
     EXPECT_GE(checked.size(), 11) << checked.join(u' ').toStdString();
+    for (const char* bankWindow : {"frm_BankKivonat", "frm_Folyoszamla"})
+        EXPECT_TRUE(checked.contains(QLatin1String(bankWindow))) << bankWindow;
 }
 
 TEST_F(KeyboardTest, CtrlEFromTheSearchBoxOpensTheExport)
@@ -241,6 +252,104 @@ TEST_F(KeyboardTest, TextEditingKeysStayTheSearchBoxs)
     EXPECT_TRUE(waitUntil([&] { return box.text().isEmpty(); })) << box.text().toStdString();
     EXPECT_TRUE(recorder.runs.isEmpty()) << "a window action took an editing key";
 }
+
+// The bank windows worked with keys alone, on both back ends: the review's proposal accepted,
+// left open and accepted again, a member chosen for an entry nobody was found for, the
+// statement stored; the member's account printed and closed. The focus stays in the grid.
+class BankKeyboardTest : public OnBothBackends<KeyboardTest> {
+protected:
+    void SetUp() override
+    {
+        KeyboardTest::SetUp();
+        if (IsSkipped())
+            return;
+        const int kind = addFeeKind(QStringLiteral("Tagdíj"), 1, 1000);
+        may = addItem(member, kind, QStringLiteral("202405"), 1000, QStringLiteral("N"));
+        june = addItem(member, kind, QStringLiteral("202406"), 1500, QStringLiteral("N"));
+    }
+    static BankEntry credit(const char* reference, qint64 forints, const char* payer, const char* message)
+    {
+        BankEntry e;
+        e.reference = QLatin1String(reference);
+        e.booked = QDate(2024, 5, 10);
+        e.cents = forints * 100;
+        e.currency = kClubCurrency;
+        e.payerName = QString::fromUtf8(payer);
+        e.message = QString::fromUtf8(message);
+        return e;
+    }
+    // Types the key and waits until `done`, the focus left in the grid.
+    static void press(QKeyCombination key, DataGrid& grid, const std::function<bool()>& done, const char* what)
+    {
+        typeKey(key);
+        EXPECT_TRUE(waitUntil(done)) << what;
+        EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == &grid && activeOnTheDisplay(*grid.window()); }))
+            << what << ": the focus left the grid";
+    }
+    int may = 0;
+    int june = 0;
+};
+
+TEST_P(BankKeyboardTest, TheStatementReviewIsWorkedWithKeysAlone)
+{
+    BankStatement statement;
+    statement.id = QStringLiteral("MAJUS");
+    statement.credits = {credit("E1", 1000, "Ács Béla", "tagdíj 7"), credit("E2", 1500, "Ismeretlen", "")};
+    Tfrm_BankKivonat w(db, statement);
+    activate(w);
+    w.grid->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == w.grid; }));
+    ASSERT_EQ(w.rows().size(), 2);
+    ASSERT_EQ(w.table().currentRow(), 0);
+
+    press(Qt::Key_F3, *w.grid, [&] { return w.rows()[0].accepted; }, "F3 accepts");
+    press(Qt::Key_F4, *w.grid, [&] { return !w.rows()[0].accepted; }, "F4 leaves it open");
+    press(QKeyCombination(Qt::ControlModifier, Qt::Key_A), *w.grid, [&] { return w.rows()[0].accepted; },
+          "Ctrl+A accepts the certain ones");
+    EXPECT_FALSE(w.rows()[1].accepted);
+
+    // the second entry: its member typed into the question F5 asks
+    press(Qt::Key_Down, *w.grid, [&] { return w.table().currentRow() == 1; }, "Down");
+    onNextModal<Tfrm_InpStr>([](Tfrm_InpStr& f) {
+        ASSERT_TRUE(waitUntil([&] { return activeOnTheDisplay(f) && QApplication::focusWidget() == f.textBox; }));
+        typeKey(Qt::Key_7);
+        ASSERT_TRUE(waitUntil([&] { return f.textBox->text() == u"7"; })) << f.textBox->text().toStdString();
+        typeKey(Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([&] { return !f.isVisible(); })) << "Enter answers the question";
+    });
+    press(Qt::Key_F5, *w.grid, [&] { return w.rows()[1].proposal.items == QList<int>{june}; }, "F5 chooses the member");
+    press(Qt::Key_F3, *w.grid, [&] { return w.rows()[1].accepted; }, "F3 on the second entry");
+
+    typeKey(QKeyCombination(Qt::ControlModifier, Qt::Key_Return));
+    EXPECT_TRUE(waitUntil([&] { return !w.isVisible(); })) << "Ctrl+Enter stores and closes";
+    EXPECT_EQ(w.paidItems(), 2);
+    for (const int item : {may, june})
+        EXPECT_EQ(value(QStringLiteral("SELECT fizetve FROM dijfizet WHERE dijfizet = :k"), {{QStringLiteral("k"), item}})
+                      .toString(),
+                  u"I")
+            << item;
+}
+
+TEST_P(BankKeyboardTest, TheMemberAccountPrintsWithCtrlPAndClosesWithEscape)
+{
+    Tfrm_Folyoszamla w(db, member, QStringLiteral("Ács Béla"), 7);
+    activate(w);
+    w.grid->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == w.grid; }));
+    bool asked = false;
+    onNextModal<Tfrm_NyomValaszt>([&](Tfrm_NyomValaszt& f) {
+        asked = true;
+        ASSERT_TRUE(waitUntil([&] { return activeOnTheDisplay(f); }));
+        typeKey(Qt::Key_Escape);  // as the user leaves it
+        EXPECT_TRUE(waitUntil([&] { return !f.isVisible(); })) << "Escape cancels the print dialog";
+    });
+    press(QKeyCombination(Qt::ControlModifier, Qt::Key_P), *w.grid, [&] { return asked; }, "Ctrl+P asks how to print");
+    ASSERT_TRUE(waitUntil([&] { return activeOnTheDisplay(w); })) << "the window is active again";
+    typeKey(Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !w.isVisible(); })) << "Escape closes";
+}
+
+INSTANTIATE_ON_BOTH_BACKENDS(BankKeyboardTest);
 
 } // namespace
 
