@@ -1,7 +1,5 @@
 #include "report/printkind.h"
 
-#include "exchangeui/delimitedexport.h"
-
 #include "base/allocator.h"
 #include "base/error.h"
 #include "report/output.h"
@@ -118,6 +116,21 @@ void Tfrm_NyomValaszt::kindChanged()
     kindPicture->setPixmap(picture.pixmap(40, 40));
 }
 
+namespace {
+
+ReportRowsExport& reportRowsExport()
+{
+    static ReportRowsExport exportRows;
+    return exportRows;
+}
+
+} // namespace
+
+void SetReportRowsExport(ReportRowsExport exportRows)
+{
+    reportRowsExport() = std::move(exportRows);
+}
+
 std::optional<PrintKindChoice> AskPrintKind(int printerIndex)
 {
     std::optional<PrintKindChoice> result;
@@ -153,9 +166,9 @@ void OutputReportAs(const PrintKindChoice& choice, const ReportDefinition& defin
         break;
     }
     case PrintKind::Export:
-        // the rows the report would print, with all their fields; the dialog proposes the file
-        if (exportRows)
-            ShowDelimitedExport(*exportRows, QString());
+        // the rows the report would print, with all their fields
+        if (exportRows && reportRowsExport())
+            reportRowsExport()(*exportRows);
         break;
     }
 }
