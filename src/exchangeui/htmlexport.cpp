@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -137,17 +138,15 @@ bool Tfrm_Grid2Html::writePage()
         ShowError(QStringLiteral("Adja meg a mentés helyét!"), this);
         return false;
     }
-    m_writing = true;
-    bool written = false;
+    const QScopedValueRollback<bool> writing(m_writing, true);
     try {
         RunProgress run(*progressBar, ds->recordCount());
         WriteHtmlPage(*ds, page(), filePath(), run.report());
-        written = true;
+        return true;
     } catch (const Error& e) {
         ShowError(e.message(), this);
     }
-    m_writing = false;
-    return written;
+    return false;
 }
 
 void Tfrm_Grid2Html::confirm()

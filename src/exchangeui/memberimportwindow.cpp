@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -163,16 +164,13 @@ int Tfrm_TetelImport::runImport()
     progressBar->setMaximum(qMax(editor->lines() - 1, 1));
     progressBar->setValue(0);
     int added = 0;
-    try {
+    {
+        const auto barBack = qScopeGuard([this] { progressBar->setValue(0); });
         added = ImportMembers(m_db, text, [this](int done) {
             progressBar->setValue(done);
             return true;
         });
-    } catch (...) {
-        progressBar->setValue(0);
-        throw;
     }
-    progressBar->setValue(0);
     m_members.refresh();
     ShowInfo(QStringLiteral("%1 tag betöltve.").arg(added), this);
     return added;

@@ -288,7 +288,7 @@ namespace {
 // never with the folder's name offered as the file's.
 TEST_P(SqlWindowTest, OpenAndSaveStartInTheSqlFolderOrInUserFolderWithoutIt)
 {
-    FileDialogSeam::install();
+    const test::SeamInstalled<FileDialogSeam> dialogs;
     const QString sqlFolder = QDir(app().UserFolder).filePath(QStringLiteral("SQL"));
     for (const bool folderThere : {false, true}) {
         if (folderThere)
@@ -309,7 +309,6 @@ TEST_P(SqlWindowTest, OpenAndSaveStartInTheSqlFolderOrInUserFolderWithoutIt)
         EXPECT_TRUE(QFileInfo::exists(file));
         EXPECT_EQ(window.fileName(), file);
     }
-    FileDialogSeam::uninstall();
 }
 
 } // namespace
