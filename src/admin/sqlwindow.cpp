@@ -15,6 +15,7 @@
 #include "ui/datagrid.h"
 #include "ui/filedialogs.h"
 #include "ui/messageboxes.h"
+#include "ui/windowactions.h"
 #include "ui/windowparts.h"
 #include "ui/menustyle.h"
 
@@ -105,26 +106,20 @@ Tfrm_SQL::Tfrm_SQL(Database& db, QWidget* parent)
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(720, 520);
 
-    aUj = NewWindowAction(*this, "aUj", QStringLiteral("Új SQL file"), QStringLiteral("Új SQL"),
-                          {QKeySequence(Qt::CTRL | Qt::Key_N)}, "document-new", QStyle::SP_FileIcon);
-    aMegnyit = NewWindowAction(*this, "aMegnyit", QStringLiteral("Megnyit"), QStringLiteral("SQL megnyitása"),
-                               {QKeySequence(Qt::CTRL | Qt::Key_O)}, "document-open", QStyle::SP_DialogOpenButton);
-    aMent = NewWindowAction(*this, "aMent", QStringLiteral("Mentés"), QStringLiteral("SQL mentése"),
-                            {QKeySequence(Qt::CTRL | Qt::Key_S)}, "document-save", QStyle::SP_DialogSaveButton);
-    aExport = NewWindowAction(*this, "aExport", QStringLiteral("Export"), QStringLiteral("Export"),
-                              {QKeySequence(Qt::CTRL | Qt::Key_E)}, "x-office-spreadsheet",
-                              QStyle::SP_FileDialogListView);
-    aFuttat = NewWindowAction(*this, "aFuttat", QStringLiteral("Futtat"), QStringLiteral("SQL lekérdezés"),
-                              {Qt::Key_F5}, "system-run", QStyle::SP_MediaPlay);
-    aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {},
-                             "window-close", QStyle::SP_DialogCloseButton);
+    MakeWindowActions(*this, {
+        {&aUj, "aUj", QStringLiteral("Új SQL file"), QStringLiteral("Új SQL"), {QKeySequence(Qt::CTRL | Qt::Key_N)},
+         "document-new", QStyle::SP_FileIcon, [this] { editor->clear(); }},
+        {&aMegnyit, "aMegnyit", QStringLiteral("Megnyit"), QStringLiteral("SQL megnyitása"),
+         {QKeySequence(Qt::CTRL | Qt::Key_O)}, "document-open", QStyle::SP_DialogOpenButton, [this] { openFile(); }},
+        {&aMent, "aMent", QStringLiteral("Mentés"), QStringLiteral("SQL mentése"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
+         "document-save", QStyle::SP_DialogSaveButton, [this] { saveFile(); }},
+        {&aExport, "aExport", QStringLiteral("Export"), QStringLiteral("Export"), {QKeySequence(Qt::CTRL | Qt::Key_E)},
+         "x-office-spreadsheet", QStyle::SP_FileDialogListView, [this] { ShowDelimitedExport(*m_query, QString()); }},
+        {&aFuttat, "aFuttat", QStringLiteral("Futtat"), QStringLiteral("SQL lekérdezés"), {Qt::Key_F5}, "system-run",
+         QStyle::SP_MediaPlay, [this] { run(); }},
+        CloseAction(aBezar, [this] { reject(); }, QStringLiteral("Bezár"), {}),
+    });
     aExport->setEnabled(false);
-    ConnectCommand(*aExport, *this, [this] { ShowDelimitedExport(*m_query, QString()); });
-    ConnectCommand(*aUj, *this, [this] { editor->clear(); });
-    ConnectCommand(*aMegnyit, *this, [this] { openFile(); });
-    ConnectCommand(*aMent, *this, [this] { saveFile(); });
-    ConnectCommand(*aFuttat, *this, [this] { run(); });
-    connect(aBezar, &QAction::triggered, this, &QDialog::reject);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

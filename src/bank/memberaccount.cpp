@@ -111,14 +111,12 @@ Tfrm_Folyoszamla::Tfrm_Folyoszamla(Database& db, int memberKey, const QString& n
     : ListWindow(QStringLiteral("frm_Folyoszamla"), QStringLiteral("Tagi folyószámla"), {720, 420}, parent), m_db(db),
       m_name(name), m_number(number), m_rows(std::make_unique<Query>(db))
 {
-    aNyomtat = NewWindowAction(*this, "aNyomtat", QStringLiteral("Nyomtat"), QStringLiteral("Folyószámla nyomtatása"),
-                               {QKeySequence(Qt::CTRL | Qt::Key_P)}, "document-print", QStyle::SP_FileIcon);
-    aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {Qt::Key_Escape},
-                             "window-close", QStyle::SP_DialogCloseButton);
-    ConnectCommand(*aNyomtat, *this, [this] {
-        OutputReport(MemberAccountReport(m_db, m_name, m_number), m_rows.get(), m_rows.get());
+    makeActions({
+        PrintAction(aNyomtat, [this] {
+            OutputReport(MemberAccountReport(m_db, m_name, m_number), m_rows.get(), m_rows.get());
+        }, QStringLiteral("Folyószámla nyomtatása")),
+        CloseAction(aBezar, [this] { accept(); }),
     });
-    connect(aBezar, &QAction::triggered, this, &QDialog::accept);
     addToolBar({{aNyomtat}, {aBezar}});
     header = addHeaderPanel(Qt::AlignLeft | Qt::AlignVCenter);
     KeepOutOfLanguageFile(*header);  // the member's name

@@ -7,6 +7,7 @@
 #include "store/table.h"
 #include "ui/filedialogs.h"
 #include "ui/messageboxes.h"
+#include "ui/windowactions.h"
 #include "ui/windowparts.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -67,13 +68,11 @@ Tfrm_TetelImport::Tfrm_TetelImport(Database& db, Table& members, QWidget* parent
 {
     setWindowTitle(QStringLiteral("Tagok állomány betöltése külső adatforrásból"));
 
-    importAction = NewWindowAction(*this, "aImport", QStringLiteral("Import indítása"),
-                                   QStringLiteral("A szerkesztőben látható sorok betöltése"), {},
-                                   "document-import", QStyle::SP_ArrowDown);
-    closeAction = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {},
-                                  "window-close", QStyle::SP_DialogCloseButton);
-    ConnectCommand(*importAction, *this, [this] { runImport(); });
-    ConnectCommand(*closeAction, *this, [this] { reject(); });
+    MakeWindowActions(*this, {
+        {&importAction, "aImport", QStringLiteral("Import indítása"), QStringLiteral("A szerkesztőben látható sorok betöltése"),
+         {}, "document-import", QStyle::SP_ArrowDown, [this] { runImport(); }},
+        CloseAction(closeAction, [this] { reject(); }, QStringLiteral("Bezár"), {}),
+    });
     QToolBar* toolBar = NewCaptionToolBar(*this);
     toolBar->addAction(importAction);
     toolBar->addAction(closeAction);
