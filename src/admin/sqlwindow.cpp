@@ -9,7 +9,7 @@
 #include "base/error.h"
 #include "store/database.h"
 #include "store/passwords.h"
-#include "store/cursorquery.h"
+#include "store/query.h"
 #include "store/sqlsplit.h"
 #include "store/statement.h"
 #include "ui/datagrid.h"
@@ -100,8 +100,9 @@ void setupEditor(QsciScintilla& editor)
 } // namespace
 
 Tfrm_SQL::Tfrm_SQL(Database& db, QWidget* parent)
-    : Dialog(QStringLiteral("frm_SQL"), Place::Bounds, parent), m_db(db), m_query(std::make_unique<CursorQuery>(db))
+    : Dialog(QStringLiteral("frm_SQL"), Place::Bounds, parent), m_db(db), m_query(std::make_unique<Query>(db))
 {
+    m_query->setReading(Query::Reading::AsLookedAt);
     setWindowTitle(QStringLiteral("SQL lekérdezés"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(720, 520);

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "store/collation.h"
 #include "store/database.h"
+#include "store/sqlsplit.h"
 #include "store/statement.h"
 
 #include <QSet>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <numeric>
 
 namespace zv {
@@ -145,7 +147,30 @@ const char* skipPacked(const char* p)
     }
 }
 
+// Reading as looked at: the first run, and the longest one reading on in order grows to.
+constexpr int kFirstRun = 1000;
+constexpr int kLongestRun = 65536;
+
 } // namespace
+
+struct Query::Runs {
+    struct Run {
+        QList<QVariantList> rows;
+        quint64 used = 0;
+    };
+    QString sql;                // the statement without its closing semicolons
+    int count = 0;
+    std::map<int, Run> byFirst;
+    int lastEnd = -1;           // the row after the last run read
+    int nextSize = 0;
+    quint64 clock = 0;
+
+    void forget()
+    {
+        byFirst.clear();
+        lastEnd = -1;
+    }
+};
 
 Query::Query(Database& db, QObject* parent) : DataSet(db, parent)
 {
@@ -161,6 +186,26 @@ void Query::setSql(const QString& sql)
     if (isActive())
         throw Error(QStringLiteral("A lekérdezés szövege csak zárt lekérdezésben módosítható."));
     m_sql = sql;
+}
+
+void Query::setReading(Reading reading)
+{
+    if (isActive())
+        throw Error(QStringLiteral("A lekérdezés olvasásának módja csak zárt lekérdezésben módosítható."));
+    if (reading == Reading::AsLookedAt)
+        m_runs = std::make_unique<Runs>();
+    else
+        m_runs.reset();
+}
+
+int Query::keptRows() const
+{
+    int kept = 0;
+    if (m_runs) {
+        for (const auto& [first, run] : m_runs->byFirst)
+            kept += int(run.rows.size());
+    }
+    return kept;
 }
 
 void Query::setParam(const QString& name, const QVariant& value)
@@ -356,8 +401,127 @@ void Query::applyFilter()
     }
 }
 
+int Query::countRows() const
+{
+    const UncollectedStatements usersText;
+    return database().scalar(QStringLiteral("SELECT count(*) FROM (\n%1\n) AS zv_rows").arg(m_runs->sql)).toInt();
+}
+
+QList<QVariantList> Query::readRun(int first, int size) const
+{
+    const UncollectedStatements usersText;
+    Statement st(database().handle(),
+                 QStringLiteral("SELECT * FROM (\n%1\n) AS zv_rows LIMIT %2 OFFSET %3").arg(m_runs->sql).arg(size).arg(first));
+    ResetGuard guard(st);  // no read lock outlives the run
+    QList<QVariantList> rows;
+    rows.reserve(size);
+    while (st.step()) {
+        QVariantList row;
+        row.reserve(m_columns);
+        for (int i = 0; i < m_columns; ++i)
+            row << st.column(i);
+        rows << row;
+    }
+    return rows;
+}
+
+void Query::openLookedAt()
+{
+    Q_ASSERT_X(m_rowOrder.isEmpty(), "Query", "a query read as looked at has no row order of its own");
+    const UncollectedStatements usersText;
+    Runs& runs = *m_runs;
+    runs.sql = m_sql.trimmed();
+    while (runs.sql.endsWith(QLatin1Char(';')))
+        runs.sql = runs.sql.chopped(1).trimmed();
+    Statement st(database().handle(), runs.sql);
+    if (!st.isValid() || st.columnCount() == 0)
+        throw Error(QStringLiteral("Az SQL utasítás nem ad vissza sorokat, ezért nem nyitható meg "
+                                   "lekérdezésként."));
+    if (!SkipLeadingComments(st.tail()).trimmed().isEmpty())
+        throw Error(QStringLiteral("Egy lekérdezés csak egy SQL utasításból állhat."));
+    m_columns = st.columnCount();
+    runs.count = countRows();
+    runs.forget();
+    const QList<QVariantList> head = readRun(0, kFirstRun);
+
+    QList<ColumnDef> columns;
+    QSet<QString> used;
+    for (int i = 0; i < m_columns; ++i) {
+        QString name = st.columnName(i);
+        for (int k = 1; used.contains(name.toUpper()); ++k)
+            name = st.columnName(i) + QStringLiteral("_%1").arg(k);
+        used.insert(name.toUpper());
+        ColumnDef c{name, FieldType::Alpha, 0};
+        if (const QString declared = st.columnDeclType(i); !declared.isEmpty()) {
+            c.type = typeFromDeclared(declared, &c.size);
+        } else {
+            // a computed column: typed by its first value among the first rows; texts of any length
+            c.type = FieldType::Memo;
+            for (const QVariantList& row : head) {
+                const QVariant& v = row[i];
+                if (v.isNull())
+                    continue;
+                c.type = v.typeId() == QMetaType::LongLong ? FieldType::Integer
+                         : v.typeId() == QMetaType::Double ? FieldType::Number
+                                                            : FieldType::Memo;
+                break;
+            }
+        }
+        columns << c;
+    }
+    setStoredFields(columns);
+    runs.byFirst[0] = Runs::Run{head, ++runs.clock};
+    runs.lastEnd = int(head.size());
+    runs.nextSize = kFirstRun;
+}
+
+QVariantList Query::lookedAtRow(int row) const
+{
+    Runs& runs = *m_runs;
+    auto at = runs.byFirst.upper_bound(row);
+    if (at != runs.byFirst.begin()) {
+        --at;
+        if (row < at->first + at->second.rows.size()) {
+            at->second.used = ++runs.clock;
+            return at->second.rows[row - at->first];
+        }
+    }
+    // reading on in order takes ever longer runs; a jump starts short, a little before the row
+    int first;
+    if (row == runs.lastEnd) {
+        first = row;
+        runs.nextSize = std::min(runs.nextSize * 2, kLongestRun);
+    } else {
+        first = std::max(0, row - kFirstRun / 4);
+        runs.nextSize = kFirstRun;
+    }
+    QList<QVariantList> rows = readRun(first, runs.nextSize);
+    if (row - first >= rows.size()) {
+        // another copy deleted rows since the count: the missing ones show empty
+        rows.resize(row - first + 1, QVariantList(m_columns));
+    }
+    runs.lastEnd = first + int(rows.size());
+    const QVariantList result = rows[row - first];
+    runs.byFirst.erase(first);
+    runs.byFirst[first] = Runs::Run{std::move(rows), ++runs.clock};
+    // drop the runs used longest ago, never the one just read
+    for (int kept = keptRows(); kept > kKeptRows && runs.byFirst.size() > 1;) {
+        auto oldest = runs.byFirst.end();
+        for (auto it = runs.byFirst.begin(); it != runs.byFirst.end(); ++it)
+            if (it->first != first && (oldest == runs.byFirst.end() || it->second.used < oldest->second.used))
+                oldest = it;
+        kept -= int(oldest->second.rows.size());
+        runs.byFirst.erase(oldest);
+    }
+    return result;
+}
+
 void Query::openRows()
 {
+    if (m_runs) {
+        openLookedAt();
+        return;
+    }
     try {
         readRows();
         applyFilter();
@@ -369,6 +533,10 @@ void Query::openRows()
 
 void Query::closeRows()
 {
+    if (m_runs) {
+        m_runs->forget();
+        m_runs->count = 0;
+    }
     m_blocks.clear();
     m_rowStarts.clear();
     m_visible.clear();
@@ -377,6 +545,8 @@ void Query::closeRows()
 
 int Query::rowCount() const
 {
+    if (m_runs)
+        return m_runs->count;
     return m_useVisible ? int(m_visible.size()) : int(m_rowStarts.size());
 }
 
@@ -390,6 +560,8 @@ QVariant Query::unpackedValue(int storedIndex, int fieldIndex) const
 
 QVariantList Query::storedRow(int row) const
 {
+    if (m_runs)
+        return lookedAtRow(row);
     QVariantList values;
     values.reserve(m_columns);
     const char* p = packedRow(storedIndex(row));
@@ -400,6 +572,8 @@ QVariantList Query::storedRow(int row) const
 
 QVariant Query::storedValue(int row, int fieldIndex) const
 {
+    if (m_runs)
+        return lookedAtRow(row).value(fieldIndex);
     return fieldIndex < m_columns ? unpackedValue(storedIndex(row), fieldIndex) : QVariant();
 }
 
@@ -425,11 +599,18 @@ int Query::deleteRow(int, const QVariantList&)
 
 void Query::filterChanged()
 {
+    if (m_runs)
+        throw Error(QStringLiteral("A lekérdezés eredménye nem szűrhető."));
     applyFilter();
 }
 
 int Query::reread(int current)
 {
+    if (m_runs) {
+        m_runs->forget();
+        m_runs->count = countRows();
+        return std::min(current, m_runs->count - 1);
+    }
     readRows();
     applyFilter();
     return current;

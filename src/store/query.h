@@ -12,19 +12,36 @@
 // one is typed by its values. A filter (filter.h) selects among the rows already read.
 // Errors carry SQLite's own message. The rows are kept packed (a few bytes per value), so a
 // result of a million rows fits in memory.
+//
+// Read as looked at (Reading::AsLookedAt, the SQL window's free text), the query reads the row
+// count when opened, then runs of rows around the rows asked for, keeping a bounded number in
+// memory: a long result shows at once, and reading on in order takes ever longer runs, so walking
+// all rows (an export) stays fast. No read lock is held between two reads, so other copies can
+// write meanwhile; a run read later shows the rows as they are then. Such a query has no filter
+// no row order and no parameters of its own, and its statement is kept out of the program's statement log.
 #include "store/dataset.h"
 
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 namespace zv {
 
 class Query : public DataSet {
     Q_OBJECT
 public:
+    enum class Reading { AllWhenOpened, AsLookedAt };
+
     explicit Query(Database& db, QObject* parent = nullptr);
     ~Query() override;
+
+    // How the rows are read (see above); set while closed.
+    void setReading(Reading reading);
+    // Rows kept in memory at most when read as looked at (a run being read may exceed it until
+    // the next read); and how many are kept now.
+    static constexpr int kKeptRows = 200000;
+    int keptRows() const;
 
     // One statement; it must give rows. Set while closed.
     void setSql(const QString& sql);
@@ -56,7 +73,13 @@ protected:
     void checkWritable() const override;
 
 private:
+    struct Runs;  // the runs of rows read as looked at
+
     void readRows();
+    void openLookedAt();
+    QList<QVariantList> readRun(int first, int size) const;
+    int countRows() const;
+    QVariantList lookedAtRow(int row) const;
     void orderRows(const QStringList& columnNames);
     void applyFilter();
     // Where the stored row (before filtering) begins: its block and its place in it.
@@ -79,6 +102,7 @@ private:
     int m_columns = 0;
     std::vector<int> m_visible;       // rows passing the filter, when one applies
     bool m_useVisible = false;
+    std::unique_ptr<Runs> m_runs;     // reading as looked at: null otherwise
 };
 
 } // namespace zv
