@@ -71,7 +71,7 @@ Tfrm_Felhasznalo::Tfrm_Felhasznalo(Database& db, QWidget* parent)
     m_tbl->setOrderFields(kCode);
 
     makeActions({
-        NewRowAction(aUj, [this] { newUser(); }, QStringLiteral("Új Felhasználó"), "list-add-user"),
+        NewRowAction(aUj, [this] { newUser(); }, QStringLiteral("Új Felhasználó"), {}, "list-add-user"),
         EditRowAction(aSzerkeszt, [this] { editUser(); }, {Qt::Key_Return, Qt::Key_Enter}),
         DeleteRowAction(aTorol, [this] { deleteUser(); }),
         CloseAction(aBezar, [this] { reject(); }),

@@ -45,7 +45,7 @@ Tfrm_Tagdijak::Tfrm_Tagdijak(Database& db, int memberKey, QWidget* parent)
     m_tbl->fieldByName(QStringLiteral("esedekes")).setDisplayLabel(QStringLiteral("esedékes"));
 
     makeActions({
-        NewRowAction(aUj, [this] { addAssignment(); }, QStringLiteral("Új díj hozzáadás")),
+        NewRowAction(aUj, [this] { addAssignment(); }, QStringLiteral("Új díj hozzáadás"), QStringLiteral("Új díj")),
         DeleteRowAction(aTorol, [this] { deleteAssignment(); }),
         CloseAction(aBezar, [this] { reject(); }),
     });

@@ -21,9 +21,11 @@ QList<QAction*> MakeWindowActions(QWidget& owner, const QList<WindowAction>& tab
     return made;
 }
 
-WindowAction NewRowAction(QAction*& kept, std::function<void()> command, const QString& caption, const char* icon)
+WindowAction NewRowAction(QAction*& kept, std::function<void()> command, const QString& caption, const QString& hint,
+                          const char* icon)
 {
-    return {&kept, "aUj", caption, caption, {Qt::Key_Insert}, icon, QStyle::SP_FileIcon, std::move(command)};
+    return {&kept, "aUj", caption, hint.isEmpty() ? caption : hint, {Qt::Key_Insert}, icon, QStyle::SP_FileIcon,
+            std::move(command)};
 }
 
 WindowAction EditRowAction(QAction*& kept, std::function<void()> command, const QList<QKeySequence>& moreKeys)

@@ -36,9 +36,9 @@ struct WindowAction {
 // through ConnectCommand.
 QList<QAction*> MakeWindowActions(QWidget& owner, const QList<WindowAction>& table);
 
-// "aUj": a new row, Ins.
+// "aUj": a new row, Ins; the hint is the caption unless told.
 WindowAction NewRowAction(QAction*& kept, std::function<void()> command, const QString& caption = QStringLiteral("Új"),
-                          const char* icon = "document-new");
+                          const QString& hint = {}, const char* icon = "document-new");
 // "aSzerkeszt": the current row edited, F2 (and any further keys).
 WindowAction EditRowAction(QAction*& kept, std::function<void()> command, const QList<QKeySequence>& moreKeys = {});
 // "aTorol": the current row deleted, Ctrl+Del; the hint is the caption unless told.

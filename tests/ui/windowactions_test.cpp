@@ -16,7 +16,7 @@ TEST(WindowActions, SharedActionsCarryTheirNamesTextsKeysAndCommands)
     QAction *add = nullptr, *edit = nullptr, *remove = nullptr, *print = nullptr, *close = nullptr, *own = nullptr;
     QStringList ran;
     const QList<QAction*> made = MakeWindowActions(window, {
-        NewRowAction(add, [&] { ran << "uj"; }, QStringLiteral("Új dokumentum")),
+        NewRowAction(add, [&] { ran << "uj"; }, QStringLiteral("Új díj hozzáadás"), QStringLiteral("Új díj")),
         EditRowAction(edit, [&] { ran << "szerkeszt"; }, {Qt::Key_Return}),
         DeleteRowAction(remove, [&] { ran << "torol"; }, QStringLiteral("Jogcím törlés"), QStringLiteral("Töröl")),
         PrintAction(print, [&] { ran << "nyomtat"; }),
@@ -31,14 +31,14 @@ TEST(WindowActions, SharedActionsCarryTheirNamesTextsKeysAndCommands)
         const char* hint;
         QList<QKeySequence> keys;
     } cases[] = {
-        {add, "aUj", "Új dokumentum", "Új dokumentum", {Qt::Key_Insert}},
+        {add, "aUj", "Új díj hozzáadás", "Új díj", {Qt::Key_Insert}},
         {edit, "aSzerkeszt", "Szerkeszt", "Szerkeszt", {Qt::Key_F2, Qt::Key_Return}},
         {remove, "aTorol", "Jogcím törlés", "Töröl", {QKeySequence(Qt::CTRL | Qt::Key_Delete)}},
         {print, "aNyomtat", "Nyomtat", "Nyomtat", {QKeySequence(Qt::CTRL | Qt::Key_P)}},
         {close, "aBezar", "Bezárás", "Bezárás", {}},
         {own, "aSajat", "Saját", "Saját művelet", {Qt::Key_F9}},
     };
-    ASSERT_EQ(made.size(), std::size(cases));
+    ASSERT_EQ(made.size(), qsizetype(std::size(cases)));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         ASSERT_EQ(made[i], c.kept) << c.name;
