@@ -176,6 +176,27 @@ Query::Query(Database& db, QObject* parent) : DataSet(db, parent)
 {
 }
 
+// The fields of a result: its columns, a name met a second time with "_1" ("_2", ...) appended;
+// a column taken from a table has that field's type, a computed one is typed by `computed`.
+auto Query::resultFields(Statement& st, const std::function<void(int column, ColumnDef& field)>& computed) -> QList<ColumnDef>
+{
+    QList<ColumnDef> columns;
+    QSet<QString> used;
+    for (int i = 0; i < st.columnCount(); ++i) {
+        QString name = st.columnName(i);
+        for (int k = 1; used.contains(name.toUpper()); ++k)
+            name = st.columnName(i) + QStringLiteral("_%1").arg(k);
+        used.insert(name.toUpper());
+        ColumnDef c{name, FieldType::Alpha, 0};
+        if (const QString declared = st.columnDeclType(i); !declared.isEmpty())
+            c.type = typeFromDeclared(declared, &c.size);
+        else
+            computed(i, c);
+        columns << c;
+    }
+    return columns;
+}
+
 Query::~Query()
 {
     close();
@@ -283,29 +304,15 @@ void Query::readRows()
     m_rowStarts = std::move(rowStarts);
     m_columns = n;
     orderRows(names);
-    QList<ColumnDef> columns;
-    QSet<QString> used;
-    for (int i = 0; i < n; ++i) {
-        QString name = st.columnName(i);
-        for (int k = 1; used.contains(name.toUpper()); ++k)
-            name = st.columnName(i) + QStringLiteral("_%1").arg(k);
-        used.insert(name.toUpper());
-        ColumnDef c{name, FieldType::Alpha, 0};
-        const QString declared = st.columnDeclType(i);
-        if (!declared.isEmpty()) {
-            c.type = typeFromDeclared(declared, &c.size);
-        } else {
-            const int type = firstType[size_t(i)];
-            c.type = type == QMetaType::LongLong     ? FieldType::Integer
-                     : type == QMetaType::Double     ? FieldType::Number
-                     : type == QMetaType::QByteArray ? FieldType::Memo
-                                                     : FieldType::Alpha;
-            if (c.type == FieldType::Alpha)
-                c.size = longest[size_t(i)];
-        }
-        columns << c;
-    }
-    setStoredFields(columns);
+    setStoredFields(resultFields(st, [&](int i, ColumnDef& c) {
+        const int type = firstType[size_t(i)];
+        c.type = type == QMetaType::LongLong     ? FieldType::Integer
+                 : type == QMetaType::Double     ? FieldType::Number
+                 : type == QMetaType::QByteArray ? FieldType::Memo
+                                                 : FieldType::Alpha;
+        if (c.type == FieldType::Alpha)
+            c.size = longest[size_t(i)];
+    }));
 }
 
 void Query::orderRows(const QStringList& columnNames)
@@ -444,32 +451,19 @@ void Query::openLookedAt()
     runs.forget();
     const QList<QVariantList> head = readRun(0, kFirstRun);
 
-    QList<ColumnDef> columns;
-    QSet<QString> used;
-    for (int i = 0; i < m_columns; ++i) {
-        QString name = st.columnName(i);
-        for (int k = 1; used.contains(name.toUpper()); ++k)
-            name = st.columnName(i) + QStringLiteral("_%1").arg(k);
-        used.insert(name.toUpper());
-        ColumnDef c{name, FieldType::Alpha, 0};
-        if (const QString declared = st.columnDeclType(i); !declared.isEmpty()) {
-            c.type = typeFromDeclared(declared, &c.size);
-        } else {
-            // a computed column: typed by its first value among the first rows; texts of any length
-            c.type = FieldType::Memo;
-            for (const QVariantList& row : head) {
-                const QVariant& v = row[i];
-                if (v.isNull())
-                    continue;
-                c.type = v.typeId() == QMetaType::LongLong ? FieldType::Integer
-                         : v.typeId() == QMetaType::Double ? FieldType::Number
-                                                            : FieldType::Memo;
-                break;
-            }
+    setStoredFields(resultFields(st, [&head](int i, ColumnDef& c) {
+        // typed by its first value among the first rows; texts of any length
+        c.type = FieldType::Memo;
+        for (const QVariantList& row : head) {
+            const QVariant& v = row[i];
+            if (v.isNull())
+                continue;
+            c.type = v.typeId() == QMetaType::LongLong ? FieldType::Integer
+                     : v.typeId() == QMetaType::Double ? FieldType::Number
+                                                        : FieldType::Memo;
+            break;
         }
-        columns << c;
-    }
-    setStoredFields(columns);
+    }));
     runs.byFirst[0] = Runs::Run{head, ++runs.clock};
     runs.lastEnd = int(head.size());
     runs.nextSize = kFirstRun;

@@ -28,6 +28,8 @@
 
 namespace zv {
 
+class Statement;
+
 class Query : public DataSet {
     Q_OBJECT
 public:
@@ -74,6 +76,11 @@ protected:
 
 private:
     struct Runs;  // the runs of rows read as looked at
+
+    // The fields of a result: its columns, a name met a second time with "_1" ("_2", ...)
+    // appended; a column taken from a table has that field's type, a computed one is typed by
+    // `computed`.
+    static QList<ColumnDef> resultFields(Statement& st, const std::function<void(int column, ColumnDef& field)>& computed);
 
     void readRows();
     void openLookedAt();
