@@ -17,10 +17,10 @@
 #include "ui/messageboxes.h"
 #include "ui/windowactions.h"
 #include "ui/windowparts.h"
+#include "ui/windowprogress.h"
 #include "ui/menustyle.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -259,8 +259,9 @@ void Tfrm_SQL::runBatch(const SqlStatements& statements)
     progressBar->show();
     Database::WriteTransaction batch(m_db);
     QString failure;
+    WindowProgress responsive(nullptr, WindowProgress::Input::Processed);
     for (const QString& statement : statements.ended) {
-        QApplication::processEvents();
+        responsive.keepResponsive(true);
         if (controlsTransaction(statement)) {
             failure = kSqlError + QStringLiteral("Tranzakciót kezdő vagy lezáró utasítás itt nem futtatható: "
                                                  "az SQL ablak egy tranzakcióban futtatja az utasításokat.");

@@ -154,8 +154,7 @@ QString AccountStatementFileName(const QVariant& number, const QString& name)
            + QStringLiteral(".pdf");
 }
 
-AccountStatements WriteAccountStatements(Database& db, const QString& folder, bool mail,
-                                         const std::function<bool(int, int)>& progress)
+AccountStatements WriteAccountStatements(Database& db, const QString& folder, bool mail, const Progress& progress)
 {
     struct Member {
         int key;
@@ -179,8 +178,10 @@ AccountStatements WriteAccountStatements(Database& db, const QString& folder, bo
         throw Error(QStringLiteral("A mappa nem hozható létre: %1").arg(QDir::toNativeSeparators(folder)));
     AccountStatements result;
     Query rows(db);
+    progress.setTotal(int(members.size()));
     for (const Member& m : std::as_const(members)) {
-        if (progress && !progress(result.written, int(members.size())))
+        progress.setStep(result.written);
+        if (progress.stopRequested())
             break;
         OpenMemberAccount(rows, m.key);
         const QString path = QDir(folder).filePath(AccountStatementFileName(m.number, m.name));

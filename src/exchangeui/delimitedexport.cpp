@@ -3,7 +3,6 @@
 #include "exchange/delimited.h"
 #include "exchange/worksheet.h"
 #include "exchangeui/exchangeparts.h"
-#include "exchangeui/runprogress.h"
 
 #include "base/error.h"
 #include "base/paths.h"
@@ -11,6 +10,7 @@
 #include "ui/duringrun.h"
 #include "ui/filedialogs.h"
 #include "ui/messageboxes.h"
+#include "ui/windowprogress.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -239,9 +239,9 @@ void Tfrm_Hatarolt::exportDelimited(const QString& path)
         m_dataSet.disableControls();
         const auto controlsBack = qScopeGuard([this] { m_dataSet.enableControls(); });
         try {
-            RunProgress run(*progressBar, m_dataSet.recordCount());
-            const QScopedValueRollback<RunProgress*> running(m_run, &run);
-            const ExportResult result = WriteDelimited(m_dataSet, fields, opts, path, run.report());
+            WindowProgress run(progressBar, WindowProgress::Input::Processed);
+            const QScopedValueRollback<WindowProgress*> running(m_run, &run);
+            const ExportResult result = WriteDelimited(m_dataSet, fields, opts, path, run.progress());
             written = true;
             // the data set stands where the run ended: on its last row after a whole run
             if (const int rows = m_dataSet.recordCount(); rows > 0)
@@ -270,9 +270,9 @@ void Tfrm_Hatarolt::exportWorksheet(const QString& path)
     {
         const ControlsDuringRun during({exportButton});
         try {
-            RunProgress run(*progressBar, m_dataSet.recordCount());
-            const QScopedValueRollback<RunProgress*> running(m_run, &run);
-            WriteWorksheet(m_dataSet, fields, path, run.report());
+            WindowProgress run(progressBar, WindowProgress::Input::Processed);
+            const QScopedValueRollback<WindowProgress*> running(m_run, &run);
+            WriteWorksheet(m_dataSet, fields, path, run.progress());
             written = true;
         } catch (const Error& e) {
             ShowError(e.message(), this);

@@ -165,10 +165,9 @@ int Tfrm_TetelImport::runImport()
     int added = 0;
     {
         const auto barBack = qScopeGuard([this] { progressBar->setValue(0); });
-        added = ImportMembers(m_db, text, [this](int done) {
-            progressBar->setValue(done);
-            return true;
-        });
+        Progress importing;
+        importing.step = [this](int done) { progressBar->setValue(done); };
+        added = ImportMembers(m_db, text, importing);
     }
     m_members.refresh();
     ShowInfo(QStringLiteral("%1 tag betöltve.").arg(added), this);

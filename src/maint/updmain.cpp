@@ -10,6 +10,7 @@
 #include "ui/duringrun.h"
 #include "ui/inputdialogs.h"
 #include "ui/messageboxes.h"
+#include "ui/windowprogress.h"
 
 #include <QApplication>
 #include <QDir>
@@ -166,24 +167,10 @@ void Tfrm_Upd_Main::runJob(const std::function<bool(const JobFeedback&, QString&
     {
         const ControlsDuringRun during({folderEdit, chooseButton, rebuildButton, versionButton, serverButton, closeButton});
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto shownBack = qScopeGuard([this] {
-            QApplication::restoreOverrideCursor();
-            stepLabel->clear();
-            progressBar->setValue(progressBar->minimum());
-        });
-        const auto repaint = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+        const auto cursorBack = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        const WindowProgress run(progressBar, WindowProgress::Input::Waiting, stepLabel);
         JobFeedback feedback;
-        feedback.begin = [this](int steps) {
-            progressBar->setRange(1, steps + 1);
-            progressBar->setValue(1);
-        };
-        feedback.show = [this, repaint](const QString& label, bool advance) {
-            stepLabel->setText(label);
-            if (advance)
-                progressBar->setValue(progressBar->value() + 1);
-            repaint();
-        };
-        feedback.busy = repaint;
+        feedback.progress = run.progress();
         feedback.ask = [this](const QString& question) {
             QApplication::restoreOverrideCursor();
             const bool yes = AskYesNo(question, QStringLiteral("Kérdés"), this);

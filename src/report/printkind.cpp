@@ -5,6 +5,7 @@
 #include "report/output.h"
 #include "report/preview.h"
 #include "store/query.h"
+#include "ui/windowprogress.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -18,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace zv {
@@ -208,31 +210,30 @@ void Tfrm_Lekerdezes::showRows(int rows)
 bool OpenWithProgress(Query& query, const QString& title)
 {
     constexpr qint64 kShowAfterMs = 400;
-    constexpr qint64 kPumpMs = 40;
     Tfrm_Lekerdezes window(title, QApplication::activeWindow());
     window.setWindowModality(Qt::ApplicationModal);
-    QElapsedTimer sinceStart, sincePump;
+    WindowProgress responsive(nullptr, WindowProgress::Input::Processed);
+    QElapsedTimer sinceStart;
     sinceStart.start();
-    sincePump.start();
-    query.setReadProgress([&](int rows) {
-        if (sinceStart.elapsed() < kShowAfterMs || sincePump.elapsed() < kPumpMs)
-            return true;
+    Progress reading;
+    reading.step = [&](int rows) {
+        if (sinceStart.elapsed() < kShowAfterMs)
+            return;
         if (!window.isVisible())
             window.show();
         window.showRows(rows);
-        QCoreApplication::processEvents();
-        sincePump.restart();
-        return !window.stopRequested();
-    });
+        responsive.keepResponsive();
+    };
+    reading.stop = [&] { return window.stopRequested(); };
+    query.setReadProgress(reading);
+    const auto progressOff = qScopeGuard([&query] { query.setReadProgress({}); });
     try {
         query.open();
     } catch (const Error&) {
-        query.setReadProgress({});
         if (window.stopRequested())
             return false;
         throw;
     }
-    query.setReadProgress({});
     return true;
 }
 

@@ -292,8 +292,11 @@ void Query::readRows()
                 start = 0;
             }
             rowStarts.push_back(quint64(blocks.size() - 1) << 32 | quint64(start));
-            if (m_readProgress && rowStarts.size() % kRowsPerProgress == 0 && !m_readProgress(int(rowStarts.size())))
-                throw Error(QStringLiteral("A lekérdezés megállt."));
+            if (rowStarts.size() % kRowsPerProgress == 0) {
+                m_readProgress.setStep(int(rowStarts.size()));
+                if (m_readProgress.stopRequested())
+                    throw Error(QStringLiteral("A lekérdezés megállt."));
+            }
         }
     }
     blocks.back().squeeze();

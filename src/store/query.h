@@ -19,6 +19,7 @@
 // all rows (an export) stays fast. No read lock is held between two reads, so other copies can
 // write meanwhile; a run read later shows the rows as they are then. Such a query has no filter
 // no row order and no parameters of its own, and its statement is kept out of the program's statement log.
+#include "base/progress.h"
 #include "store/dataset.h"
 
 #include <QVariantMap>
@@ -56,9 +57,9 @@ public:
     // alike keep the order the statement gave. Each distinct text's collation key is made once,
     // so this costs less than the same order asked of the store. Set while closed.
     void setRowOrder(const QStringList& columns);
-    // Told the number of rows read now and then while opening; when it answers false the
-    // reading stops and open() throws zv::Error (the query stays closed).
-    void setReadProgress(std::function<bool(int rowsRead)> progress) { m_readProgress = std::move(progress); }
+    // While opening, the step is told the rows read now and then; a stop asked for ends the
+    // reading and open() throws zv::Error (the query stays closed).
+    void setReadProgress(Progress progress) { m_readProgress = std::move(progress); }
 
 protected:
     void openRows() override;
@@ -101,7 +102,7 @@ private:
     QString m_sql;
     QVariantMap m_params;             // by upper-case name without the colon
     QStringList m_rowOrder;
-    std::function<bool(int)> m_readProgress;
+    Progress m_readProgress;
     // The stored values of every row read, one after another, in blocks of about a megabyte (one
     // growing buffer would be copied whole at every growth, twice the memory for a moment).
     std::vector<QByteArray> m_blocks;
