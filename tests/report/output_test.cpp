@@ -444,8 +444,9 @@ TEST_F(OutputTest, ExportChoiceHandsTheExportRowsToTheSetExport)
         });
         OutputReport(ReportDefinition{}, q.get(), &exportRows);
         ASSERT_EQ(exported.size(), c.exports) << "set " << c.exportSet << ", accepted " << c.accepted;
-        if (c.exports)
+        if (c.exports) {
             EXPECT_EQ(exported.front(), &exportRows);
+        }
     }
 }
 
