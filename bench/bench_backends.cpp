@@ -80,13 +80,6 @@ struct Row {
     double server;
 };
 
-class CountingProgress : public zv::FeeGenerationProgress {
-public:
-    void begin(int) override {}
-    void advance(int) override {}
-    void end() override {}
-};
-
 // Opens the member list in name order, posts a changed name and puts it back, asks NextId.
 void measureDataLayer(const QString& location, double& open, double& post, double& nextId)
 {
@@ -160,9 +153,8 @@ double measureGeneration(const QString& location)
     db.open(zv::Database::connectionParams(location));
     const QString month = db.scalar(QStringLiteral("SELECT esedekes FROM ugyfel_fiztip GROUP BY esedekes "
                                                    "ORDER BY count(*) DESC LIMIT 1")).toString();
-    CountingProgress progress;
     const auto start = Clock::now();
-    const zv::FeeGenerationResult r = zv::GenerateFees(db, month, progress);
+    const zv::FeeGenerationResult r = zv::GenerateFees(db, month);
     if (!r.error.isEmpty())
         throw zv::Error(r.error);
     return msSince(start);

@@ -29,11 +29,16 @@ constexpr int kRuns = 3;
 constexpr double kTargetMs = 5000;
 
 // What the main window's progress bar gets, without a window: one call per row.
-class CountingProgress : public zv::FeeGenerationProgress {
-public:
-    void begin(int rows) override { total = rows; }
-    void advance(int visited) override { last = visited; }
-    void end() override {}
+struct CountingProgress {
+    CountingProgress()
+    {
+        progress.total = [this](int rows) { total = rows; };
+        progress.step = [this](int visited) { last = visited; };
+    }
+    CountingProgress(const CountingProgress&) = delete;
+    CountingProgress& operator=(const CountingProgress&) = delete;
+
+    zv::Progress progress;
     int total = 0;
     int last = 0;
 };
@@ -71,7 +76,7 @@ int main(int argc, char** argv)
             db.open(zv::Database::connectionParams(folder));
             CountingProgress progress;
             const auto start = Clock::now();
-            const zv::FeeGenerationResult result = zv::GenerateFees(db, month, progress);
+            const zv::FeeGenerationResult result = zv::GenerateFees(db, month, progress.progress);
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             if (!result.error.isEmpty())
                 throw zv::Error(result.error);

@@ -10,7 +10,7 @@
 
 #include "admin/sqlwindow.h"
 #include "base/error.h"
-#include "store/cursorquery.h"
+#include "store/query.h"
 #include "store/database.h"
 #include "ui/datagrid.h"
 
@@ -71,7 +71,8 @@ int main(int argc, char** argv)
 
         step = Clock::now();
         // the reading alone, without a grid scrolling along
-        zv::CursorQuery walk(db);
+        zv::Query walk(db);
+        walk.setReading(zv::Query::Reading::AsLookedAt);
         walk.setSql(QStringLiteral("SELECT * FROM dijfizet"));
         walk.open();
         qint64 rows = 0, read = 0;

@@ -85,13 +85,6 @@ int monthsBetween(const QString& from, const QString& to)
     return (to.left(4).toInt() - from.left(4).toInt()) * 12 + to.mid(4, 2).toInt() - from.mid(4, 2).toInt();
 }
 
-class QuietProgress : public FeeGenerationProgress {
-public:
-    void begin(int) override {}
-    void advance(int) override {}
-    void end() override {}
-};
-
 // --- the children: work until killed ------------------------------------------------------------
 
 [[noreturn]] void postForever(const QString& folder, const QString& reportPath)
@@ -124,10 +117,9 @@ public:
     Database db;
     db.open(Database::connectionParams(folder));
     Report report(reportPath);
-    QuietProgress progress;
     for (;;) {
         const QString month = db.scalar(QStringLiteral("SELECT min(esedekes) FROM ugyfel_fiztip")).toString();
-        const FeeGenerationResult r = GenerateFees(db, month, progress);
+        const FeeGenerationResult r = GenerateFees(db, month);
         if (!r.error.isEmpty())
             std::fprintf(stderr, "generation: %s\n", qPrintable(r.error));
         else

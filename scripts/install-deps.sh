@@ -10,7 +10,6 @@ packages=(
   libsqlite3-dev sqlite3
   libpq-dev postgresql
   libminizip-dev zlib1g-dev
-  libjpeg-dev
   libharfbuzz-dev libdeflate-dev
   libsodium-dev
   libxlsxwriter-dev

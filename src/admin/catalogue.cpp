@@ -62,28 +62,19 @@ Tfrm_AdatbazisokBDE::Tfrm_AdatbazisokBDE(Database& db, std::function<void()> aft
                                                                    {kName, FieldType::Alpha, 50},
                                                                    {kPath, FieldType::Alpha, 255}}))
 {
-    aUj = NewWindowAction(*this, "aUj", QStringLiteral("Új"), QStringLiteral("Új"), {Qt::Key_Insert},
-                          "document-new", QStyle::SP_FileIcon);
-    aSzerkeszt = NewWindowAction(*this, "aSzerkeszt", QStringLiteral("Szerkeszt"), QStringLiteral("Szerkeszt"),
-                                 {Qt::Key_F2}, "document-properties", QStyle::SP_FileDialogDetailedView);
-    aTorol = NewWindowAction(*this, "aTorol", QStringLiteral("Töröl"), QStringLiteral("Töröl"),
-                             {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, "edit-delete", QStyle::SP_TrashIcon);
-    aTeszt = NewWindowAction(*this, "aTeszt", QStringLiteral("Teszt"), QStringLiteral("Teszt"),
-                             {QKeySequence(Qt::CTRL | Qt::Key_T)}, "emblem-default", QStyle::SP_DialogApplyButton);
-    aArchival = NewWindowAction(*this, "aArchival", QStringLiteral("Bizt.mentés"), QStringLiteral("Biztonsági mentés"),
-                                {}, "package-x-generic", QStyle::SP_DriveFDIcon);
-    aVisszaallit = NewWindowAction(*this, "aVisszaallit", QStringLiteral("Visszaállítás"),
-                                   QStringLiteral("Archívum visszaállítása új mappába"), {}, "document-revert",
-                                   QStyle::SP_BrowserReload);
-    aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {Qt::Key_Escape},
-                             "window-close", QStyle::SP_DialogCloseButton);
-    ConnectCommand(*aUj, *this, [this] { newEntry(); });
-    ConnectCommand(*aSzerkeszt, *this, [this] { editEntry(); });
-    ConnectCommand(*aTorol, *this, [this] { deleteEntry(); });
-    ConnectCommand(*aTeszt, *this, [this] { testEntry(); });
-    ConnectCommand(*aArchival, *this, [this] { archiveEntry(); });
-    ConnectCommand(*aVisszaallit, *this, [this] { restoreArchive(); });
-    connect(aBezar, &QAction::triggered, this, &QDialog::reject);
+    makeActions({
+        NewRowAction(aUj, [this] { newEntry(); }),
+        EditRowAction(aSzerkeszt, [this] { editEntry(); }),
+        DeleteRowAction(aTorol, [this] { deleteEntry(); }),
+        {&aTeszt, "aTeszt", QStringLiteral("Teszt"), QStringLiteral("Teszt"), {QKeySequence(Qt::CTRL | Qt::Key_T)},
+         "emblem-default", QStyle::SP_DialogApplyButton, [this] { testEntry(); }},
+        {&aArchival, "aArchival", QStringLiteral("Bizt.mentés"), QStringLiteral("Biztonsági mentés"), {},
+         "package-x-generic", QStyle::SP_DriveFDIcon, [this] { archiveEntry(); }},
+        {&aVisszaallit, "aVisszaallit", QStringLiteral("Visszaállítás"),
+         QStringLiteral("Archívum visszaállítása új mappába"), {}, "document-revert", QStyle::SP_BrowserReload,
+         [this] { restoreArchive(); }},
+        CloseAction(aBezar, [this] { reject(); }),
+    });
 
     addToolBar({{aUj, aSzerkeszt, aTorol}, {aTeszt, aArchival, aVisszaallit}, {aBezar}});
     header = addHeaderPanel();

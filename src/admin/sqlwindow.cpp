@@ -9,17 +9,18 @@
 #include "base/error.h"
 #include "store/database.h"
 #include "store/passwords.h"
-#include "store/cursorquery.h"
+#include "store/query.h"
 #include "store/sqlsplit.h"
 #include "store/statement.h"
 #include "ui/datagrid.h"
 #include "ui/filedialogs.h"
 #include "ui/messageboxes.h"
+#include "ui/windowactions.h"
 #include "ui/windowparts.h"
+#include "ui/windowprogress.h"
 #include "ui/menustyle.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,32 +100,27 @@ void setupEditor(QsciScintilla& editor)
 } // namespace
 
 Tfrm_SQL::Tfrm_SQL(Database& db, QWidget* parent)
-    : Dialog(QStringLiteral("frm_SQL"), Place::Bounds, parent), m_db(db), m_query(std::make_unique<CursorQuery>(db))
+    : Dialog(QStringLiteral("frm_SQL"), Place::Bounds, parent), m_db(db), m_query(std::make_unique<Query>(db))
 {
+    m_query->setReading(Query::Reading::AsLookedAt);
     setWindowTitle(QStringLiteral("SQL lekérdezés"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(720, 520);
 
-    aUj = NewWindowAction(*this, "aUj", QStringLiteral("Új SQL file"), QStringLiteral("Új SQL"),
-                          {QKeySequence(Qt::CTRL | Qt::Key_N)}, "document-new", QStyle::SP_FileIcon);
-    aMegnyit = NewWindowAction(*this, "aMegnyit", QStringLiteral("Megnyit"), QStringLiteral("SQL megnyitása"),
-                               {QKeySequence(Qt::CTRL | Qt::Key_O)}, "document-open", QStyle::SP_DialogOpenButton);
-    aMent = NewWindowAction(*this, "aMent", QStringLiteral("Mentés"), QStringLiteral("SQL mentése"),
-                            {QKeySequence(Qt::CTRL | Qt::Key_S)}, "document-save", QStyle::SP_DialogSaveButton);
-    aExport = NewWindowAction(*this, "aExport", QStringLiteral("Export"), QStringLiteral("Export"),
-                              {QKeySequence(Qt::CTRL | Qt::Key_E)}, "x-office-spreadsheet",
-                              QStyle::SP_FileDialogListView);
-    aFuttat = NewWindowAction(*this, "aFuttat", QStringLiteral("Futtat"), QStringLiteral("SQL lekérdezés"),
-                              {Qt::Key_F5}, "system-run", QStyle::SP_MediaPlay);
-    aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {},
-                             "window-close", QStyle::SP_DialogCloseButton);
+    MakeWindowActions(*this, {
+        {&aUj, "aUj", QStringLiteral("Új SQL file"), QStringLiteral("Új SQL"), {QKeySequence(Qt::CTRL | Qt::Key_N)},
+         "document-new", QStyle::SP_FileIcon, [this] { editor->clear(); }},
+        {&aMegnyit, "aMegnyit", QStringLiteral("Megnyit"), QStringLiteral("SQL megnyitása"),
+         {QKeySequence(Qt::CTRL | Qt::Key_O)}, "document-open", QStyle::SP_DialogOpenButton, [this] { openFile(); }},
+        {&aMent, "aMent", QStringLiteral("Mentés"), QStringLiteral("SQL mentése"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
+         "document-save", QStyle::SP_DialogSaveButton, [this] { saveFile(); }},
+        {&aExport, "aExport", QStringLiteral("Export"), QStringLiteral("Export"), {QKeySequence(Qt::CTRL | Qt::Key_E)},
+         "x-office-spreadsheet", QStyle::SP_FileDialogListView, [this] { ShowDelimitedExport(*m_query, QString()); }},
+        {&aFuttat, "aFuttat", QStringLiteral("Futtat"), QStringLiteral("SQL lekérdezés"), {Qt::Key_F5}, "system-run",
+         QStyle::SP_MediaPlay, [this] { run(); }},
+        CloseAction(aBezar, [this] { reject(); }, QStringLiteral("Bezár"), {}),
+    });
     aExport->setEnabled(false);
-    ConnectCommand(*aExport, *this, [this] { ShowDelimitedExport(*m_query, QString()); });
-    ConnectCommand(*aUj, *this, [this] { editor->clear(); });
-    ConnectCommand(*aMegnyit, *this, [this] { openFile(); });
-    ConnectCommand(*aMent, *this, [this] { saveFile(); });
-    ConnectCommand(*aFuttat, *this, [this] { run(); });
-    connect(aBezar, &QAction::triggered, this, &QDialog::reject);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -269,8 +265,9 @@ void Tfrm_SQL::runBatch(const SqlStatements& statements)
     progressBar->show();
     Database::WriteTransaction batch(m_db);
     QString failure;
+    WindowProgress responsive(nullptr, WindowProgress::Input::Processed);
     for (const QString& statement : statements.ended) {
-        QApplication::processEvents();
+        responsive.keepResponsive(true);
         if (controlsTransaction(statement)) {
             failure = kSqlError + QStringLiteral("Tranzakciót kezdő vagy lezáró utasítás itt nem futtatható: "
                                                  "az SQL ablak egy tranzakcióban futtatja az utasításokat.");

@@ -16,7 +16,7 @@ namespace zv {
 
 class Database;
 class DataGrid;
-class CursorQuery;
+class Query;
 struct SqlStatements;
 
 class Tfrm_SQL : public Dialog {
@@ -25,7 +25,7 @@ public:
     explicit Tfrm_SQL(Database& db, QWidget* parent = nullptr);
     ~Tfrm_SQL() override;
 
-    CursorQuery& query() const { return *m_query; }
+    Query& query() const { return *m_query; }
     // The file last opened or saved here; empty at first.
     const QString& fileName() const { return m_fileName; }
 
@@ -60,7 +60,7 @@ private:
     QString sqlFolder() const;
 
     Database& m_db;
-    std::unique_ptr<CursorQuery> m_query;
+    std::unique_ptr<Query> m_query;
     QString m_fileName;
 };
 

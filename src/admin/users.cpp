@@ -11,6 +11,7 @@
 #include "ui/binders.h"
 #include "ui/datagrid.h"
 #include "ui/messageboxes.h"
+#include "ui/tickcross.h"
 #include "ui/windowparts.h"
 #include "ui/menustyle.h"
 
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
@@ -39,28 +39,6 @@ const QString kCode = QStringLiteral("felhasznalo");
 const QString kPassword = QStringLiteral("jelszo");
 const QString kAdministrator = QStringLiteral("rendszergazda");
 
-// The two state pictures of the rights columns: a green tick for "I", a red cross otherwise.
-QPixmap statePicture(bool yes)
-{
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (yes) {
-        p.setPen(QPen(QColor(0, 150, 0), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        QPainterPath tick;
-        tick.moveTo(2.5, 8.5);
-        tick.lineTo(6.5, 12.5);
-        tick.lineTo(13.5, 3.5);
-        p.drawPath(tick);
-    } else {
-        p.setPen(QPen(QColor(210, 0, 0), 2.6, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
-        p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
-    }
-    return picture;
-}
-
 // Draws a rights cell as its picture instead of the letter, 32 pixels from the cell's left.
 class RightDelegate : public QStyledItemDelegate {
 public:
@@ -72,8 +50,8 @@ public:
         cleared.text.clear();
         QStyle* style = cleared.widget ? cleared.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &cleared, painter, cleared.widget);
-        static const QPixmap yes = statePicture(true);
-        static const QPixmap no = statePicture(false);
+        static const QPixmap yes = TickOrCross(true);
+        static const QPixmap no = TickOrCross(false);
         painter->drawPixmap(option.rect.left() + 32, option.rect.top(),
                             index.data(Qt::DisplayRole).toString() == u"I" ? yes : no);
     }
@@ -92,19 +70,12 @@ Tfrm_Felhasznalo::Tfrm_Felhasznalo(Database& db, QWidget* parent)
 {
     m_tbl->setOrderFields(kCode);
 
-    aUj = NewWindowAction(*this, "aUj", QStringLiteral("Új Felhasználó"), QStringLiteral("Új Felhasználó"),
-                          {Qt::Key_Insert}, "list-add-user", QStyle::SP_FileIcon);
-    aSzerkeszt = NewWindowAction(*this, "aSzerkeszt", QStringLiteral("Szerkeszt"), QStringLiteral("Szerkeszt"),
-                                 {Qt::Key_F2, Qt::Key_Return, Qt::Key_Enter}, "document-properties",
-                                 QStyle::SP_FileDialogDetailedView);
-    aTorol = NewWindowAction(*this, "aTorol", QStringLiteral("Töröl"), QStringLiteral("Töröl"),
-                             {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, "edit-delete", QStyle::SP_TrashIcon);
-    aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {Qt::Key_Escape},
-                             "window-close", QStyle::SP_DialogCloseButton);
-    ConnectCommand(*aUj, *this, [this] { newUser(); });
-    ConnectCommand(*aSzerkeszt, *this, [this] { editUser(); });
-    ConnectCommand(*aTorol, *this, [this] { deleteUser(); });
-    connect(aBezar, &QAction::triggered, this, &QDialog::reject);
+    makeActions({
+        NewRowAction(aUj, [this] { newUser(); }, QStringLiteral("Új Felhasználó"), {}, "list-add-user"),
+        EditRowAction(aSzerkeszt, [this] { editUser(); }, {Qt::Key_Return, Qt::Key_Enter}),
+        DeleteRowAction(aTorol, [this] { deleteUser(); }),
+        CloseAction(aBezar, [this] { reject(); }),
+    });
 
     addToolBar({{aUj, aSzerkeszt, aTorol}, {aBezar}});
     header = addHeaderPanel();

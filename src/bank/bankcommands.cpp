@@ -2,13 +2,13 @@
 
 #include "bank/memberaccount.h"
 #include "bank/statementreview.h"
-#include "exchangeui/runprogress.h"
 #include "fees/feecommands.h"
 #include "fees/payments.h"
 #include "store/table.h"
 #include "ui/commandhost.h"
 #include "ui/filedialogs.h"
 #include "ui/messageboxes.h"
+#include "ui/windowprogress.h"
 
 #include <QProgressBar>
 #include <QWidget>
@@ -36,13 +36,8 @@ void InstallBankCommands(CommandHost& host)
             return;
         const bool mail = AskYesNo(QStringLiteral("Elküldjük a kivonatokat a levelezőprogrammal a tagok e-mail címére?"),
                                    QStringLiteral("Folyószámla kivonatok"), &host.hostWindow());
-        RunProgress progress(host.progressBar(), 1);
-        const ExportProgress report = progress.report();
-        const AccountStatements done =
-            WriteAccountStatements(host.database(), folder, mail, [&](int written, int total) {
-                host.progressBar().setMaximum(std::max(total, 1));
-                return report(written);
-            });
+        const WindowProgress run(&host.progressBar(), WindowProgress::Input::Processed);
+        const AccountStatements done = WriteAccountStatements(host.database(), folder, mail, run.progress());
         QString message = QStringLiteral("%1 kivonat elkészült.").arg(done.written);
         if (mail)
             message += QStringLiteral("\n%1 levél átadva a levelezőprogramnak.").arg(done.mailed);

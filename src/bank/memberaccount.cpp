@@ -111,14 +111,12 @@ Tfrm_Folyoszamla::Tfrm_Folyoszamla(Database& db, int memberKey, const QString& n
     : ListWindow(QStringLiteral("frm_Folyoszamla"), QStringLiteral("Tagi folyószámla"), {720, 420}, parent), m_db(db),
       m_name(name), m_number(number), m_rows(std::make_unique<Query>(db))
 {
-    aNyomtat = NewWindowAction(*this, "aNyomtat", QStringLiteral("Nyomtat"), QStringLiteral("Folyószámla nyomtatása"),
-                               {QKeySequence(Qt::CTRL | Qt::Key_P)}, "document-print", QStyle::SP_FileIcon);
-    aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {Qt::Key_Escape},
-                             "window-close", QStyle::SP_DialogCloseButton);
-    ConnectCommand(*aNyomtat, *this, [this] {
-        OutputReport(MemberAccountReport(m_db, m_name, m_number), m_rows.get(), m_rows.get());
+    makeActions({
+        PrintAction(aNyomtat, [this] {
+            OutputReport(MemberAccountReport(m_db, m_name, m_number), m_rows.get(), m_rows.get());
+        }, QStringLiteral("Folyószámla nyomtatása")),
+        CloseAction(aBezar, [this] { accept(); }),
     });
-    connect(aBezar, &QAction::triggered, this, &QDialog::accept);
     addToolBar({{aNyomtat}, {aBezar}});
     header = addHeaderPanel(Qt::AlignLeft | Qt::AlignVCenter);
     KeepOutOfLanguageFile(*header);  // the member's name
@@ -156,8 +154,7 @@ QString AccountStatementFileName(const QVariant& number, const QString& name)
            + QStringLiteral(".pdf");
 }
 
-AccountStatements WriteAccountStatements(Database& db, const QString& folder, bool mail,
-                                         const std::function<bool(int, int)>& progress)
+AccountStatements WriteAccountStatements(Database& db, const QString& folder, bool mail, const Progress& progress)
 {
     struct Member {
         int key;
@@ -181,8 +178,10 @@ AccountStatements WriteAccountStatements(Database& db, const QString& folder, bo
         throw Error(QStringLiteral("A mappa nem hozható létre: %1").arg(QDir::toNativeSeparators(folder)));
     AccountStatements result;
     Query rows(db);
+    progress.setTotal(int(members.size()));
     for (const Member& m : std::as_const(members)) {
-        if (progress && !progress(result.written, int(members.size())))
+        progress.setStep(result.written);
+        if (progress.stopRequested())
             break;
         OpenMemberAccount(rows, m.key);
         const QString path = QDir(folder).filePath(AccountStatementFileName(m.number, m.name));

@@ -4,6 +4,7 @@
 // a window, a report on the report engine (preview, printer, PDF, the export), and
 // "Folyószámla kivonatok": one PDF per member with an open balance, each can be handed to the
 // mail program with the member's address.
+#include "base/progress.h"
 #include "report/definition.h"
 #include "ui/listwindow.h"
 
@@ -65,9 +66,9 @@ struct AccountStatements {
 };
 
 // Writes the statement of every member with an open balance into the folder; with `mail` each
-// is handed to the mail program with the member's address. `progress` is called before each
-// member (done, total); returning false stops.
+// is handed to the mail program with the member's address. The total is the members, the step
+// the statements written, told before each member; a stop asked for ends the run there.
 AccountStatements WriteAccountStatements(Database& db, const QString& folder, bool mail,
-                                         const std::function<bool(int, int)>& progress = {});
+                                         const Progress& progress = {});
 
 } // namespace zv

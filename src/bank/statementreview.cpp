@@ -88,29 +88,23 @@ Tfrm_BankKivonat::Tfrm_BankKivonat(Database& db, const BankStatement& statement,
                                   {kCertainty, FieldType::Alpha, 20},
                                   {kAccepted, FieldType::Alpha, 1}}))
 {
-    aElfogad = NewWindowAction(*this, "aElfogad", QStringLiteral("Elfogad"), QStringLiteral("A javaslat elfogadása"),
-                               {Qt::Key_F3}, "emblem-default", QStyle::SP_DialogApplyButton);
-    aMindElfogad = NewWindowAction(*this, "aMindElfogad", QStringLiteral("Mind elfogad"),
-                                   QStringLiteral("Minden biztos javaslat elfogadása"),
-                                   {QKeySequence(Qt::CTRL | Qt::Key_A)}, "checkbox-checked", QStyle::SP_DialogYesButton);
-    aNyitva = NewWindowAction(*this, "aNyitva", QStringLiteral("Nyitva hagy"), QStringLiteral("A tétel nyitva marad"),
-                              {Qt::Key_F4}, "edit-undo", QStyle::SP_DialogNoButton);
-    aTag = NewWindowAction(*this, "aTag", QStringLiteral("Tag"), QStringLiteral("Másik tag választása"),
-                           {Qt::Key_F5}, "system-users", QStyle::SP_DirHomeIcon);
-    aTetelek = NewWindowAction(*this, "aTetelek", QStringLiteral("Tételek"), QStringLiteral("A kifizetett tételek"),
-                               {Qt::Key_F6}, "view-list-details", QStyle::SP_FileDialogDetailedView);
-    aKonyvel = NewWindowAction(*this, "aKonyvel", QStringLiteral("Könyvelés"),
-                               QStringLiteral("Az elfogadott tételek kifizetése"),
-                               {QKeySequence(Qt::CTRL | Qt::Key_Return)}, "document-save", QStyle::SP_DialogSaveButton);
-    aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {Qt::Key_Escape},
-                             "window-close", QStyle::SP_DialogCloseButton);
-    ConnectCommand(*aElfogad, *this, [this] { acceptCurrent(); });
-    ConnectCommand(*aMindElfogad, *this, [this] { acceptAllCertain(); });
-    ConnectCommand(*aNyitva, *this, [this] { leaveCurrentOpen(); });
-    ConnectCommand(*aTag, *this, [this] { askMember(); });
-    ConnectCommand(*aTetelek, *this, [this] { askItems(); });
-    ConnectCommand(*aKonyvel, *this, [this] { storeAccepted(); });
-    connect(aBezar, &QAction::triggered, this, &QDialog::reject);
+    makeActions({
+        {&aElfogad, "aElfogad", QStringLiteral("Elfogad"), QStringLiteral("A javaslat elfogadása"), {Qt::Key_F3},
+         "emblem-default", QStyle::SP_DialogApplyButton, [this] { acceptCurrent(); }},
+        {&aMindElfogad, "aMindElfogad", QStringLiteral("Mind elfogad"), QStringLiteral("Minden biztos javaslat elfogadása"),
+         {QKeySequence(Qt::CTRL | Qt::Key_A)}, "checkbox-checked", QStyle::SP_DialogYesButton,
+         [this] { acceptAllCertain(); }},
+        {&aNyitva, "aNyitva", QStringLiteral("Nyitva hagy"), QStringLiteral("A tétel nyitva marad"), {Qt::Key_F4},
+         "edit-undo", QStyle::SP_DialogNoButton, [this] { leaveCurrentOpen(); }},
+        {&aTag, "aTag", QStringLiteral("Tag"), QStringLiteral("Másik tag választása"), {Qt::Key_F5}, "system-users",
+         QStyle::SP_DirHomeIcon, [this] { askMember(); }},
+        {&aTetelek, "aTetelek", QStringLiteral("Tételek"), QStringLiteral("A kifizetett tételek"), {Qt::Key_F6},
+         "view-list-details", QStyle::SP_FileDialogDetailedView, [this] { askItems(); }},
+        {&aKonyvel, "aKonyvel", QStringLiteral("Könyvelés"), QStringLiteral("Az elfogadott tételek kifizetése"),
+         {QKeySequence(Qt::CTRL | Qt::Key_Return)}, "document-save", QStyle::SP_DialogSaveButton,
+         [this] { storeAccepted(); }},
+        CloseAction(aBezar, [this] { reject(); }),
+    });
 
     addToolBar({{aElfogad, aMindElfogad, aNyitva}, {aTag, aTetelek}, {aKonyvel}, {aBezar}});
     header = addHeaderPanel(Qt::AlignLeft | Qt::AlignVCenter);

@@ -1,5 +1,5 @@
 #pragma once
-// Member photos: JPEG reading and fitting into a box, through libjpeg.
+// Member photos: JPEG reading and fitting into a box, through Qt's image reader and writer.
 #include <QImage>
 #include <QString>
 

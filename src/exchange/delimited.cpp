@@ -122,7 +122,7 @@ private:
 } // namespace
 
 ExportResult WriteDelimited(const DataSet& dataSet, const QList<int>& fields, const DelimitedOptions& options,
-                            const QString& path, const ExportProgress& progress)
+                            const QString& path, const Progress& progress)
 {
     Database::ReadTransaction snapshot(dataSet.database());
     ExportFile file(path);

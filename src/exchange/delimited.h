@@ -29,6 +29,6 @@ struct DelimitedOptions {
 // Writes the header and the rows from the first in the data set's order, without moving its
 // cursor; a stopped run keeps the rows written so far. The file appears only when complete.
 ExportResult WriteDelimited(const DataSet& dataSet, const QList<int>& fields, const DelimitedOptions& options,
-                            const QString& path, const ExportProgress& progress = {});
+                            const QString& path, const Progress& progress = {});
 
 } // namespace zv

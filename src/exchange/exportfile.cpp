@@ -100,20 +100,21 @@ void ExportFile::fail(int err)
     throw Error(QStringLiteral("A(z) %1 file nem írható: %2").arg(QDir::toNativeSeparators(m_path), WriteFailureReason(err)));
 }
 
-ExportResult WriteRows(const DataSet& dataSet, const ExportProgress& progress, const std::function<void(int row)>& write)
+ExportResult WriteRows(const DataSet& dataSet, const Progress& progress, const std::function<void(int row)>& write)
 {
     ExportResult result;
     const int rows = dataSet.recordCount();
+    progress.setTotal(rows);
     for (int row = 0; row < rows; ++row) {
-        if (progress && !progress(row)) {
+        progress.setStep(row);
+        if (progress.stopRequested()) {
             result.stopped = true;
             return result;
         }
         write(row);
         ++result.rows;
     }
-    if (progress)
-        progress(result.rows);
+    progress.setStep(result.rows);
     return result;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // What every export shares: the file it writes, the fields it takes from a data set, the plain
-// text of a value and the progress report.
+// text of a value and the walk over the rows.
+#include "base/progress.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -12,10 +14,6 @@ namespace zv {
 
 class DataSet;
 class Field;
-
-// Called before each row and once at the end with the number of rows written so far; false
-// asks the writer to stop.
-using ExportProgress = std::function<bool(int rowsDone)>;
 
 struct ExportResult {
     int rows = 0;          // data rows written
@@ -44,9 +42,10 @@ private:
     int m_fd = -1;
 };
 
-// Calls `write` for each row of the data set from the first, reporting progress before each row
-// and once at the end; stops when the report asks to.
-ExportResult WriteRows(const DataSet& dataSet, const ExportProgress& progress, const std::function<void(int row)>& write);
+// Calls `write` for each row of the data set from the first: the total is the row count, the
+// step the rows written, told before each row and once at the end; stops before a row when the
+// progress asks to.
+ExportResult WriteRows(const DataSet& dataSet, const Progress& progress, const std::function<void(int row)>& write);
 
 // The checked fields of an export: indexes into the data set, in its field order.
 QList<int> AllFieldIndexes(const DataSet& dataSet);

@@ -60,7 +60,7 @@ int HtmlWidthPercent(int width, int listWidth)
 }
 
 ExportResult WriteHtmlPage(const DataSet& dataSet, const HtmlPage& page, const QString& path,
-                           const ExportProgress& progress)
+                           const Progress& progress)
 {
     QString text;
     const auto line = [&text](const QString& l) {

@@ -31,6 +31,6 @@ int HtmlWidthPercent(int width, int listWidth);
 
 // Writes the page, the rows from the first in the data set's order, without moving its cursor.
 ExportResult WriteHtmlPage(const DataSet& dataSet, const HtmlPage& page, const QString& path,
-                           const ExportProgress& progress = {});
+                           const Progress& progress = {});
 
 } // namespace zv

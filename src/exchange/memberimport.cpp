@@ -107,7 +107,7 @@ const QStringList& ImportFieldNames()
     return names;
 }
 
-int ImportMembers(Database& db, const QString& text, const ExportProgress& progress)
+int ImportMembers(Database& db, const QString& text, const Progress& progress)
 {
     const TableInfo& info = db.tableInfo(kMemberTable);
     QList<const ColumnInfo*> columns;
@@ -171,8 +171,7 @@ int ImportMembers(Database& db, const QString& text, const ExportProgress& progr
         insert.reset();
         ++key;
         ++stored;
-        if (progress)
-            progress(stored);
+        progress.setStep(stored);
     }
     txn.commit();
     return stored;

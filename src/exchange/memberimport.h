@@ -11,10 +11,11 @@
 // The import is all or nothing: the lines are converted and stored in one transaction; a line
 // that cannot be stored stops it with the line's number and the reason, and nothing is stored,
 // so the corrected text can simply be imported again.
-#include "exchange/exportfile.h"
+#include "base/progress.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace zv {
 
@@ -30,8 +31,8 @@ inline constexpr int kImportItems = 18;
 
 // The fields the items fill, in item order.
 const QStringList& ImportFieldNames();
-// Stores the members of the text; returns how many were added. The report is called after each
-// line stored.
-int ImportMembers(Database& db, const QString& text, const ExportProgress& progress = {});
+// Stores the members of the text; returns how many were added. The step is the lines stored,
+// told after each one.
+int ImportMembers(Database& db, const QString& text, const Progress& progress = {});
 
 } // namespace zv

@@ -280,7 +280,7 @@ WorksheetKind WorksheetKindOf(const QString& path)
 }
 
 ExportResult WriteWorksheet(const DataSet& dataSet, const QList<int>& fields, const QString& path,
-                            const ExportProgress& progress)
+                            const Progress& progress)
 {
     const WorksheetKind kind = WorksheetKindOf(path);
     if (kind == WorksheetKind::None)

@@ -22,6 +22,6 @@ inline constexpr int kBiff2MaxText = 255;
 
 // A sheet is written whole or not at all: a report that asks to stop leaves no file.
 ExportResult WriteWorksheet(const DataSet& dataSet, const QList<int>& fields, const QString& path,
-                            const ExportProgress& progress = {});
+                            const Progress& progress = {});
 
 } // namespace zv

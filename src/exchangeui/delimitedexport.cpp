@@ -3,13 +3,14 @@
 #include "exchange/delimited.h"
 #include "exchange/worksheet.h"
 #include "exchangeui/exchangeparts.h"
-#include "exchangeui/runprogress.h"
 
 #include "base/error.h"
 #include "base/paths.h"
 #include "store/dataset.h"
+#include "ui/duringrun.h"
 #include "ui/filedialogs.h"
 #include "ui/messageboxes.h"
+#include "ui/windowprogress.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -23,6 +24,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -228,39 +231,30 @@ void Tfrm_Hatarolt::exportDelimited(const QString& path)
 {
     const DelimitedOptions opts = options();
     const QList<int> fields = checkedFields();
-    exportButton->setEnabled(false);
-    stopButton->setEnabled(true);
-    m_dataSet.disableControls();
+    m_closeAfterRun = false;
     bool written = false;
     QString message;
-    try {
-        ExportResult result;
-        {
-            RunProgress run(*progressBar, m_dataSet.recordCount());
-            m_run = &run;
-            try {
-                result = WriteDelimited(m_dataSet, fields, opts, path, run.report());
-            } catch (...) {
-                m_run = nullptr;
-                throw;
-            }
-            m_run = nullptr;
+    {
+        const ControlsDuringRun during({exportButton}, {stopButton});
+        m_dataSet.disableControls();
+        const auto controlsBack = qScopeGuard([this] { m_dataSet.enableControls(); });
+        try {
+            WindowProgress run(progressBar, WindowProgress::Input::Processed);
+            const QScopedValueRollback<WindowProgress*> running(m_run, &run);
+            const ExportResult result = WriteDelimited(m_dataSet, fields, opts, path, run.progress());
+            written = true;
+            // the data set stands where the run ended: on its last row after a whole run
+            if (const int rows = m_dataSet.recordCount(); rows > 0)
+                m_dataSet.moveTo(qMin(result.rows, rows - 1));
+            const QString shown = QDir::toNativeSeparators(path);
+            message = result.stopped
+                          ? QStringLiteral("Az export megállítva: a(z) %1 file a fejlécen kívül %2 sort tartalmaz.")
+                                .arg(shown).arg(result.rows)
+                          : shown + QStringLiteral(" file kész.");
+        } catch (const Error& e) {
+            message = QStringLiteral("Hiba: ") + e.message();
         }
-        written = true;
-        // the data set stands where the run ended: on its last row after a whole run
-        if (const int rows = m_dataSet.recordCount(); rows > 0)
-            m_dataSet.moveTo(qMin(result.rows, rows - 1));
-        const QString shown = QDir::toNativeSeparators(path);
-        message = result.stopped
-                      ? QStringLiteral("Az export megállítva: a(z) %1 file a fejlécen kívül %2 sort tartalmaz.")
-                            .arg(shown).arg(result.rows)
-                      : shown + QStringLiteral(" file kész.");
-    } catch (const Error& e) {
-        message = QStringLiteral("Hiba: ") + e.message();
     }
-    m_dataSet.enableControls();
-    stopButton->setEnabled(false);
-    exportButton->setEnabled(true);
     if (written)
         ShowInfo(message, this);
     else
@@ -271,23 +265,19 @@ void Tfrm_Hatarolt::exportDelimited(const QString& path)
 void Tfrm_Hatarolt::exportWorksheet(const QString& path)
 {
     const QList<int> fields = checkedFields();
-    exportButton->setEnabled(false);
+    m_closeAfterRun = false;
     bool written = false;
-    try {
-        RunProgress run(*progressBar, m_dataSet.recordCount());
-        m_run = &run;
+    {
+        const ControlsDuringRun during({exportButton});
         try {
-            WriteWorksheet(m_dataSet, fields, path, run.report());
-        } catch (...) {
-            m_run = nullptr;
-            throw;
+            WindowProgress run(progressBar, WindowProgress::Input::Processed);
+            const QScopedValueRollback<WindowProgress*> running(m_run, &run);
+            WriteWorksheet(m_dataSet, fields, path, run.progress());
+            written = true;
+        } catch (const Error& e) {
+            ShowError(e.message(), this);
         }
-        m_run = nullptr;
-        written = true;
-    } catch (const Error& e) {
-        ShowError(e.message(), this);
     }
-    exportButton->setEnabled(true);
     finishRun(written, path);
 }
 

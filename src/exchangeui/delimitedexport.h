@@ -19,7 +19,7 @@ class QToolButton;
 namespace zv {
 
 class DataSet;
-class RunProgress;
+class WindowProgress;
 struct DelimitedOptions;
 
 class Tfrm_Hatarolt : public Dialog {
@@ -65,7 +65,7 @@ private:
 
     DataSet& m_dataSet;
     QList<int> m_fields;  // the field of each line of the list
-    RunProgress* m_run = nullptr;
+    WindowProgress* m_run = nullptr;
     bool m_closeAfterRun = false;
 };
 

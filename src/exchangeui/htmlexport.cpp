@@ -3,7 +3,6 @@
 #include "exchange/htmlpage.h"
 #include "exchange/programstart.h"
 #include "exchangeui/exchangeparts.h"
-#include "exchangeui/runprogress.h"
 
 #include "base/appcontext.h"
 #include "base/error.h"
@@ -13,6 +12,7 @@
 #include "ui/datagrid.h"
 #include "ui/filedialogs.h"
 #include "ui/messageboxes.h"
+#include "ui/windowprogress.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -137,17 +138,15 @@ bool Tfrm_Grid2Html::writePage()
         ShowError(QStringLiteral("Adja meg a mentés helyét!"), this);
         return false;
     }
-    m_writing = true;
-    bool written = false;
+    const QScopedValueRollback<bool> writing(m_writing, true);
     try {
-        RunProgress run(*progressBar, ds->recordCount());
-        WriteHtmlPage(*ds, page(), filePath(), run.report());
-        written = true;
+        WindowProgress run(progressBar, WindowProgress::Input::Processed);
+        WriteHtmlPage(*ds, page(), filePath(), run.progress());
+        return true;
     } catch (const Error& e) {
         ShowError(e.message(), this);
     }
-    m_writing = false;
-    return written;
+    return false;
 }
 
 void Tfrm_Grid2Html::confirm()

@@ -7,6 +7,7 @@
 #include "store/table.h"
 #include "ui/filedialogs.h"
 #include "ui/messageboxes.h"
+#include "ui/windowactions.h"
 #include "ui/windowparts.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -66,13 +68,11 @@ Tfrm_TetelImport::Tfrm_TetelImport(Database& db, Table& members, QWidget* parent
 {
     setWindowTitle(QStringLiteral("Tagok állomány betöltése külső adatforrásból"));
 
-    importAction = NewWindowAction(*this, "aImport", QStringLiteral("Import indítása"),
-                                   QStringLiteral("A szerkesztőben látható sorok betöltése"), {},
-                                   "document-import", QStyle::SP_ArrowDown);
-    closeAction = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {},
-                                  "window-close", QStyle::SP_DialogCloseButton);
-    ConnectCommand(*importAction, *this, [this] { runImport(); });
-    ConnectCommand(*closeAction, *this, [this] { reject(); });
+    MakeWindowActions(*this, {
+        {&importAction, "aImport", QStringLiteral("Import indítása"), QStringLiteral("A szerkesztőben látható sorok betöltése"),
+         {}, "document-import", QStyle::SP_ArrowDown, [this] { runImport(); }},
+        CloseAction(closeAction, [this] { reject(); }, QStringLiteral("Bezár"), {}),
+    });
     QToolBar* toolBar = NewCaptionToolBar(*this);
     toolBar->addAction(importAction);
     toolBar->addAction(closeAction);
@@ -163,16 +163,12 @@ int Tfrm_TetelImport::runImport()
     progressBar->setMaximum(qMax(editor->lines() - 1, 1));
     progressBar->setValue(0);
     int added = 0;
-    try {
-        added = ImportMembers(m_db, text, [this](int done) {
-            progressBar->setValue(done);
-            return true;
-        });
-    } catch (...) {
-        progressBar->setValue(0);
-        throw;
+    {
+        const auto barBack = qScopeGuard([this] { progressBar->setValue(0); });
+        Progress importing;
+        importing.step = [this](int done) { progressBar->setValue(done); };
+        added = ImportMembers(m_db, text, importing);
     }
-    progressBar->setValue(0);
     m_members.refresh();
     ShowInfo(QStringLiteral("%1 tag betöltve.").arg(added), this);
     return added;

@@ -44,15 +44,11 @@ Tfrm_Tagdijak::Tfrm_Tagdijak(Database& db, int memberKey, QWidget* parent)
     m_tbl->fieldByName(QStringLiteral("dij")).setDisplayLabel(QStringLiteral("díj"));
     m_tbl->fieldByName(QStringLiteral("esedekes")).setDisplayLabel(QStringLiteral("esedékes"));
 
-    aUj = NewWindowAction(*this, "aUj", QStringLiteral("Új díj hozzáadás"), QStringLiteral("Új díj"),
-                          {Qt::Key_Insert}, "document-new", QStyle::SP_FileIcon);
-    aTorol = NewWindowAction(*this, "aTorol", QStringLiteral("Töröl"), QStringLiteral("Töröl"),
-                             {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, "edit-delete", QStyle::SP_TrashIcon);
-    aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"),
-                             {Qt::Key_Escape}, "window-close", QStyle::SP_DialogCloseButton);
-    ConnectCommand(*aUj, *this, [this] { addAssignment(); });
-    ConnectCommand(*aTorol, *this, [this] { deleteAssignment(); });
-    connect(aBezar, &QAction::triggered, this, &QDialog::reject);
+    makeActions({
+        NewRowAction(aUj, [this] { addAssignment(); }, QStringLiteral("Új díj hozzáadás"), QStringLiteral("Új díj")),
+        DeleteRowAction(aTorol, [this] { deleteAssignment(); }),
+        CloseAction(aBezar, [this] { reject(); }),
+    });
     AddActionGroups(*toolBar, {{aUj, aTorol}, {aBezar}});
     AddActionGroups(*gridMenu, {{aUj, aTorol}, {aBezar}});
 

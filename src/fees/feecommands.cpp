@@ -8,54 +8,10 @@
 #include "fees/feegeneration.h"
 #include "fees/payments.h"
 #include "ui/commandhost.h"
+#include "ui/windowprogress.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProgressBar>
 
 namespace zv {
-
-namespace {
-
-// The main window's progress bar, repainted a few times a second rather than at every row.
-class ProgressBarReport : public FeeGenerationProgress {
-public:
-    explicit ProgressBarReport(QProgressBar& bar) : m_bar(bar) {}
-
-    void begin(int rows) override
-    {
-        m_bar.setMaximum(std::max(rows, 1));
-        m_bar.setValue(0);
-        m_bar.show();
-        repaint();
-    }
-    void advance(int visited) override
-    {
-        if (m_shown.elapsed() >= kRepaintMs) {
-            m_bar.setValue(std::min(visited, m_bar.maximum()));
-            repaint();
-        }
-    }
-    void end() override
-    {
-        m_bar.hide();
-        m_bar.setValue(0);
-    }
-
-private:
-    static constexpr qint64 kRepaintMs = 100;
-
-    void repaint()
-    {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        m_shown.start();
-    }
-
-    QProgressBar& m_bar;
-    QElapsedTimer m_shown;
-};
-
-} // namespace
 
 bool CurrentMember(CommandHost& host, int& key)
 {
@@ -74,8 +30,12 @@ void RunFeeGeneration(CommandHost& host)
     if (!AskText(QStringLiteral("Tagdíj generálás"), QStringLiteral("Add meg az időszakot \"ééééhh\" formában"),
                  month, QChar(), false))
         return;
-    ProgressBarReport progress(host.progressBar());
-    const FeeGenerationResult result = GenerateFees(host.database(), month, progress);
+    FeeGenerationResult result;
+    {
+        // repainted a few times a second rather than at every row
+        const WindowProgress run(&host.progressBar(), WindowProgress::Input::Waiting, nullptr, 100);
+        result = GenerateFees(host.database(), month, run.progress());
+    }
     const QString message = FeeGenerationMessage(host.database(), month, result);
     if (!message.isEmpty())
         ShowError(message, &host.hostWindow());

@@ -48,7 +48,7 @@ struct DueRow {
 
 class Run {
 public:
-    Run(Database& db, const QString& month, FeeGenerationProgress& progress, FeeGenerationResult& result)
+    Run(Database& db, const QString& month, const Progress& progress, FeeGenerationResult& result)
         : m_db(db), m_h(db.handle()), m_month(month), m_progress(progress), m_result(result),
           m_read(m_h, QStringLiteral("SELECT ugyfel_fiztip, ugyfel, fiztip, honap, dij, esedekes "
                                      "FROM ugyfel_fiztip WHERE ugyfel_fiztip > ? "
@@ -159,7 +159,7 @@ private:
     }
 
     // Visits the rows of a unit, then writes its due rows in one transaction. A break in the
-    // visit (the progress report throwing) keeps the rows before it; a row the store refuses
+    // visit (the progress throwing) keeps the rows before it; a row the store refuses
     // keeps the rows before that row. A commit the store refuses (another copy's read lock held
     // past the wait, a disk too full for the unit's journal) undoes the whole unit; it is then
     // written again in smaller units, down to single rows, so that the rows a smaller unit gets
@@ -173,7 +173,7 @@ private:
         for (size_t i = 0; i < count; ++i) {
             const AssignmentRow& row = rows[i];
             try {
-                m_progress.advance(visitedBefore + unit.visited + 1);
+                m_progress.setStep(visitedBefore + unit.visited + 1);
             } catch (...) {
                 brokenOff = std::current_exception();
                 break;
@@ -339,7 +339,7 @@ private:
     Database& m_db;
     Connection* m_h;
     const QString& m_month;
-    FeeGenerationProgress& m_progress;
+    const Progress& m_progress;
     FeeGenerationResult& m_result;
     Statement m_read;
     Statement m_move;
@@ -403,24 +403,15 @@ std::optional<QString> NextDueMonth(const QString& month, const QVariant& interv
     return next.toString(QStringLiteral("yyyyMM"));
 }
 
-FeeGenerationResult GenerateFees(Database& db, const QString& month, FeeGenerationProgress& progress)
+FeeGenerationResult GenerateFees(Database& db, const QString& month, const Progress& progress)
 {
     FeeGenerationResult result;
-    bool begun = false;
     try {
-        const int rows = db.scalar(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip")).toInt();
-        progress.begin(rows);
-        begun = true;
+        progress.setTotal(db.scalar(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip")).toInt());
         Run(db, month, progress, result).run();
     } catch (const Error& e) {
         result.error = e.message();
-    } catch (...) {
-        if (begun)
-            progress.end();
-        throw;
     }
-    if (begun)
-        progress.end();
     return result;
 }
 

@@ -4,13 +4,15 @@
 //
 // Each due row's new item and its moved due month are stored together in one transaction, so
 // there is never an item without the move or a move without the item. Rows are committed in
-// batches; a run that breaks off (an error, or the progress report throwing) keeps every row
-// visited before the break and nothing of the rows after it.
+// batches; a run that breaks off (an error, or the progress throwing) keeps every row visited
+// before the break and nothing of the rows after it.
 //
 // Several copies may run at once: a due row is written only while it still holds exactly what
 // this run read; a row another copy has changed meanwhile is passed by and counted, so no
 // assignment gets two items for one month (except rows with interval 0, which stay due and get
 // an item every run), and the user is told to run the month again for the rest.
+#include "base/progress.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -20,18 +22,6 @@
 namespace zv {
 
 class Database;
-
-// What the run reports while it goes; one step per assignment row visited.
-class FeeGenerationProgress {
-public:
-    virtual ~FeeGenerationProgress() = default;
-    virtual void begin(int rows) = 0;
-    // `visited` rows looked at so far (the current one included). Throwing breaks the run off
-    // before the current row is processed.
-    virtual void advance(int visited) = 0;
-    // Called however the run ends.
-    virtual void end() = 0;
-};
 
 // A due row whose next due month cannot be computed: it got no item and kept its due month.
 struct UnadvancedAssignment {
@@ -64,8 +54,10 @@ std::optional<QString> NextDueMonth(const QString& month, const QVariant& interv
                                     UnadvancedAssignment::Reason* why = nullptr);
 
 // Runs the generation for `month`, compared as stored text with each row's esedekes exactly as
-// given. Errors of the store end the run and come back in `error`.
-FeeGenerationResult GenerateFees(Database& db, const QString& month, FeeGenerationProgress& progress);
+// given. Errors of the store end the run and come back in `error`. The total is the assignment
+// rows, the step the rows visited (the current one included), told before each row: a step that
+// throws breaks the run off before that row is processed.
+FeeGenerationResult GenerateFees(Database& db, const QString& month, const Progress& progress = {});
 
 // The message for the user about a finished or broken-off run: the error, then the due rows left
 // without an item. Empty when there is nothing to tell.

@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "ui/inputdialogs.h"
 #include "ui/messageboxes.h"
+#include "ui/tickcross.h"
 #include "ui/windowparts.h"
 #include "ui/datagrid.h"
 #include "store/table.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 
@@ -29,27 +29,6 @@ PaymentListPrinter& paymentListPrinter()
 {
     static PaymentListPrinter printer;
     return printer;
-}
-
-QPixmap drawMark(bool paid)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(paid ? QColor(0, 150, 0) : QColor(170, 0, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    if (paid) {
-        QPainterPath tick;
-        tick.moveTo(2.5, 8.5);
-        tick.lineTo(6.5, 12.5);
-        tick.lineTo(13.5, 3.5);
-        p.drawPath(tick);
-    } else {
-        p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
-        p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
-    }
-    return pixmap;
 }
 
 // The fizetve column: the background, and the paid or unpaid mark instead of the text.
@@ -100,7 +79,7 @@ void SetPaymentListPrinter(PaymentListPrinter printer)
 
 QPixmap Tfrm_Befizet::markPicture(int index)
 {
-    static const QPixmap marks[2] = {drawMark(true), drawMark(false)};
+    static const QPixmap marks[2] = {TickOrCross(true), TickOrCross(false)};
     return marks[index == 0 ? 0 : 1];
 }
 
@@ -113,28 +92,21 @@ Tfrm_Befizet::Tfrm_Befizet(Database& db, int memberKey, QWidget* parent)
     m_tbl->fieldByName(QStringLiteral("dat_fizetve")).setDisplayLabel(QStringLiteral("dat.fizetve"));
     m_tbl->fieldByName(QStringLiteral("fiztip_nev")).setDisplayLabel(QStringLiteral("jogcím"));
 
-    aSzur = NewWindowAction(*this, "aSzur", QStringLiteral("Szűrés"), QStringLiteral("Szűrés"),
-                            {QKeySequence(Qt::CTRL | Qt::Key_S)}, "view-filter", QStyle::SP_FileDialogListView);
+    makeActions({
+        {&aSzur, "aSzur", QStringLiteral("Szűrés"), QStringLiteral("Szűrés"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
+         "view-filter", QStyle::SP_FileDialogListView, {}},
+        {&aKifizet, "aKifizet", QStringLiteral("Kifizetés"), QStringLiteral("Kifizet"), {Qt::Key_F3}, "emblem-default",
+         QStyle::SP_DialogApplyButton, [this] { payOrTakeBack(); }},
+        DeleteRowAction(aTorol, [this] { deleteItem(); }, QStringLiteral("Jogcím törlés"), QStringLiteral("Töröl")),
+        PrintAction(aNyomtat, [this] { printList(); }, QStringLiteral("Lista név szerint")),
+        {&aBankKivonat, "aBankKivonat", QStringLiteral("Kivonat"), QStringLiteral("Banki kivonat betöltése"), {},
+         "document-import", QStyle::SP_DialogOpenButton, [this] { importStatement(); }},
+        CloseAction(aBezar, [this] { accept(); }),
+    });
     aSzur->setCheckable(true);
-    aKifizet = NewWindowAction(*this, "aKifizet", QStringLiteral("Kifizetés"), QStringLiteral("Kifizet"),
-                               {Qt::Key_F3}, "emblem-default", QStyle::SP_DialogApplyButton);
-    aTorol = NewWindowAction(*this, "aTorol", QStringLiteral("Jogcím törlés"), QStringLiteral("Töröl"),
-                             {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, "edit-delete", QStyle::SP_TrashIcon);
-    aNyomtat = NewWindowAction(*this, "aNyomtat", QStringLiteral("Nyomtat"), QStringLiteral("Lista név szerint"),
-                               {QKeySequence(Qt::CTRL | Qt::Key_P)}, "document-print", QStyle::SP_FileIcon);
-    aNyomtat->setEnabled(bool(paymentListPrinter()));
-    aBankKivonat = NewWindowAction(*this, "aBankKivonat", QStringLiteral("Kivonat"),
-                                   QStringLiteral("Banki kivonat betöltése"), {}, "document-import",
-                                   QStyle::SP_DialogOpenButton);
-    aBankKivonat->setEnabled(bool(statementImporter()));
-    aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"),
-                             {Qt::Key_Escape}, "window-close", QStyle::SP_DialogCloseButton);
     connect(aSzur, &QAction::toggled, this, &Tfrm_Befizet::toggleUnpaidOnly);
-    ConnectCommand(*aKifizet, *this, [this] { payOrTakeBack(); });
-    ConnectCommand(*aTorol, *this, [this] { deleteItem(); });
-    ConnectCommand(*aNyomtat, *this, [this] { printList(); });
-    ConnectCommand(*aBankKivonat, *this, [this] { importStatement(); });
-    connect(aBezar, &QAction::triggered, this, &QDialog::accept);
+    aNyomtat->setEnabled(bool(paymentListPrinter()));
+    aBankKivonat->setEnabled(bool(statementImporter()));
     AddActionGroups(*toolBar, {{aSzur}, {aKifizet, aTorol}, {aNyomtat, aBankKivonat}, {aBezar}});
     AddActionGroups(*gridMenu, {{aKifizet, aTorol}, {aNyomtat}, {aBezar}});
 

@@ -48,7 +48,7 @@ void print(std::FILE* to, const QString& text)
 JobFeedback printedFeedback(std::FILE* err, std::FILE* in)
 {
     JobFeedback feedback;
-    feedback.show = [err](const QString& label, bool) { print(err, label); };
+    feedback.progress.text = [err](const QString& label) { print(err, label); };
     feedback.ask = [err, in](const QString& question) {
         if (in == stdin && !isatty(fileno(stdin))) {
             print(err, question + QStringLiteral("\nNem: a válasz a terminálon adható meg."));

@@ -87,26 +87,24 @@ void RebuildTableIndexes(Database& db, const TableDef& def)
 
 void JobFeedback::beginJob(int steps) const
 {
-    if (begin)
-        begin(steps);
+    m_step = 0;
+    progress.setTotal(steps);
 }
 
 void JobFeedback::nextStep(const QString& label) const
 {
-    if (show)
-        show(label, true);
+    progress.setStep(++m_step);
+    progress.setText(label);
 }
 
 void JobFeedback::within(const QString& label) const
 {
-    if (show)
-        show(label, false);
+    progress.setText(label);
 }
 
 void JobFeedback::stillBusy() const
 {
-    if (busy)
-        busy();
+    progress.setStep(m_step);
 }
 
 bool JobFeedback::confirm(const QString& question) const
@@ -434,12 +432,10 @@ QString MoveFolderToServerJob(const QString& typed, const QString& serverUri, co
                                    "A cím így kezdődik: postgresql://gép[:port]/adatbázis?user=felhasználó"));
     const QString shown = PgConnection::withoutPassword(uri);  // one that cannot be read is refused first
     feedback.beginJob(int(storeSchema().size()));
-    const CopiedTables copied = MoveFolderToServer(folder, uri, [&feedback](const QString& table, int rows) {
-        if (rows == 0)
-            feedback.nextStep(QStringLiteral("Másolás: %1").arg(table));
-        else
-            feedback.stillBusy();
-    });
+    Progress copying;
+    copying.text = [&feedback](const QString& table) { feedback.nextStep(QStringLiteral("Másolás: %1").arg(table)); };
+    copying.step = [&feedback](int) { feedback.stillBusy(); };
+    const CopiedTables copied = MoveFolderToServer(folder, uri, copying);
     QStringList lines;
     lines << QStringLiteral("Az adatbázis átkerült a kiszolgálóra: %1").arg(shown)
           << QString() << QStringLiteral("Átmásolt sorok (mindkét oldalon megszámolva):");

@@ -7,6 +7,7 @@
 //
 // Every job needs the database for itself: it is refused while a copy of the register has the
 // folder open, and while it runs no copy can open it.
+#include "base/progress.h"
 #include "store/database.h"
 #include "store/schema.h"
 
@@ -18,20 +19,21 @@
 
 namespace zv {
 
-// How a job reports its progress; every part may be left empty.
+// How a job reports: its progress (the total is the job's steps, the step the steps begun, told
+// again now and then during a long one, the text what it does now) and a yes-or-no question
+// for the user; without `ask` the answer is no. Every part may be left empty.
 struct JobFeedback {
-    std::function<void(int steps)> begin;  // the job will take this many steps
-    // What the job does now; `advance`: a new step begins (otherwise work within the step)
-    std::function<void(const QString& label, bool advance)> show;
-    std::function<void()> busy;            // now and then during a long step
-    // A yes-or-no question for the user; without it the answer is no.
+    Progress progress;
     std::function<bool(const QString& question)> ask;
 
     void beginJob(int steps) const;
-    void nextStep(const QString& label) const;
-    void within(const QString& label) const;
+    void nextStep(const QString& label) const;  // a new step begins
+    void within(const QString& label) const;    // work within the step
     void stillBusy() const;
     bool confirm(const QString& question) const;
+
+private:
+    mutable int m_step = 0;
 };
 
 // The folder in work: the typed path without trailing separators. Throws "Nem létező adatbázis

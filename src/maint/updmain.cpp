@@ -7,8 +7,10 @@
 #include "base/version.h"
 #include "maint/maintenance.h"
 #include "ui/databasechoice.h"
+#include "ui/duringrun.h"
 #include "ui/inputdialogs.h"
 #include "ui/messageboxes.h"
+#include "ui/windowprogress.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace zv {
 
@@ -159,42 +162,27 @@ void Tfrm_Upd_Main::moveToServer()
 
 void Tfrm_Upd_Main::runJob(const std::function<bool(const JobFeedback&, QString& message)>& job)
 {
-    const QList<QWidget*> locked = {folderEdit, chooseButton, rebuildButton, versionButton, serverButton, closeButton};
-    for (QWidget* w : locked)
-        w->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto repaint = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    JobFeedback feedback;
-    feedback.begin = [this](int steps) {
-        progressBar->setRange(1, steps + 1);
-        progressBar->setValue(1);
-    };
-    feedback.show = [this, repaint](const QString& label, bool advance) {
-        stepLabel->setText(label);
-        if (advance)
-            progressBar->setValue(progressBar->value() + 1);
-        repaint();
-    };
-    feedback.busy = repaint;
-    feedback.ask = [this](const QString& question) {
-        QApplication::restoreOverrideCursor();
-        const bool yes = AskYesNo(question, QStringLiteral("Kérdés"), this);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        return yes;
-    };
-
     bool succeeded = false;
     QString message;
-    try {
-        succeeded = job(feedback, message);
-    } catch (const Error& e) {
-        message = e.message();
+    {
+        const ControlsDuringRun during({folderEdit, chooseButton, rebuildButton, versionButton, serverButton, closeButton});
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto cursorBack = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        const WindowProgress run(progressBar, WindowProgress::Input::Waiting, stepLabel);
+        JobFeedback feedback;
+        feedback.progress = run.progress();
+        feedback.ask = [this](const QString& question) {
+            QApplication::restoreOverrideCursor();
+            const bool yes = AskYesNo(question, QStringLiteral("Kérdés"), this);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            return yes;
+        };
+        try {
+            succeeded = job(feedback, message);
+        } catch (const Error& e) {
+            message = e.message();
+        }
     }
-    QApplication::restoreOverrideCursor();
-    stepLabel->clear();
-    progressBar->setValue(progressBar->minimum());
-    for (QWidget* w : locked)
-        w->setEnabled(true);
     if (succeeded)
         ShowInfo(message, this);
     else

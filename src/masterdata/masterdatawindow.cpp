@@ -37,24 +37,20 @@ MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db,
             m_tbl->fieldByName(column.field).setDisplayFormat(column.format);
 
     const bool search = !config.searchField.isEmpty();
-    aUj = NewWindowAction(*this, "aUj", QStringLiteral("Új sor"), QStringLiteral("Új sor"), {Qt::Key_Insert},
-                          "document-new", QStyle::SP_FileIcon);
-    aSzerkeszt = NewWindowAction(*this, "aSzerkeszt", QStringLiteral("Szerkeszt"), QStringLiteral("Szerkeszt"),
-                                 {Qt::Key_F2}, "document-properties", QStyle::SP_FileDialogDetailedView);
-    aTorol = NewWindowAction(*this, "aTorol", config.deleteCaption, QStringLiteral("Sor törlése"),
-                             {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, "edit-delete", QStyle::SP_TrashIcon);
+    QList<WindowAction> actions = {
+        NewRowAction(aUj, [this] { newRow(); }, QStringLiteral("Új sor")),
+        EditRowAction(aSzerkeszt, [this] { editRow(); }),
+        DeleteRowAction(aTorol, [this] { deleteRow(); }, config.deleteCaption, QStringLiteral("Sor törlése")),
+    };
     if (search)
-        aKeres = NewWindowAction(*this, "aKeres", QStringLiteral("Kereső"), {},
-                                 {QKeySequence(Qt::CTRL | Qt::Key_F)}, "edit-find", QStyle::SP_FileDialogContentsView);
-    if (config.printable) {
-        aNyomtat = NewWindowAction(*this, "aNyomtat", QStringLiteral("Nyomtat"), QStringLiteral("Nyomtat"),
-                                   {QKeySequence(Qt::CTRL | Qt::Key_P)}, "document-print", QStyle::SP_FileIcon);
-        ConnectCommand(*aNyomtat, *this, [this] { PrintGrid(*grid, false, windowTitle()); });
-    }
-    aElfogad = NewWindowAction(*this, "aElfogad", QStringLiteral("Elfogad"), {}, {Qt::Key_Return, Qt::Key_Enter},
-                               "dialog-ok", QStyle::SP_DialogOkButton);
-    aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {Qt::Key_Escape},
-                             "window-close", QStyle::SP_DialogCloseButton);
+        actions << WindowAction{&aKeres, "aKeres", QStringLiteral("Kereső"), {}, {QKeySequence(Qt::CTRL | Qt::Key_F)},
+                                "edit-find", QStyle::SP_FileDialogContentsView, {}};
+    if (config.printable)
+        actions << PrintAction(aNyomtat, [this] { PrintGrid(*grid, false, windowTitle()); });
+    actions << WindowAction{&aElfogad, "aElfogad", QStringLiteral("Elfogad"), {}, {Qt::Key_Return, Qt::Key_Enter},
+                            "dialog-ok", QStyle::SP_DialogOkButton, [this] { accept(); }}
+            << CloseAction(aBezar, [this] { reject(); });
+    makeActions(actions);
     setPickMode(false);
     if (const QString refusal = MasterDataEditRefusal(); !refusal.isEmpty()) {
         for (QAction* a : {aUj, aSzerkeszt, aTorol}) {
@@ -64,11 +60,6 @@ MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db,
         }
     }
 
-    ConnectCommand(*aUj, *this, [this] { newRow(); });
-    ConnectCommand(*aSzerkeszt, *this, [this] { editRow(); });
-    ConnectCommand(*aTorol, *this, [this] { deleteRow(); });
-    connect(aElfogad, &QAction::triggered, this, &QDialog::accept);
-    connect(aBezar, &QAction::triggered, this, &QDialog::reject);
 
     addToolBar({{aUj, aSzerkeszt, aTorol}, {aNyomtat}, {aElfogad, aBezar}}, config.buttonWidth);
 

@@ -89,21 +89,14 @@ Tfrm_Megj::Tfrm_Megj(Database& db, int memberKey, const QString& memberName, QWi
     m_tbl->setFilter(QStringLiteral("ugyfel=%1").arg(memberKey));
     m_tbl->setFiltered(true);
 
-    aUj = NewWindowAction(*this, "aUj", QStringLiteral("Új dokumentum"), QStringLiteral("Új dokumentum"),
-                          {Qt::Key_Insert}, "document-new", QStyle::SP_FileIcon);
-    aTorol = NewWindowAction(*this, "aTorol", QStringLiteral("Töröl"), QStringLiteral("Töröl"),
-                             {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, "edit-delete", QStyle::SP_TrashIcon);
-    aMegnyit = NewWindowAction(*this, "aMegnyit", QStringLiteral("Megnyit"), QStringLiteral("Megnyit"),
-                               {Qt::Key_F5}, "document-open", QStyle::SP_DialogOpenButton);
-    aNyomtat = NewWindowAction(*this, "aNyomtat", QStringLiteral("Nyomtat"), QStringLiteral("Nyomtat"),
-                               {QKeySequence(Qt::CTRL | Qt::Key_P)}, "document-print", QStyle::SP_FileIcon);
-    aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {Qt::Key_Escape},
-                             "window-close", QStyle::SP_DialogCloseButton);
-    ConnectCommand(*aUj, *this, [this] { attach(); });
-    ConnectCommand(*aTorol, *this, [this] { remove(); });
-    ConnectCommand(*aMegnyit, *this, [this] { open(); });
-    ConnectCommand(*aNyomtat, *this, [this] { PrintGrid(*grid, false, windowTitle()); });
-    connect(aBezar, &QAction::triggered, this, &QDialog::reject);
+    makeActions({
+        NewRowAction(aUj, [this] { attach(); }, QStringLiteral("Új dokumentum")),
+        DeleteRowAction(aTorol, [this] { remove(); }),
+        {&aMegnyit, "aMegnyit", QStringLiteral("Megnyit"), QStringLiteral("Megnyit"), {Qt::Key_F5}, "document-open",
+         QStyle::SP_DialogOpenButton, [this] { open(); }},
+        PrintAction(aNyomtat, [this] { PrintGrid(*grid, false, windowTitle()); }),
+        CloseAction(aBezar, [this] { reject(); }),
+    });
 
     header = new QWidget(this);
     header->setObjectName(QStringLiteral("Panel1"));

@@ -4,6 +4,7 @@
 #include "ui/binders.h"
 #include "ui/datepicker.h"
 #include "ui/messageboxes.h"
+#include "ui/windowactions.h"
 #include "ui/windowparts.h"
 #include "store/table.h"
 #include "ui/language.h"
@@ -24,13 +25,13 @@ Tfrm_Megjegyzes_Szerkeszt::Tfrm_Megjegyzes_Szerkeszt(Table& notes, const QString
     setWindowTitle(QStringLiteral("Megjegyzés szerkesztés"));
     setEnterAsTab(true);
 
-    aElfogad = NewWindowAction(*this, "aElfogad", QStringLiteral("Elfogad"), QStringLiteral("Elfogad"),
-                               {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
-                               "dialog-ok", QStyle::SP_DialogOkButton);
-    aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {Qt::Key_Escape},
-                             "window-close", QStyle::SP_DialogCloseButton);
+    MakeWindowActions(*this, {
+        {&aElfogad, "aElfogad", QStringLiteral("Elfogad"), QStringLiteral("Elfogad"),
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}, "dialog-ok",
+         QStyle::SP_DialogOkButton, {}},
+        CloseAction(aBezar, [this] { reject(); }),
+    });
     connect(aElfogad, &QAction::triggered, this, &Tfrm_Megjegyzes_Szerkeszt::store);
-    connect(aBezar, &QAction::triggered, this, &QDialog::reject);
 
     toolBar = NewCaptionToolBar(*this);
     AddActionGroups(*toolBar, {{aElfogad, aBezar}});

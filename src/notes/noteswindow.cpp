@@ -58,25 +58,16 @@ Tfrm_Megjegyzes::Tfrm_Megjegyzes(Database& db, int memberKey, const QString& mem
 {
     m_tbl->setOrderIndex(QStringLiteral("idx_datum_desc"));
 
-    aUj = NewWindowAction(*this, "aUj", QStringLiteral("Új"), QStringLiteral("Új"), {Qt::Key_Insert},
-                          "document-new", QStyle::SP_FileIcon);
-    aSzerkeszt = NewWindowAction(*this, "aSzerkeszt", QStringLiteral("Szerkeszt"), QStringLiteral("Szerkeszt"),
-                                 {Qt::Key_F2}, "document-properties", QStyle::SP_FileDialogDetailedView);
-    aTorol = NewWindowAction(*this, "aTorol", QStringLiteral("Töröl"), QStringLiteral("Töröl"),
-                             {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, "edit-delete", QStyle::SP_TrashIcon);
-    aNyomKep = NewWindowAction(*this, "aNyomKep", QStringLiteral("Nyom.kép"), QStringLiteral("Nyomtatási kép"),
-                               {QKeySequence(Qt::CTRL | Qt::Key_K)}, "document-print-preview",
-                               QStyle::SP_FileDialogContentsView);
+    makeActions({
+        NewRowAction(aUj, [this] { newNote(); }),
+        EditRowAction(aSzerkeszt, [this] { editNote(); }),
+        DeleteRowAction(aTorol, [this] { deleteNote(); }),
+        {&aNyomKep, "aNyomKep", QStringLiteral("Nyom.kép"), QStringLiteral("Nyomtatási kép"),
+         {QKeySequence(Qt::CTRL | Qt::Key_K)}, "document-print-preview", QStyle::SP_FileDialogContentsView, {}},
+        PrintAction(aNyomtat, [this] { PrintNotes(m_tbl->database(), m_member); }),
+        CloseAction(aBezar, [this] { reject(); }),
+    });
     aNyomKep->setEnabled(false);
-    aNyomtat = NewWindowAction(*this, "aNyomtat", QStringLiteral("Nyomtat"), QStringLiteral("Nyomtat"),
-                               {QKeySequence(Qt::CTRL | Qt::Key_P)}, "document-print", QStyle::SP_FileIcon);
-    aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezár"), QStringLiteral("Bezár"), {Qt::Key_Escape},
-                             "window-close", QStyle::SP_DialogCloseButton);
-    ConnectCommand(*aUj, *this, [this] { newNote(); });
-    ConnectCommand(*aSzerkeszt, *this, [this] { editNote(); });
-    ConnectCommand(*aTorol, *this, [this] { deleteNote(); });
-    ConnectCommand(*aNyomtat, *this, [this] { PrintNotes(m_tbl->database(), m_member); });
-    connect(aBezar, &QAction::triggered, this, &QDialog::reject);
 
     addToolBar({{aUj, aSzerkeszt, aTorol}, {aNyomtat}, {aBezar}}, 53);
 

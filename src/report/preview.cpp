@@ -3,6 +3,7 @@
 #include "base/paths.h"
 #include "report/output.h"
 #include "ui/filedialogs.h"
+#include "ui/windowactions.h"
 #include "ui/windowparts.h"
 
 #include <QAction>
@@ -90,26 +91,39 @@ Tfrm_Preview::Tfrm_Preview(ReportDocument& document, QWidget* parent)
     m_scroll->setWidget(m_view);
     layout->addWidget(m_scroll, 1);
 
-    aElso = NewWindowAction(*this, "aElso", QStringLiteral("Első oldal"), QStringLiteral("Első oldal"),
-                            {QKeySequence(Qt::CTRL | Qt::Key_Home)}, "go-first", QStyle::SP_MediaSkipBackward);
-    aElozo = NewWindowAction(*this, "aElozo", QStringLiteral("Előző oldal"), QStringLiteral("Előző oldal"),
-                             {QKeySequence(Qt::Key_PageUp)}, "go-previous", QStyle::SP_MediaSeekBackward);
-    aKovetkezo = NewWindowAction(*this, "aKovetkezo", QStringLiteral("Következő oldal"), QStringLiteral("Következő oldal"),
-                                 {QKeySequence(Qt::Key_PageDown)}, "go-next", QStyle::SP_MediaSeekForward);
-    aUtolso = NewWindowAction(*this, "aUtolso", QStringLiteral("Utolsó oldal"), QStringLiteral("Utolsó oldal"),
-                              {QKeySequence(Qt::CTRL | Qt::Key_End)}, "go-last", QStyle::SP_MediaSkipForward);
-    aNagyit = NewWindowAction(*this, "aNagyit", QStringLiteral("Nagyítás"), QStringLiteral("Nagyítás"),
-                              {QKeySequence::ZoomIn}, "zoom-in", QStyle::SP_ArrowUp);
-    aKicsinyit = NewWindowAction(*this, "aKicsinyit", QStringLiteral("Kicsinyítés"), QStringLiteral("Kicsinyítés"),
-                                 {QKeySequence::ZoomOut}, "zoom-out", QStyle::SP_ArrowDown);
-    aTeljesOldal = NewWindowAction(*this, "aTeljesOldal", QStringLiteral("Teljes oldal"), QStringLiteral("Teljes oldal"),
-                                   {}, "zoom-fit-best", QStyle::SP_TitleBarMaxButton);
-    aNyomtat = NewWindowAction(*this, "aNyomtat", QStringLiteral("Nyomtatás"), QStringLiteral("Nyomtatás"),
-                               {QKeySequence(Qt::CTRL | Qt::Key_P)}, "document-print", QStyle::SP_FileIcon);
-    aPdf = NewWindowAction(*this, "aPdf", QStringLiteral("PDF mentés"), QStringLiteral("PDF mentés"),
-                           {QKeySequence(Qt::CTRL | Qt::Key_S)}, "document-save-as", QStyle::SP_DialogSaveButton);
-    aBezar = NewWindowAction(*this, "aBezar", QStringLiteral("Bezárás"), QStringLiteral("Bezárás"), {},
-                             "window-close", QStyle::SP_DialogCloseButton);
+    MakeWindowActions(*this, {
+        {&aElso, "aElso", QStringLiteral("Első oldal"), QStringLiteral("Első oldal"), {QKeySequence(Qt::CTRL | Qt::Key_Home)},
+         "go-first", QStyle::SP_MediaSkipBackward, [this] { showPage(0); }},
+        {&aElozo, "aElozo", QStringLiteral("Előző oldal"), QStringLiteral("Előző oldal"), {QKeySequence(Qt::Key_PageUp)},
+         "go-previous", QStyle::SP_MediaSeekBackward, [this] { showPage(m_page - 1); }},
+        {&aKovetkezo, "aKovetkezo", QStringLiteral("Következő oldal"), QStringLiteral("Következő oldal"),
+         {QKeySequence(Qt::Key_PageDown)}, "go-next", QStyle::SP_MediaSeekForward, [this] { showPage(m_page + 1); }},
+        {&aUtolso, "aUtolso", QStringLiteral("Utolsó oldal"), QStringLiteral("Utolsó oldal"),
+         {QKeySequence(Qt::CTRL | Qt::Key_End)}, "go-last", QStyle::SP_MediaSkipForward,
+         [this] {
+             {
+                 const WaitCursor wait;
+                 m_document.layoutAll();
+             }
+             showPage(m_document.pageCount() - 1);
+         }},
+        {&aNagyit, "aNagyit", QStringLiteral("Nagyítás"), QStringLiteral("Nagyítás"), {QKeySequence::ZoomIn}, "zoom-in",
+         QStyle::SP_ArrowUp, [this] { m_view->setZoom(m_view->zoom() * kZoomStep); }},
+        {&aKicsinyit, "aKicsinyit", QStringLiteral("Kicsinyítés"), QStringLiteral("Kicsinyítés"), {QKeySequence::ZoomOut},
+         "zoom-out", QStyle::SP_ArrowDown, [this] { m_view->setZoom(m_view->zoom() / kZoomStep); }},
+        {&aTeljesOldal, "aTeljesOldal", QStringLiteral("Teljes oldal"), QStringLiteral("Teljes oldal"), {},
+         "zoom-fit-best", QStyle::SP_TitleBarMaxButton,
+         [this] {
+             const QSizeF paper = m_document.definition().paper * (m_view->pixelsPerMm() / m_view->zoom());
+             const QSize room = m_scroll->viewport()->size() - QSize(2 * kPaperGap, 2 * kPaperGap);
+             m_view->setZoom(qMin(room.width() / paper.width(), room.height() / paper.height()));
+         }},
+        {&aNyomtat, "aNyomtat", QStringLiteral("Nyomtatás"), QStringLiteral("Nyomtatás"),
+         {QKeySequence(Qt::CTRL | Qt::Key_P)}, "document-print", QStyle::SP_FileIcon, [this] { printWithDialog(); }},
+        {&aPdf, "aPdf", QStringLiteral("PDF mentés"), QStringLiteral("PDF mentés"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
+         "document-save-as", QStyle::SP_DialogSaveButton, [this] { savePdf(); }},
+        CloseAction(aBezar, [this] { reject(); }, QStringLiteral("Bezárás"), {}),
+    });
     pageLabel = new QLabel(toolBar);
     pageLabel->setObjectName(QStringLiteral("PageLabel"));
     pageLabel->setMinimumWidth(90);
@@ -118,26 +132,6 @@ Tfrm_Preview::Tfrm_Preview(ReportDocument& document, QWidget* parent)
                                 {aNyomtat, aPdf}, {aBezar}});
     toolBar->insertWidget(aKovetkezo, pageLabel);
 
-    ConnectCommand(*aElso, *this, [this] { showPage(0); });
-    ConnectCommand(*aElozo, *this, [this] { showPage(m_page - 1); });
-    ConnectCommand(*aKovetkezo, *this, [this] { showPage(m_page + 1); });
-    ConnectCommand(*aUtolso, *this, [this] {
-        {
-            const WaitCursor wait;
-            m_document.layoutAll();
-        }
-        showPage(m_document.pageCount() - 1);
-    });
-    ConnectCommand(*aNagyit, *this, [this] { m_view->setZoom(m_view->zoom() * kZoomStep); });
-    ConnectCommand(*aKicsinyit, *this, [this] { m_view->setZoom(m_view->zoom() / kZoomStep); });
-    ConnectCommand(*aTeljesOldal, *this, [this] {
-        const QSizeF paper = m_document.definition().paper * (m_view->pixelsPerMm() / m_view->zoom());
-        const QSize room = m_scroll->viewport()->size() - QSize(2 * kPaperGap, 2 * kPaperGap);
-        m_view->setZoom(qMin(room.width() / paper.width(), room.height() / paper.height()));
-    });
-    ConnectCommand(*aNyomtat, *this, [this] { printWithDialog(); });
-    ConnectCommand(*aPdf, *this, [this] { savePdf(); });
-    ConnectCommand(*aBezar, *this, [this] { reject(); });
 
     m_layoutTimer = new QTimer(this);
     m_layoutTimer->setInterval(0);

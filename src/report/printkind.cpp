@@ -1,12 +1,11 @@
 #include "report/printkind.h"
 
-#include "exchangeui/delimitedexport.h"
-
 #include "base/allocator.h"
 #include "base/error.h"
 #include "report/output.h"
 #include "report/preview.h"
 #include "store/query.h"
+#include "ui/windowprogress.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -20,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace zv {
@@ -118,6 +118,21 @@ void Tfrm_NyomValaszt::kindChanged()
     kindPicture->setPixmap(picture.pixmap(40, 40));
 }
 
+namespace {
+
+ReportRowsExport& reportRowsExport()
+{
+    static ReportRowsExport exportRows;
+    return exportRows;
+}
+
+} // namespace
+
+void SetReportRowsExport(ReportRowsExport exportRows)
+{
+    reportRowsExport() = std::move(exportRows);
+}
+
 std::optional<PrintKindChoice> AskPrintKind(int printerIndex)
 {
     std::optional<PrintKindChoice> result;
@@ -153,9 +168,9 @@ void OutputReportAs(const PrintKindChoice& choice, const ReportDefinition& defin
         break;
     }
     case PrintKind::Export:
-        // the rows the report would print, with all their fields; the dialog proposes the file
-        if (exportRows)
-            ShowDelimitedExport(*exportRows, QString());
+        // the rows the report would print, with all their fields
+        if (exportRows && reportRowsExport())
+            reportRowsExport()(*exportRows);
         break;
     }
 }
@@ -195,31 +210,30 @@ void Tfrm_Lekerdezes::showRows(int rows)
 bool OpenWithProgress(Query& query, const QString& title)
 {
     constexpr qint64 kShowAfterMs = 400;
-    constexpr qint64 kPumpMs = 40;
     Tfrm_Lekerdezes window(title, QApplication::activeWindow());
     window.setWindowModality(Qt::ApplicationModal);
-    QElapsedTimer sinceStart, sincePump;
+    WindowProgress responsive(nullptr, WindowProgress::Input::Processed);
+    QElapsedTimer sinceStart;
     sinceStart.start();
-    sincePump.start();
-    query.setReadProgress([&](int rows) {
-        if (sinceStart.elapsed() < kShowAfterMs || sincePump.elapsed() < kPumpMs)
-            return true;
+    Progress reading;
+    reading.step = [&](int rows) {
+        if (sinceStart.elapsed() < kShowAfterMs)
+            return;
         if (!window.isVisible())
             window.show();
         window.showRows(rows);
-        QCoreApplication::processEvents();
-        sincePump.restart();
-        return !window.stopRequested();
-    });
+        responsive.keepResponsive();
+    };
+    reading.stop = [&] { return window.stopRequested(); };
+    query.setReadProgress(reading);
+    const auto progressOff = qScopeGuard([&query] { query.setReadProgress({}); });
     try {
         query.open();
     } catch (const Error&) {
-        query.setReadProgress({});
         if (window.stopRequested())
             return false;
         throw;
     }
-    query.setReadProgress({});
     return true;
 }
 

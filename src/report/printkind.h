@@ -49,6 +49,11 @@ private:
     void kindChanged();
 };
 
+// The export of a report's rows, "Excelbe (CSV)": the shell sets the export dialog, so the report
+// engine knows no window of the exchange. Unset, the export outputs nothing.
+using ReportRowsExport = std::function<void(DataSet& rows)>;
+void SetReportRowsExport(ReportRowsExport exportRows);
+
 // The output dialog; nothing when the user cancels.
 std::optional<PrintKindChoice> AskPrintKind(int printerIndex = -1);
 
@@ -56,7 +61,7 @@ std::optional<PrintKindChoice> AskPrintKind(int printerIndex = -1);
 // outputs nothing.
 void OutputReport(const ReportDefinition& definition, const DataSet* rows, DataSet* exportRows);
 // The output once the kind is chosen: shows the preview, prints on the chosen printer at once,
-// or hands `exportRows` to the export. The memory the pages took goes back to the system after.
+// or hands `exportRows` to the export (SetReportRowsExport). The memory the pages took goes back to the system after.
 void OutputReportAs(const PrintKindChoice& choice, const ReportDefinition& definition, const DataSet* rows,
                     DataSet* exportRows);
 

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "store/collation.h"
 #include "store/database.h"
+#include "store/sqlsplit.h"
 #include "store/statement.h"
 
 #include <QSet>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <numeric>
 
 namespace zv {
@@ -145,10 +147,54 @@ const char* skipPacked(const char* p)
     }
 }
 
+// Reading as looked at: the first run, and the longest one reading on in order grows to.
+constexpr int kFirstRun = 1000;
+constexpr int kLongestRun = 65536;
+
 } // namespace
+
+struct Query::Runs {
+    struct Run {
+        QList<QVariantList> rows;
+        quint64 used = 0;
+    };
+    QString sql;                // the statement without its closing semicolons
+    int count = 0;
+    std::map<int, Run> byFirst;
+    int lastEnd = -1;           // the row after the last run read
+    int nextSize = 0;
+    quint64 clock = 0;
+
+    void forget()
+    {
+        byFirst.clear();
+        lastEnd = -1;
+    }
+};
 
 Query::Query(Database& db, QObject* parent) : DataSet(db, parent)
 {
+}
+
+// The fields of a result: its columns, a name met a second time with "_1" ("_2", ...) appended;
+// a column taken from a table has that field's type, a computed one is typed by `computed`.
+auto Query::resultFields(Statement& st, const std::function<void(int column, ColumnDef& field)>& computed) -> QList<ColumnDef>
+{
+    QList<ColumnDef> columns;
+    QSet<QString> used;
+    for (int i = 0; i < st.columnCount(); ++i) {
+        QString name = st.columnName(i);
+        for (int k = 1; used.contains(name.toUpper()); ++k)
+            name = st.columnName(i) + QStringLiteral("_%1").arg(k);
+        used.insert(name.toUpper());
+        ColumnDef c{name, FieldType::Alpha, 0};
+        if (const QString declared = st.columnDeclType(i); !declared.isEmpty())
+            c.type = typeFromDeclared(declared, &c.size);
+        else
+            computed(i, c);
+        columns << c;
+    }
+    return columns;
 }
 
 Query::~Query()
@@ -161,6 +207,26 @@ void Query::setSql(const QString& sql)
     if (isActive())
         throw Error(QStringLiteral("A lekérdezés szövege csak zárt lekérdezésben módosítható."));
     m_sql = sql;
+}
+
+void Query::setReading(Reading reading)
+{
+    if (isActive())
+        throw Error(QStringLiteral("A lekérdezés olvasásának módja csak zárt lekérdezésben módosítható."));
+    if (reading == Reading::AsLookedAt)
+        m_runs = std::make_unique<Runs>();
+    else
+        m_runs.reset();
+}
+
+int Query::keptRows() const
+{
+    int kept = 0;
+    if (m_runs) {
+        for (const auto& [first, run] : m_runs->byFirst)
+            kept += int(run.rows.size());
+    }
+    return kept;
 }
 
 void Query::setParam(const QString& name, const QVariant& value)
@@ -226,8 +292,11 @@ void Query::readRows()
                 start = 0;
             }
             rowStarts.push_back(quint64(blocks.size() - 1) << 32 | quint64(start));
-            if (m_readProgress && rowStarts.size() % kRowsPerProgress == 0 && !m_readProgress(int(rowStarts.size())))
-                throw Error(QStringLiteral("A lekérdezés megállt."));
+            if (rowStarts.size() % kRowsPerProgress == 0) {
+                m_readProgress.setStep(int(rowStarts.size()));
+                if (m_readProgress.stopRequested())
+                    throw Error(QStringLiteral("A lekérdezés megállt."));
+            }
         }
     }
     blocks.back().squeeze();
@@ -238,29 +307,15 @@ void Query::readRows()
     m_rowStarts = std::move(rowStarts);
     m_columns = n;
     orderRows(names);
-    QList<ColumnDef> columns;
-    QSet<QString> used;
-    for (int i = 0; i < n; ++i) {
-        QString name = st.columnName(i);
-        for (int k = 1; used.contains(name.toUpper()); ++k)
-            name = st.columnName(i) + QStringLiteral("_%1").arg(k);
-        used.insert(name.toUpper());
-        ColumnDef c{name, FieldType::Alpha, 0};
-        const QString declared = st.columnDeclType(i);
-        if (!declared.isEmpty()) {
-            c.type = typeFromDeclared(declared, &c.size);
-        } else {
-            const int type = firstType[size_t(i)];
-            c.type = type == QMetaType::LongLong     ? FieldType::Integer
-                     : type == QMetaType::Double     ? FieldType::Number
-                     : type == QMetaType::QByteArray ? FieldType::Memo
-                                                     : FieldType::Alpha;
-            if (c.type == FieldType::Alpha)
-                c.size = longest[size_t(i)];
-        }
-        columns << c;
-    }
-    setStoredFields(columns);
+    setStoredFields(resultFields(st, [&](int i, ColumnDef& c) {
+        const int type = firstType[size_t(i)];
+        c.type = type == QMetaType::LongLong     ? FieldType::Integer
+                 : type == QMetaType::Double     ? FieldType::Number
+                 : type == QMetaType::QByteArray ? FieldType::Memo
+                                                 : FieldType::Alpha;
+        if (c.type == FieldType::Alpha)
+            c.size = longest[size_t(i)];
+    }));
 }
 
 void Query::orderRows(const QStringList& columnNames)
@@ -356,8 +411,114 @@ void Query::applyFilter()
     }
 }
 
+int Query::countRows() const
+{
+    const UncollectedStatements usersText;
+    return database().scalar(QStringLiteral("SELECT count(*) FROM (\n%1\n) AS zv_rows").arg(m_runs->sql)).toInt();
+}
+
+QList<QVariantList> Query::readRun(int first, int size) const
+{
+    const UncollectedStatements usersText;
+    Statement st(database().handle(),
+                 QStringLiteral("SELECT * FROM (\n%1\n) AS zv_rows LIMIT %2 OFFSET %3").arg(m_runs->sql).arg(size).arg(first));
+    ResetGuard guard(st);  // no read lock outlives the run
+    QList<QVariantList> rows;
+    rows.reserve(size);
+    while (st.step()) {
+        QVariantList row;
+        row.reserve(m_columns);
+        for (int i = 0; i < m_columns; ++i)
+            row << st.column(i);
+        rows << row;
+    }
+    return rows;
+}
+
+void Query::openLookedAt()
+{
+    Q_ASSERT_X(m_rowOrder.isEmpty(), "Query", "a query read as looked at has no row order of its own");
+    const UncollectedStatements usersText;
+    Runs& runs = *m_runs;
+    runs.sql = m_sql.trimmed();
+    while (runs.sql.endsWith(QLatin1Char(';')))
+        runs.sql = runs.sql.chopped(1).trimmed();
+    Statement st(database().handle(), runs.sql);
+    if (!st.isValid() || st.columnCount() == 0)
+        throw Error(QStringLiteral("Az SQL utasítás nem ad vissza sorokat, ezért nem nyitható meg "
+                                   "lekérdezésként."));
+    if (!SkipLeadingComments(st.tail()).trimmed().isEmpty())
+        throw Error(QStringLiteral("Egy lekérdezés csak egy SQL utasításból állhat."));
+    m_columns = st.columnCount();
+    runs.count = countRows();
+    runs.forget();
+    const QList<QVariantList> head = readRun(0, kFirstRun);
+
+    setStoredFields(resultFields(st, [&head](int i, ColumnDef& c) {
+        // typed by its first value among the first rows; texts of any length
+        c.type = FieldType::Memo;
+        for (const QVariantList& row : head) {
+            const QVariant& v = row[i];
+            if (v.isNull())
+                continue;
+            c.type = v.typeId() == QMetaType::LongLong ? FieldType::Integer
+                     : v.typeId() == QMetaType::Double ? FieldType::Number
+                                                        : FieldType::Memo;
+            break;
+        }
+    }));
+    runs.byFirst[0] = Runs::Run{head, ++runs.clock};
+    runs.lastEnd = int(head.size());
+    runs.nextSize = kFirstRun;
+}
+
+QVariantList Query::lookedAtRow(int row) const
+{
+    Runs& runs = *m_runs;
+    auto at = runs.byFirst.upper_bound(row);
+    if (at != runs.byFirst.begin()) {
+        --at;
+        if (row < at->first + at->second.rows.size()) {
+            at->second.used = ++runs.clock;
+            return at->second.rows[row - at->first];
+        }
+    }
+    // reading on in order takes ever longer runs; a jump starts short, a little before the row
+    int first;
+    if (row == runs.lastEnd) {
+        first = row;
+        runs.nextSize = std::min(runs.nextSize * 2, kLongestRun);
+    } else {
+        first = std::max(0, row - kFirstRun / 4);
+        runs.nextSize = kFirstRun;
+    }
+    QList<QVariantList> rows = readRun(first, runs.nextSize);
+    if (row - first >= rows.size()) {
+        // another copy deleted rows since the count: the missing ones show empty
+        rows.resize(row - first + 1, QVariantList(m_columns));
+    }
+    runs.lastEnd = first + int(rows.size());
+    const QVariantList result = rows[row - first];
+    runs.byFirst.erase(first);
+    runs.byFirst[first] = Runs::Run{std::move(rows), ++runs.clock};
+    // drop the runs used longest ago, never the one just read
+    for (int kept = keptRows(); kept > kKeptRows && runs.byFirst.size() > 1;) {
+        auto oldest = runs.byFirst.end();
+        for (auto it = runs.byFirst.begin(); it != runs.byFirst.end(); ++it)
+            if (it->first != first && (oldest == runs.byFirst.end() || it->second.used < oldest->second.used))
+                oldest = it;
+        kept -= int(oldest->second.rows.size());
+        runs.byFirst.erase(oldest);
+    }
+    return result;
+}
+
 void Query::openRows()
 {
+    if (m_runs) {
+        openLookedAt();
+        return;
+    }
     try {
         readRows();
         applyFilter();
@@ -369,6 +530,10 @@ void Query::openRows()
 
 void Query::closeRows()
 {
+    if (m_runs) {
+        m_runs->forget();
+        m_runs->count = 0;
+    }
     m_blocks.clear();
     m_rowStarts.clear();
     m_visible.clear();
@@ -377,6 +542,8 @@ void Query::closeRows()
 
 int Query::rowCount() const
 {
+    if (m_runs)
+        return m_runs->count;
     return m_useVisible ? int(m_visible.size()) : int(m_rowStarts.size());
 }
 
@@ -390,6 +557,8 @@ QVariant Query::unpackedValue(int storedIndex, int fieldIndex) const
 
 QVariantList Query::storedRow(int row) const
 {
+    if (m_runs)
+        return lookedAtRow(row);
     QVariantList values;
     values.reserve(m_columns);
     const char* p = packedRow(storedIndex(row));
@@ -400,6 +569,8 @@ QVariantList Query::storedRow(int row) const
 
 QVariant Query::storedValue(int row, int fieldIndex) const
 {
+    if (m_runs)
+        return lookedAtRow(row).value(fieldIndex);
     return fieldIndex < m_columns ? unpackedValue(storedIndex(row), fieldIndex) : QVariant();
 }
 
@@ -425,11 +596,18 @@ int Query::deleteRow(int, const QVariantList&)
 
 void Query::filterChanged()
 {
+    if (m_runs)
+        throw Error(QStringLiteral("A lekérdezés eredménye nem szűrhető."));
     applyFilter();
 }
 
 int Query::reread(int current)
 {
+    if (m_runs) {
+        m_runs->forget();
+        m_runs->count = countRows();
+        return std::min(current, m_runs->count - 1);
+    }
     readRows();
     applyFilter();
     return current;

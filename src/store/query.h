@@ -12,19 +12,39 @@
 // one is typed by its values. A filter (filter.h) selects among the rows already read.
 // Errors carry SQLite's own message. The rows are kept packed (a few bytes per value), so a
 // result of a million rows fits in memory.
+//
+// Read as looked at (Reading::AsLookedAt, the SQL window's free text), the query reads the row
+// count when opened, then runs of rows around the rows asked for, keeping a bounded number in
+// memory: a long result shows at once, and reading on in order takes ever longer runs, so walking
+// all rows (an export) stays fast. No read lock is held between two reads, so other copies can
+// write meanwhile; a run read later shows the rows as they are then. Such a query has no filter
+// no row order and no parameters of its own, and its statement is kept out of the program's statement log.
+#include "base/progress.h"
 #include "store/dataset.h"
 
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 namespace zv {
+
+class Statement;
 
 class Query : public DataSet {
     Q_OBJECT
 public:
+    enum class Reading { AllWhenOpened, AsLookedAt };
+
     explicit Query(Database& db, QObject* parent = nullptr);
     ~Query() override;
+
+    // How the rows are read (see above); set while closed.
+    void setReading(Reading reading);
+    // Rows kept in memory at most when read as looked at (a run being read may exceed it until
+    // the next read); and how many are kept now.
+    static constexpr int kKeptRows = 200000;
+    int keptRows() const;
 
     // One statement; it must give rows. Set while closed.
     void setSql(const QString& sql);
@@ -37,9 +57,9 @@ public:
     // alike keep the order the statement gave. Each distinct text's collation key is made once,
     // so this costs less than the same order asked of the store. Set while closed.
     void setRowOrder(const QStringList& columns);
-    // Told the number of rows read now and then while opening; when it answers false the
-    // reading stops and open() throws zv::Error (the query stays closed).
-    void setReadProgress(std::function<bool(int rowsRead)> progress) { m_readProgress = std::move(progress); }
+    // While opening, the step is told the rows read now and then; a stop asked for ends the
+    // reading and open() throws zv::Error (the query stays closed).
+    void setReadProgress(Progress progress) { m_readProgress = std::move(progress); }
 
 protected:
     void openRows() override;
@@ -56,7 +76,18 @@ protected:
     void checkWritable() const override;
 
 private:
+    struct Runs;  // the runs of rows read as looked at
+
+    // The fields of a result: its columns, a name met a second time with "_1" ("_2", ...)
+    // appended; a column taken from a table has that field's type, a computed one is typed by
+    // `computed`.
+    static QList<ColumnDef> resultFields(Statement& st, const std::function<void(int column, ColumnDef& field)>& computed);
+
     void readRows();
+    void openLookedAt();
+    QList<QVariantList> readRun(int first, int size) const;
+    int countRows() const;
+    QVariantList lookedAtRow(int row) const;
     void orderRows(const QStringList& columnNames);
     void applyFilter();
     // Where the stored row (before filtering) begins: its block and its place in it.
@@ -71,7 +102,7 @@ private:
     QString m_sql;
     QVariantMap m_params;             // by upper-case name without the colon
     QStringList m_rowOrder;
-    std::function<bool(int)> m_readProgress;
+    Progress m_readProgress;
     // The stored values of every row read, one after another, in blocks of about a megabyte (one
     // growing buffer would be copied whole at every growth, twice the memory for a moment).
     std::vector<QByteArray> m_blocks;
@@ -79,6 +110,7 @@ private:
     int m_columns = 0;
     std::vector<int> m_visible;       // rows passing the filter, when one applies
     bool m_useVisible = false;
+    std::unique_ptr<Runs> m_runs;     // reading as looked at: null otherwise
 };
 
 } // namespace zv

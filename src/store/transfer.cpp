@@ -29,7 +29,7 @@ int countRows(Database& db, const QString& table)
 
 } // namespace
 
-CopiedTables CopyDatabase(Database& from, Database& to, const TransferProgress& progress)
+CopiedTables CopyDatabase(Database& from, Database& to, const Progress& progress)
 {
     CopiedTables copied;
     Database::ReadTransaction reading(from);
@@ -40,8 +40,7 @@ CopiedTables CopyDatabase(Database& from, Database& to, const TransferProgress& 
         if (bankTableNames().contains(def.name)
             && !sourceTables.contains(def.name, Qt::CaseInsensitive))
             continue;
-        if (progress)
-            progress(def.name, 0);
+        progress.setText(def.name);
         const TableInfo& source = from.tableInfo(def.name);
         const TableInfo& target = to.tableInfo(def.name);
         if (countRows(to, target.name) != 0)
@@ -111,8 +110,8 @@ CopiedTables CopyDatabase(Database& from, Database& to, const TransferProgress& 
                 rows << values;
                 if (rows.size() == groupRows)
                     writeRows();
-                if (progress && row % kRowsBetweenReports == 0)
-                    progress(def.name, row);
+                if (row % kRowsBetweenReports == 0)
+                    progress.setStep(row);
             }
         }
         writeRows();
@@ -138,7 +137,7 @@ CopiedTables CopyDatabase(Database& from, Database& to, const TransferProgress& 
     return copied;
 }
 
-CopiedTables CopyOntoEmptyServerDatabase(Database& from, const QString& serverUri, const TransferProgress& progress)
+CopiedTables CopyOntoEmptyServerDatabase(Database& from, const QString& serverUri, const Progress& progress)
 {
     Database::createStore(serverUri);
     try {
@@ -155,7 +154,7 @@ CopiedTables CopyOntoEmptyServerDatabase(Database& from, const QString& serverUr
     }
 }
 
-CopiedTables MoveFolderToServer(const QString& folder, const QString& serverUri, const TransferProgress& progress)
+CopiedTables MoveFolderToServer(const QString& folder, const QString& serverUri, const Progress& progress)
 {
     if (!Database::isServerLocation(serverUri))
         throw Error(QStringLiteral("Ez nem egy adatbázis-kiszolgáló címe."));

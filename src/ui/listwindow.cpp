@@ -21,6 +21,11 @@ ListWindow::ListWindow(const QString& name, const QString& caption, QSize size, 
     m_column->setSpacing(0);
 }
 
+void ListWindow::makeActions(const QList<WindowAction>& table)
+{
+    MakeWindowActions(*this, table);
+}
+
 void ListWindow::addToolBar(const QList<QList<QAction*>>& groups, int buttonWidth)
 {
     toolBar = NewCaptionToolBar(*this);

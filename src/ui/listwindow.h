@@ -5,6 +5,7 @@
 // order it shows them; the header is the window's own (a label panel, a panel with a search box,
 // a panel of boxes), so each window declares it with its own type.
 #include "ui/dialog.h"
+#include "ui/windowactions.h"
 
 #include <QList>
 #include <QSize>
@@ -34,6 +35,8 @@ protected:
     // A resizable, maximizable window `name` with `caption`, `size` by design.
     ListWindow(const QString& name, const QString& caption, QSize size, QWidget* parent);
 
+    // The window's actions, made from the table (MakeWindowActions).
+    void makeActions(const QList<WindowAction>& table);
     // The tool bar with the groups of actions; a `buttonWidth` above 0 widens every button to it.
     void addToolBar(const QList<QList<QAction*>>& groups = {}, int buttonWidth = 0);
     // The header panel "Panel1" in the header font, aligned as told.

@@ -2,12 +2,14 @@
 
 #include "admin/admincommands.h"
 #include "bank/bankcommands.h"
+#include "exchangeui/delimitedexport.h"
 #include "exchangeui/exchangecommands.h"
 #include "fees/feecommands.h"
 #include "masterdata/masterdatacommands.h"
 #include "members/mainwindow.h"
 #include "members/membercommands.h"
 #include "printing/printingcommands.h"
+#include "report/printkind.h"
 #include "notes/notecommands.h"
 
 namespace zv {
@@ -23,6 +25,12 @@ void InstallCommands(Tfrm_Main& main)
     InstallExchangeCommands(main);
     InstallPrintingCommands(main);
     InstallBankCommands(main);
+    InstallReportRowsExport();
+}
+
+void InstallReportRowsExport()
+{
+    SetReportRowsExport([](DataSet& rows) { ShowDelimitedExport(rows, QString()); });
 }
 
 } // namespace zv

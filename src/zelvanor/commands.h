@@ -5,5 +5,7 @@ namespace zv {
 class Tfrm_Main;
 
 void InstallCommands(Tfrm_Main& main);
+// A report's "Excelbe (CSV)" output opens the export dialog on its rows.
+void InstallReportRowsExport();
 
 } // namespace zv

@@ -5,7 +5,7 @@
 #include "adminfixture.h"
 #include "support/testutil.h"
 
-#include "store/cursorquery.h"
+#include "store/query.h"
 #include "store/sqlsplit.h"
 #include "base/appcontext.h"
 #include "ui/datagrid.h"
@@ -311,7 +311,7 @@ TEST_P(SqlWindowTest, StatementsThatEndTheWindowsTransactionAreRefused)
 TEST_P(SqlWindowTest, TextsFoldAndSortInHungarian)
 {
     db->exec(QStringLiteral("INSERT INTO tipus (tipus, tipus_nev) VALUES (3, 'Zoltán'), (4, 'Ábel'), (5, 'Bea'), (6, 'Éva')"));
-    const auto column = [](const CursorQuery& q) {
+    const auto column = [](const Query& q) {
         QStringList values;
         for (int row = 0; row < q.recordCount(); ++row)
             values << q.field(q.fieldCount() - 1).valueAt(row).toString();
@@ -372,7 +372,7 @@ namespace {
 // never with the folder's name offered as the file's.
 TEST_P(SqlWindowTest, OpenAndSaveStartInTheSqlFolderOrInUserFolderWithoutIt)
 {
-    FileDialogSeam::install();
+    const test::SeamInstalled<FileDialogSeam> dialogs;
     const QString sqlFolder = QDir(app().UserFolder).filePath(QStringLiteral("SQL"));
     for (const bool folderThere : {false, true}) {
         if (folderThere)
@@ -393,7 +393,6 @@ TEST_P(SqlWindowTest, OpenAndSaveStartInTheSqlFolderOrInUserFolderWithoutIt)
         EXPECT_TRUE(QFileInfo::exists(file));
         EXPECT_EQ(window.fileName(), file);
     }
-    FileDialogSeam::uninstall();
 }
 
 } // namespace

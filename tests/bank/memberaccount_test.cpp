@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 
 namespace zv::test {
 
@@ -72,9 +73,9 @@ TEST_P(MemberAccountTest, OnePdfPerMemberWithAnOpenBalanceHandedToTheMailProgram
         started << arguments;
         return true;
     });
+    const auto uninstall = qScopeGuard([] { SetProgramStarter({}); });
     const QString folder = QDir(dir.path()).filePath(QStringLiteral("kivonatok"));
     const AccountStatements done = WriteAccountStatements(db, folder, true);
-    SetProgramStarter({});
     EXPECT_EQ(done.written, 5);
     QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(files, (QStringList{QStringLiteral("00007-nagy-anna.pdf"), QStringLiteral("00042-kiss-peter.pdf"),

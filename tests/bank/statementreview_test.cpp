@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSpinBox>
 
 namespace zv::test {
@@ -181,6 +182,7 @@ TEST_P(StatementReviewTest, ThePaymentsWindowLoadsAStatementAndShowsTheItemsPaid
     EXPECT_FALSE(without.aBankKivonat->isEnabled()) << "nothing to load with";
 
     SetStatementImporter([](Database& on, QWidget* owner) { ImportBankStatement(on, owner); });
+    const auto uninstall = qScopeGuard([] { SetStatementImporter({}); });
     Tfrm_Befizet w(db, kiss);
     w.openTable();
     ASSERT_TRUE(w.aBankKivonat->isEnabled());
@@ -190,7 +192,6 @@ TEST_P(StatementReviewTest, ThePaymentsWindowLoadsAStatementAndShowsTheItemsPaid
         review.storeAccepted();
     });
     w.aBankKivonat->trigger();
-    SetStatementImporter({});
     int paid = 0;
     for (int row = 0; row < w.table().recordCount(); ++row)
         if (w.table().fieldByName(QStringLiteral("bizonylat")).valueAt(row).toString() == u"E1")

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -89,4 +90,20 @@ TEST_F(FitJpegTest, NotAJpegRaisesAndLeavesTheDestinationAlone)
     EXPECT_THROW(FitJpeg(text, existing, 160, 160), Error);
     EXPECT_EQ(fileBytes(existing), before);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({"forras.jpg", "level.jpg"}));
+}
+
+// Only a JPEG is taken, whatever its name: a picture of another format named ".jpg" is refused.
+TEST_F(FitJpegTest, OtherFormatUnderAJpegNameIsRefused)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QString png = path(QStringLiteral("valojaban_png.jpg"));
+    ASSERT_TRUE(image.save(png, "PNG"));
+    try {
+        FitJpeg(png, path(QStringLiteral("uj.jpg")), 160, 160);
+        FAIL() << "no error raised";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nem JPEG kép"))) << e.what();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("uj.jpg"))));
 }

@@ -169,16 +169,18 @@ TEST_P(DelimitedTest, RawBytesAreBlobAndCharactersOutsideTheCodePageAQuestionMar
 TEST_P(DelimitedTest, StoppedRunKeepsTheRowsSoFarAndAFailedOneLeavesNoFile)
 {
     const QString file = path(QStringLiteral("stop.csv"));
-    const auto result = WriteDelimited(*members, fieldsNamed({"Sorszam"}), {}, file,
-                                       [](int done) { return done < 2; });
+    const auto result = WriteDelimited(*members, fieldsNamed({"Sorszam"}), {}, file, StopAfter(2));
     EXPECT_TRUE(result.stopped);
     EXPECT_EQ(result.rows, 2);
     EXPECT_EQ(written(file), QStringLiteral("sorszám;\r\n42;\r\n7;\r\n"));
 
     // an earlier file stays as it was when the new one cannot be finished
-    EXPECT_THROW(WriteDelimited(*members, fieldsNamed({"Sorszam"}), {}, file,
-                                [](int done) -> bool { if (done == 1) throw Error(QStringLiteral("tele a lemez")); return true; }),
-                 Error);
+    Progress failing;
+    failing.step = [](int done) {
+        if (done == 1)
+            throw Error(QStringLiteral("tele a lemez"));
+    };
+    EXPECT_THROW(WriteDelimited(*members, fieldsNamed({"Sorszam"}), {}, file, failing), Error);
     EXPECT_EQ(written(file), QStringLiteral("sorszám;\r\n42;\r\n7;\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("stop.csv*")}, QDir::Files).size(), 1) << "no temporary file left";
 

@@ -3,6 +3,7 @@
 // helpers to read back what an export wrote.
 #include "support/datatest.h"
 
+#include "base/progress.h"
 #include "store/query.h"
 #include "store/schema.h"
 #include "store/table.h"
@@ -17,6 +18,16 @@
 #include <memory>
 
 namespace zv::test {
+
+// A writer's progress that asks it to stop once `rows` rows are told done.
+inline Progress StopAfter(int rows)
+{
+    auto done = std::make_shared<int>(0);
+    Progress progress;
+    progress.step = [done](int told) { *done = told; };
+    progress.stop = [done, rows] { return *done >= rows; };
+    return progress;
+}
 
 class ExchangeTest : public StoreTest {
 protected:

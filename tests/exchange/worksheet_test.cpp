@@ -155,7 +155,7 @@ TEST_P(WorksheetTest, EmptyAndOversizedSheetsAreRefusedBeforeAnyFile)
     members->setFiltered(false);
 
     const QString stopped = path(QStringLiteral("megallitva.xlsx"));
-    EXPECT_FALSE(errorOf([&] { WriteWorksheet(*members, sheetFields(), stopped, [](int done) { return done < 2; }); })
+    EXPECT_FALSE(errorOf([&] { WriteWorksheet(*members, sheetFields(), stopped, StopAfter(2)); })
                      .isEmpty());
     EXPECT_FALSE(QFile::exists(stopped)) << "a sheet is written whole or not at all";
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("megallitva*")}).isEmpty()) << "no temporary file left";

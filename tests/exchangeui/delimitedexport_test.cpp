@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <stdexcept>
 
 namespace zv::test {
 
@@ -131,6 +132,31 @@ TEST_P(DelimitedExportTest, StopDuringALongRunKeepsTheRowsSoFarAndSaysSo)
     EXPECT_LT(rows, 60003);
     EXPECT_TRUE(message.contains(QStringLiteral(" %1 sort").arg(rows))) << message.toStdString();
     EXPECT_EQ(members->recNo(), rows + 1) << "the list stands where the run stopped";
+}
+
+// A run broken off by an exception of any kind, not only the program's own error, leaves the
+// dialog usable: the buttons and the list's controls as before the run, and it still closes.
+TEST_P(DelimitedExportTest, ARunThatThrowsLeavesTheDialogUsable)
+{
+    members->close();
+    members->addCalculatedField(QStringLiteral("hibas"), 10, [](const RecordView&) -> QVariant {
+        throw std::runtime_error("váratlan hiba");
+    });
+    members->open();
+    onNextModal<Tfrm_Hatarolt>([&](Tfrm_Hatarolt& d) {
+        for (const char* name : {"hibas.csv", "hibas.xlsx"}) {
+            d.fileBox->setText(dir.filePath(QString::fromLatin1(name)));
+            EXPECT_THROW(d.exportButton->click(), std::runtime_error) << name;
+            EXPECT_FALSE(d.isRunning()) << name;
+            EXPECT_TRUE(d.exportButton->isEnabled()) << name;
+            EXPECT_FALSE(d.stopButton->isEnabled()) << name;
+            EXPECT_FALSE(members->controlsDisabled()) << name;
+            EXPECT_EQ(d.progressBar->value(), 0) << name;
+        }
+        d.closeButton->click();
+        EXPECT_FALSE(d.isVisible()) << "the dialog closes";
+    });
+    ShowDelimitedExport(*members, QString());
 }
 
 } // namespace zv::test

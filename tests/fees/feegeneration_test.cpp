@@ -28,7 +28,7 @@ protected:
     {
         test::RecordingProgress progress;
         const FeeGenerationResult result = GenerateFees(db, month, progress);
-        EXPECT_EQ(progress.ended, 1);
+        EXPECT_EQ(progress.begun, 1);
         return result;
     }
     int items(const QString& month)
@@ -72,23 +72,23 @@ struct Reader {
 // Finishes a reader's statement (and so gives its lock back) once the run goes over rows it has
 // visited before, that is when it writes a refused batch again. Without a statement it only
 // watches.
-class ReleasingProgress : public FeeGenerationProgress {
-public:
-    explicit ReleasingProgress(sqlite3_stmt*& reading) : m_reading(reading) {}
-    void begin(int) override {}
-    void advance(int visited) override
+struct ReleasingProgress {
+    explicit ReleasingProgress(sqlite3_stmt*& reading)
     {
-        if (visited <= m_last && m_reading) {
-            sqlite3_finalize(m_reading);
-            m_reading = nullptr;
-        }
-        m_last = visited;
+        progress.step = [this, &reading](int visited) {
+            if (visited <= last && reading) {
+                sqlite3_finalize(reading);
+                reading = nullptr;
+            }
+            last = visited;
+        };
     }
-    void end() override {}
+    ReleasingProgress(const ReleasingProgress&) = delete;
+    ReleasingProgress& operator=(const ReleasingProgress&) = delete;
+    operator const Progress&() const { return progress; }
 
-private:
-    sqlite3_stmt*& m_reading;
-    int m_last = 0;
+    Progress progress;
+    int last = 0;
 };
 
 struct NextMonthCase {
@@ -287,7 +287,7 @@ TEST_P(FeeGenerationOnBoth, ABrokenRunKeepsEveryRowBeforeTheBreakAndNothingAfter
         progress.atRowDo = [] { throw Error(QStringLiteral("Megszakítva")); };
         const FeeGenerationResult r = GenerateFees(db, QStringLiteral("202405"), progress);
         EXPECT_EQ(r.error, QStringLiteral("Megszakítva"));
-        EXPECT_EQ(progress.ended, 1);
+        EXPECT_EQ(progress.begun, 1);
         EXPECT_EQ(r.visited, k - 1);
         EXPECT_EQ(r.created, k - 1);
         // Rows are keyed 1..n in order; item i belongs to row i (its amount is i).

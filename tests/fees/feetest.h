@@ -115,26 +115,28 @@ protected:
 };
 
 // Records what a generation run reports; can run something at a given row, or throw there.
-class RecordingProgress : public FeeGenerationProgress {
-public:
-    void begin(int rows) override
+struct RecordingProgress {
+    RecordingProgress()
     {
-        total = rows;
-        ++begun;
+        progress.total = [this](int rows) {
+            total = rows;
+            ++begun;
+        };
+        progress.step = [this](int visited) {
+            EXPECT_EQ(visited, last + 1) << "one step per row";
+            if (visited == atRow && atRowDo)
+                atRowDo();
+            last = visited;
+        };
     }
-    void advance(int visited) override
-    {
-        EXPECT_EQ(visited, last + 1) << "one step per row";
-        if (visited == atRow && atRowDo)
-            atRowDo();
-        last = visited;
-    }
-    void end() override { ++ended; }
+    RecordingProgress(const RecordingProgress&) = delete;
+    RecordingProgress& operator=(const RecordingProgress&) = delete;
+    operator const Progress&() const { return progress; }
 
+    Progress progress;
     int total = -1;
     int last = 0;
     int begun = 0;
-    int ended = 0;
     int atRow = 0;
     std::function<void()> atRowDo;
 };

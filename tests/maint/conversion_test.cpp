@@ -160,11 +160,14 @@ TEST_F(ConversionTest, EveryValueOfEveryTableComesOverEqual)
 
     QList<int> steps;
     QStringList labels;
+    int begun = 0, labelled = 0;  // the step now, and the one the last label was taken in
     JobFeedback feedback;
-    feedback.begin = [&](int n) { steps << n; };
-    feedback.show = [&](const QString& label, bool advance) {
-        if (advance)
+    feedback.progress.total = [&](int n) { steps << n; };
+    feedback.progress.step = [&](int done) { begun = done; };
+    feedback.progress.text = [&](const QString& label) {
+        if (begun != labelled)
             labels << label;
+        labelled = begun;
     };
     const ConversionReport report = ConvertOldFolder(folder, feedback);
 

@@ -180,13 +180,16 @@ TEST_F(MaintenanceTest, RebuildTakesElevenStepsAndGoesOnPastATableThatFails)
         db.exec(QStringLiteral("DROP TABLE emil; DROP INDEX idx_szakosztaly_nev"));
     }
     int steps = 0;
+    int begun = 0, labelled = 0;  // the step now, and the one the last label was taken in
     QStringList advancing, all;
     JobFeedback feedback;
-    feedback.begin = [&](int n) { steps = n; };
-    feedback.show = [&](const QString& label, bool advance) {
+    feedback.progress.total = [&](int n) { steps = n; };
+    feedback.progress.step = [&](int done) { begun = done; };
+    feedback.progress.text = [&](const QString& label) {
         all << label;
-        if (advance)
+        if (begun != labelled)
             advancing << label;
+        labelled = begun;
     };
     MaintenanceSession session(folder);
     const RebuildResult result = RebuildIndexes(session.db(), feedback);

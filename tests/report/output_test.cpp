@@ -1,5 +1,4 @@
 // Grid printing, the output dialog, the preview and the PDF back end.
-#include "exchangeui/delimitedexport.h"
 #include "report/gridprint.h"
 #include "report/paginator.h"
 #include "report/reportfonts.h"
@@ -26,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -419,21 +419,35 @@ TEST_F(OutputTest, PrintKindDialogOffersPreviewAndDisablesPrintingWithoutPrinter
 
 namespace zv {
 
-// "Excelbe (CSV)" hands the report's rows, with all their fields, to the export dialog.
-TEST_F(OutputTest, ExportChoiceOpensTheExportDialogOnTheReportsRows)
+// "Excelbe (CSV)" hands the rows to export, not the printed ones, to the export the shell set;
+// with none set, or the dialog cancelled, nothing is exported.
+TEST_F(OutputTest, ExportChoiceHandsTheExportRowsToTheSetExport)
 {
-    test::onNextModal<Tfrm_NyomValaszt>([](Tfrm_NyomValaszt& w) {
-        EXPECT_TRUE(w.exportRadio->isEnabled());
-        w.exportRadio->setChecked(true);
-        w.accept();
-    });
-    int fields = 0;
-    test::onNextModal<Tfrm_Hatarolt>([&](Tfrm_Hatarolt& d) {
-        fields = d.fieldList->count();
-        d.reject();
-    });
-    OutputReport(ReportDefinition{}, q.get(), q.get());
-    EXPECT_EQ(fields, 3);
+    Query exportRows(db);
+    exportRows.setSql(QStringLiteral("SELECT nev FROM t"));
+    exportRows.open();
+    QList<const DataSet*> exported;
+    const auto resetExport = qScopeGuard([] { SetReportRowsExport({}); });
+    const struct {
+        bool exportSet;
+        bool accepted;
+        int exports;
+    } cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}};
+    for (const auto& c : cases) {
+        exported.clear();
+        SetReportRowsExport(c.exportSet ? ReportRowsExport([&](DataSet& rows) { exported << &rows; })
+                                        : ReportRowsExport());
+        test::onNextModal<Tfrm_NyomValaszt>([&](Tfrm_NyomValaszt& w) {
+            EXPECT_TRUE(w.exportRadio->isEnabled());
+            w.exportRadio->setChecked(true);
+            c.accepted ? w.accept() : w.reject();
+        });
+        OutputReport(ReportDefinition{}, q.get(), &exportRows);
+        ASSERT_EQ(exported.size(), c.exports) << "set " << c.exportSet << ", accepted " << c.accepted;
+        if (c.exports) {
+            EXPECT_EQ(exported.front(), &exportRows);
+        }
+    }
 }
 
 } // namespace zv

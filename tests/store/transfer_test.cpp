@@ -63,10 +63,9 @@ TEST_F(TransferTest, AFolderMovesOntoAServerWithEveryRowAndKey)
 {
     ServerDatabase server;
     QStringList tables;
-    MoveFolderToServer(folder, server.uri(), [&](const QString& table, int rows) {
-        if (rows == 0)
-            tables << table;
-    });
+    Progress progress;
+    progress.text = [&](const QString& table) { tables << table; };
+    MoveFolderToServer(folder, server.uri(), progress);
     EXPECT_EQ(tables.size(), int(storeSchema().size()));
 
     Database before, after;
@@ -161,12 +160,9 @@ TEST_F(TransferTest, AMoveOrRestoreThatFailsPartWayLeavesTheServerDatabaseEmpty)
         return left == "0";
     };
     QStringList copied;
-    const QString moved = errorOf([&] {
-        MoveFolderToServer(folder, server.uri(), [&](const QString& table, int rows) {
-            if (rows == 0)
-                copied << table;
-        });
-    });
+    Progress progress;
+    progress.text = [&](const QString& table) { copied << table; };
+    const QString moved = errorOf([&] { MoveFolderToServer(folder, server.uri(), progress); });
     EXPECT_TRUE(moved.contains(QStringLiteral("A(z) emil tábla 2. sora nem másolható"))) << moved.toStdString();
     EXPECT_GT(copied.size(), 5) << "tables before it were copied";
     EXPECT_TRUE(serverIsEmpty());

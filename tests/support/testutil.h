@@ -24,6 +24,17 @@ inline void activate(QWidget& w)
         throw std::runtime_error("the window " + w.objectName().toStdString() + " never became active");
 }
 
+// A seam (MessageBoxSeam, FileDialogSeam) installed for one scope: uninstalled however the scope
+// ends, the early return of a failed ASSERT included.
+template <class Seam>
+class SeamInstalled {
+public:
+    SeamInstalled() { Seam::install(); }
+    ~SeamInstalled() { Seam::uninstall(); }
+    SeamInstalled(const SeamInstalled&) = delete;
+    SeamInstalled& operator=(const SeamInstalled&) = delete;
+};
+
 // The texts of the error boxes shown since the seam was last cleared.
 inline QStringList shownErrors()
 {

@@ -161,7 +161,7 @@ TEST_F(StoreTest, GridMovingOffARowWhosePostIsRefusedShowsWhyAndStays)
     types.open();
     DataGrid grid;
     grid.setDataSet(&types);
-    MessageBoxSeam::install();
+    const test::SeamInstalled<MessageBoxSeam> boxes;
     types.edit();
     types.fieldByName("Tipus").setValue(2);  // the key of the other row
     EXPECT_NO_THROW(grid.setCurrentIndex(grid.model()->index(1, 0)));
@@ -170,7 +170,6 @@ TEST_F(StoreTest, GridMovingOffARowWhosePostIsRefusedShowsWhyAndStays)
     EXPECT_EQ(types.state(), DataSet::State::Edit) << "what was typed stays";
     EXPECT_EQ(types.currentRow(), 0);
     EXPECT_EQ(grid.currentIndex().row(), 0) << "the grid stays on the row being edited";
-    MessageBoxSeam::uninstall();
 }
 
 // Another copy holding the store locked: the first cell that cannot be read stops all reading
@@ -189,7 +188,7 @@ TEST_F(StoreTest, ModelAsksToRetryWhileAnotherCopyHoldsTheStore)
     other.open(Database::connectionParams(dir.path()));
     other.exec("BEGIN EXCLUSIVE");
     db.setBusyTimeout(50);
-    MessageBoxSeam::install();
+    const test::SeamInstalled<MessageBoxSeam> boxes;
     MessageBoxSeam::queueAnswer(true);
     EXPECT_EQ(cell(model, 1, 0), "");
     EXPECT_EQ(cell(model, 2, 0), "");
@@ -202,7 +201,6 @@ TEST_F(StoreTest, ModelAsksToRetryWhileAnotherCopyHoldsTheStore)
     EXPECT_EQ(repaint.count(), 1);
     EXPECT_EQ(cell(model, 1, 0), "Második");
     EXPECT_EQ(cell(model, 2, 0), "Harmadik");
-    MessageBoxSeam::uninstall();
 }
 
 TEST_F(StoreTest, GridKeepsItsRowAfterAPostAndAFocusIn)
@@ -237,7 +235,7 @@ TEST_F(StoreTest, NumberBoxRefusesWhatItsFieldCannotHold)
     auto* amount = new QLineEdit(&dialog);
     bindLineEdit(*amount, kinds, "Osszeg");
     test::activate(dialog);
-    MessageBoxSeam::install();
+    const test::SeamInstalled<MessageBoxSeam> boxes;
     kinds.edit();
     struct Case {
         const char* typed;
@@ -255,7 +253,6 @@ TEST_F(StoreTest, NumberBoxRefusesWhatItsFieldCannotHold)
             EXPECT_TRUE(test::shownErrors().value(0).contains("osszeg", Qt::CaseInsensitive)) << test::shownErrors().value(0).toStdString();
     }
     EXPECT_EQ(kinds.fieldByName("Osszeg").asInteger(), 12500);
-    MessageBoxSeam::uninstall();
 }
 
 TEST_F(StoreTest, UntouchedCheckBoxOfANewRowStoresNo)

@@ -1,7 +1,9 @@
 // The report commands of the main window: F7 through the output dialog into the preview and a
 // saved PDF, the grid's preview, the master-data window's print, and the label-printer label.
 #include "fees/feetest.h"
+#include "zelvanor/commands.h"
 
+#include "exchangeui/delimitedexport.h"
 #include "masterdata/masterdata.h"
 #include "masterdata/masterdatawindow.h"
 #include "members/mainwindow.h"
@@ -18,6 +20,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -77,6 +81,25 @@ TEST_F(PrintingCommandsTest, F7PreviewsTheMemberListPagesThroughAndSavesAPdf)
     test::onNextModal<Tfrm_NyomValaszt>([](Tfrm_NyomValaszt& w) { w.cancelButton->click(); });
     list->trigger();
     EXPECT_EQ(FileDialogSeam::shown().size(), 1u);
+}
+
+// "Excelbe (CSV)" of a report opens the export dialog the shell installs, on the report's rows.
+TEST_F(PrintingCommandsTest, ExportChoiceOpensTheExportDialogOnTheReportsRows)
+{
+    InstallReportRowsExport();
+    const auto uninstall = qScopeGuard([] { SetReportRowsExport({}); });
+    test::onNextModal<Tfrm_NyomValaszt>([](Tfrm_NyomValaszt& w) {
+        w.exportRadio->setChecked(true);
+        w.okButton->click();
+    });
+    int fields = 0;
+    test::onNextModal<Tfrm_Hatarolt>([&](Tfrm_Hatarolt& d) {
+        fields = d.fieldList->count();
+        d.reject();
+    });
+    main->action(QStringLiteral("aTeljes"))->trigger();
+    EXPECT_GT(fields, 0);
+    EXPECT_TRUE(test::shownErrors().isEmpty()) << test::shownErrors().join('\n').toStdString();
 }
 
 TEST_F(PrintingCommandsTest, GridPreviewAndMasterDataPrintCarryTheirTitles)

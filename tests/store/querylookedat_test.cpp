@@ -2,14 +2,14 @@
 // cursor goes, memory stays bounded, and no read lock is left for a writer to wait on.
 #include "support/datatest.h"
 
-#include "store/cursorquery.h"
 #include "store/field.h"
+#include "store/query.h"
 
 using namespace zv;
 
 namespace {
 
-class CursorQueryTest : public test::StoreTest {
+class QueryLookedAtTest : public test::StoreTest {
 protected:
     void SetUp() override
     {
@@ -19,9 +19,10 @@ protected:
     }
 };
 
-TEST_F(CursorQueryTest, RowsReadBackWhereverTheCursorGoes)
+TEST_F(QueryLookedAtTest, RowsReadBackWhereverTheCursorGoes)
 {
-    CursorQuery q(db);
+    Query q(db);
+    q.setReading(Query::Reading::AsLookedAt);
     q.setSql(QStringLiteral("SELECT tipus, tipus_nev, tipus * 2 AS ketszer FROM tipus ORDER BY tipus DESC -- fordítva\n;"));
     q.open();
     EXPECT_EQ(q.recordCount(), 250000);
@@ -36,12 +37,13 @@ TEST_F(CursorQueryTest, RowsReadBackWhereverTheCursorGoes)
     for (q.first(); !q.eof(); q.next())
         sum += q.fieldByName(QStringLiteral("tipus")).asInteger();
     EXPECT_EQ(sum, 250000LL * 250001 / 2);
-    EXPECT_LE(q.keptRows(), CursorQuery::kKeptRows + 65536);
+    EXPECT_LE(q.keptRows(), Query::kKeptRows + 65536);
 }
 
-TEST_F(CursorQueryTest, WriterIsNotBlockedAndTheQueryIsReadOnly)
+TEST_F(QueryLookedAtTest, WriterIsNotBlockedAndTheQueryIsReadOnly)
 {
-    CursorQuery q(db);
+    Query q(db);
+    q.setReading(Query::Reading::AsLookedAt);
     q.setSql(QStringLiteral("SELECT * FROM tipus"));
     q.open();
     q.moveTo(100000);
@@ -54,9 +56,10 @@ TEST_F(CursorQueryTest, WriterIsNotBlockedAndTheQueryIsReadOnly)
     EXPECT_EQ(q.recordCount(), 1000);
 }
 
-TEST_F(CursorQueryTest, OnlyOneStatementThatGivesRows)
+TEST_F(QueryLookedAtTest, OnlyOneStatementThatGivesRows)
 {
-    CursorQuery q(db);
+    Query q(db);
+    q.setReading(Query::Reading::AsLookedAt);
     q.setSql(QStringLiteral("DELETE FROM tipus"));
     EXPECT_FALSE(test::errorOf([&] { q.open(); }).isEmpty());
     q.setSql(QStringLiteral("SELECT 1; SELECT 2"));
