@@ -129,7 +129,7 @@ public:
     explicit RawDb(const QString& folder, bool writable = false)
     {
         const QByteArray path = QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(zv::Database::kStoreFileName)));
-        if (sqlite3_open_v2(path.constData(), &m_db, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr)
+        if (sqlite3_open_v2(path.constData(), &m_db, (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX, nullptr)
             != SQLITE_OK)
             throw zv::Error(QStringLiteral("sqlite3_open_v2: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
         // the program's own connection settings
