@@ -70,18 +70,6 @@ QByteArray loadAverage()
     return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
 }
 
-double statusMb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
 // The job and its floor alternately, `runs` times each; the medians.
 struct Pair {
     double jobMs;
@@ -316,33 +304,6 @@ int floorQuery(const QString& folder, QString sql, const QDate& from, const QDat
 
 // ---- the program's side ------------------------------------------------------------------------
 
-struct MemberList {
-    explicit MemberList(zv::Database& db)
-        : types(db, QStringLiteral("tipus")), sections(db, QStringLiteral("szakosztaly")), members(db, QStringLiteral("ugyfel"))
-    {
-        types.setOrderFields(QStringLiteral("Tipus"));
-        sections.setOrderFields(QStringLiteral("Szakosztaly_nev"));
-        zv::setupMemberFields(members, types, sections);
-        members.fieldByName(QStringLiteral("Sorszam")).setDisplayFormat(QStringLiteral("00000"));
-        members.setOrderFields(QStringLiteral("ugyfel_nev"));
-        types.open();
-        sections.open();
-        members.open();
-    }
-    zv::HtmlPage htmlPage()
-    {
-        zv::HtmlPage page;
-        page.title = QStringLiteral("Tagsági lista");
-        page.listWidth = 448;
-        page.columns = {{members.fieldByName(QStringLiteral("Sorszam")).index(), QStringLiteral("sorszám"), 60},
-                        {members.fieldByName(QStringLiteral("Ugyfel_nev")).index(), QStringLiteral("egyesületi tag"), 108},
-                        {members.fieldByName(QStringLiteral("szakosztaly_nev")).index(), QStringLiteral("szakosztály"), 65},
-                        {members.fieldByName(QStringLiteral("Dat_tag")).index(), QStringLiteral("tagság dat."), 80}};
-        return page;
-    }
-    zv::Table types, sections, members;
-};
-
 struct ReportJob {
     const char* name;
     zv::ReportDefinition definition;
@@ -424,11 +385,11 @@ void preview(zv::Database& db, const char* name, const zv::ReportDefinition& def
                     firstMs <= 300 ? "met" : "MISSED", loadAverage().constData());
         document.layoutAll();
         std::printf("%-22s every page laid out %8.1f ms, %d pages, peak %.1f MB (target 300 MB: %s)\n", name,
-                    nowMs() - start, document.pageCount(), statusMb("VmHWM"), statusMb("VmHWM") <= 300 ? "met" : "MISSED");
+                    nowMs() - start, document.pageCount(), zv::bench::StatusMb("VmHWM"), zv::bench::StatusMb("VmHWM") <= 300 ? "met" : "MISSED");
     }
     (void)db;
     zv::ReturnFreedMemory();
-    std::printf("%-22s in use after closing: %.1f MB\n", name, statusMb("VmRSS"));
+    std::printf("%-22s in use after closing: %.1f MB\n", name, zv::bench::StatusMb("VmRSS"));
     std::fflush(stdout);
 }
 
@@ -444,7 +405,7 @@ void serverExport(const QByteArray& uri, const QString& out)
 {
     zv::Database db;
     db.open(zv::Database::connectionParams(QString::fromUtf8(uri)));
-    MemberList list(db);
+    zv::bench::MemberList list(db);
     const QList<int> fields = zv::AllFieldIndexes(list.members);
     PGconn* conn = PQconnectdb(uri.constData());
     if (PQstatus(conn) != CONNECTION_OK)
@@ -487,10 +448,12 @@ int main(int argc, char** argv)
         std::printf("bench_peers on %s, load average %s\n", qPrintable(source), loadAverage().constData());
         zv::Database db;
         db.open(zv::Database::connectionParams(folder));
-        std::unique_ptr<MemberList> list;
+        std::unique_ptr<zv::bench::MemberList> list;
         if (wanted("delimited") || wanted("html") || wanted("xlsx") || wanted("import") || wanted("preview-sheets"))
-            list = std::make_unique<MemberList>(db);
+            list = std::make_unique<zv::bench::MemberList>(db);
 
+        if (list)
+            std::printf("member list: %d rows, %d fields\n", list->members.recordCount(), list->members.fieldCount());
         if (wanted("delimited")) {
             const QList<int> fields = zv::AllFieldIndexes(list->members);
             const QString out = work.filePath(QStringLiteral("tagok.csv"));
@@ -499,7 +462,7 @@ int main(int argc, char** argv)
             printRatio("member list to delimited text", "sqlite3 SELECT + fwrite", p, 1.2);
         }
         if (wanted("html")) {
-            const zv::HtmlPage page = list->htmlPage();
+            const zv::HtmlPage page = zv::bench::MemberHtmlPage(list->members);
             const QString out = work.filePath(QStringLiteral("tagok.htm"));
             const Pair p = sideBySide(3, [&] { zv::WriteHtmlPage(list->members, page, out); },
                                       [&] { floorHtml(folder, out + QStringLiteral(".floor")); });
@@ -513,15 +476,8 @@ int main(int argc, char** argv)
             printRatio("member list to .xlsx", "sqlite3 SELECT + libxlsxwriter", p, 1.2);
         }
         if (wanted("import")) {
-            // the 18 items of every member, as a spreadsheet would save them
             const QStringList names = zv::ImportFieldNames();
-            QByteArray file = names.join(QLatin1Char(';')).toUtf8() + "\r\n";
-            for (int r = 0; r < list->members.recordCount(); ++r) {
-                QStringList items;
-                for (const QString& n : names)
-                    items << zv::textOfValue(list->members.fieldByName(n).valueAt(r));
-                file += items.join(QLatin1Char(';')).toUtf8() + "\r\n";
-            }
+            const QByteArray file = zv::bench::ImportFileOf(list->members);
             // the rows the import stores, read back once, are what the floor inserts
             const QString columns = QStringLiteral("Ugyfel, Aktiv, ") + names.join(QStringLiteral(", "));
             const int firstNew = db.scalar(QStringLiteral("SELECT MAX(Ugyfel) FROM ugyfel")).toInt() + 1;
