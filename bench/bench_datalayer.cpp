@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <sqlite3.h>
@@ -111,9 +112,12 @@ void evictFromFileCache(const QString& path)
     ::close(fd);
 }
 
-// Makes the database in a child process; the parent has touched nothing yet.
+// Makes the database in a child process when the folder holds none (one of another size made
+// by make_benchdb is used as it is); the parent has touched nothing yet.
 bool ensureDatabase(const QString& folder)
 {
+    if (QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(zv::Database::kStoreFileName))))
+        return true;
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
