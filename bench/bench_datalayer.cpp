@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <sqlite3.h>
@@ -92,19 +93,6 @@ Figure& measure(const QString& what, int runs, double targetMs, const std::funct
     return f;
 }
 
-// A line of /proc/self/status in MB ("VmHWM", "VmRSS").
-double statusMb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
 // The machine is shared: other work running at the same time shows in every figure.
 QString loadAverage()
 {
@@ -124,9 +112,12 @@ void evictFromFileCache(const QString& path)
     ::close(fd);
 }
 
-// Makes the database in a child process; the parent has touched nothing yet.
+// Makes the database in a child process when the folder holds none (one of another size made
+// by make_benchdb is used as it is); the parent has touched nothing yet.
 bool ensureDatabase(const QString& folder)
 {
+    if (QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(zv::Database::kStoreFileName))))
+        return true;
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -192,7 +183,7 @@ int main(int argc, char** argv)
         return 1;
     QCoreApplication app(argc, argv);
     std::printf("Database: %s\nLoad average: %s\nMemory before opening: VmRSS %.1f MB, VmHWM %.1f MB\n",
-                qPrintable(folder), qPrintable(loadAverage()), statusMb("VmRSS"), statusMb("VmHWM"));
+                qPrintable(folder), qPrintable(loadAverage()), zv::bench::StatusMb("VmRSS"), zv::bench::StatusMb("VmHWM"));
 
     try {
         const QString storePath = QDir(folder).filePath(QString::fromLatin1(zv::Database::kStoreFileName));
@@ -220,7 +211,7 @@ int main(int argc, char** argv)
             types.close();
         };
         measure(QStringLiteral("member table by name, first open, file not cached (+ first screen)"), 1, 500, openMembers);
-        const double hwmOpen = statusMb("VmHWM"), rssOpen = statusMb("VmRSS");
+        const double hwmOpen = zv::bench::StatusMb("VmHWM"), rssOpen = zv::bench::StatusMb("VmRSS");
         std::printf("Members: %d rows. After the first open: VmRSS %.1f MB, VmHWM %.1f MB\n", members.recordCount(),
                     rssOpen, hwmOpen);
         measure(QStringLiteral("member table by name, open again, file cached (+ first screen)"), 4, 500, [&](int i) {
@@ -304,7 +295,7 @@ int main(int argc, char** argv)
                 [&](int) { (void)db.NextId(QStringLiteral("ugyfel"), QStringLiteral("Ugyfel")); });
         measure(QStringLiteral("NextId(ugyfel, Sorszam)"), 200, 2,
                 [&](int) { (void)db.NextId(QStringLiteral("ugyfel"), QStringLiteral("Sorszam")); });
-        const double hwmMembers = statusMb("VmHWM");
+        const double hwmMembers = zv::bench::StatusMb("VmHWM");
 
         // One member's fee items as the payments window shows them.
         zv::Table feeKinds(db, QStringLiteral("fiztip"));
@@ -341,7 +332,7 @@ int main(int argc, char** argv)
         std::printf("\npeak memory (VmHWM) with the member table open: %.1f MB after the first open, "
                     "%.1f MB after all member-table steps (target 200 MB): %s\n",
                     hwmOpen, hwmMembers, hwmMembers <= 200 ? "ok" : "MISSED");
-        std::printf("peak memory (VmHWM) at the end: %.1f MB\nLoad average: %s\n", statusMb("VmHWM"),
+        std::printf("peak memory (VmHWM) at the end: %.1f MB\nLoad average: %s\n", zv::bench::StatusMb("VmHWM"),
                     qPrintable(loadAverage()));
     } catch (const zv::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

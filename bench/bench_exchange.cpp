@@ -81,18 +81,6 @@ double copyMs(const QString& file)
     });
 }
 
-double peakMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM"))
-            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
 void report(const char* what, double ms, double targetMs, const QString& file)
 {
     const double cpu = g_lastCpuMs;
@@ -118,16 +106,8 @@ int main(int argc, char** argv)
         zv::Database db;
         db.open(zv::Database::connectionParams(folder));
 
-        zv::Table types(db, QStringLiteral("tipus")), sections(db, QStringLiteral("szakosztaly"));
-        zv::Table members(db, QStringLiteral("ugyfel"));
-        types.setOrderFields(QStringLiteral("Tipus"));
-        sections.setOrderFields(QStringLiteral("Szakosztaly_nev"));
-        zv::setupMemberFields(members, types, sections);
-        members.fieldByName(QStringLiteral("Sorszam")).setDisplayFormat(QStringLiteral("00000"));
-        members.setOrderFields(QStringLiteral("ugyfel_nev"));
-        types.open();
-        sections.open();
-        members.open();
+        zv::bench::MemberList list(db);
+        zv::Table& members = list.members;
         std::printf("Members: %d rows, %d fields. Load average: %s\n", members.recordCount(), members.fieldCount(),
                     qPrintable(QString::fromLatin1([] {
                         QFile f(QStringLiteral("/proc/loadavg"));
@@ -144,31 +124,17 @@ int main(int argc, char** argv)
         if (wanted("xlsx"))
             report("member list to .xlsx", medianMs(3, [&] { zv::WriteWorksheet(members, fields, xlsx); }), 5000, xlsx);
 
-        zv::HtmlPage page;
-        page.title = QStringLiteral("Tagsági lista");
-        page.listWidth = 448;
-        page.columns = {{members.fieldByName(QStringLiteral("Sorszam")).index(), QStringLiteral("sorszám"), 60},
-                        {members.fieldByName(QStringLiteral("Ugyfel_nev")).index(), QStringLiteral("egyesületi tag"), 108},
-                        {members.fieldByName(QStringLiteral("szakosztaly_nev")).index(), QStringLiteral("szakosztály"), 65},
-                        {members.fieldByName(QStringLiteral("Dat_tag")).index(), QStringLiteral("tagság dat."), 80}};
+        const zv::HtmlPage page = zv::bench::MemberHtmlPage(members);
         const QString html = work.filePath(QStringLiteral("tagok.htm"));
         if (wanted("html"))
             report("member list to HTML", medianMs(3, [&] { zv::WriteHtmlPage(members, page, html); }), 2000, html);
 
         if (wanted("import")) {
-            // The import file: the 18 items of every member, as a spreadsheet would save them.
-            const QStringList names = zv::ImportFieldNames();
             const QString importFile = work.filePath(QStringLiteral("import.csv"));
             {
                 QFile f(importFile);
                 f.open(QIODevice::WriteOnly);
-                f.write(names.join(QLatin1Char(';')).toUtf8() + "\r\n");
-                for (int r = 0; r < members.recordCount(); ++r) {
-                    QStringList items;
-                    for (const QString& n : names)
-                        items << zv::textOfValue(members.fieldByName(n).valueAt(r));
-                    f.write(items.join(QLatin1Char(';')).toUtf8() + "\r\n");
-                }
+                f.write(zv::bench::ImportFileOf(members));
             }
             int added = 0;
             const double importMs = timeMs([&] {
@@ -179,7 +145,7 @@ int main(int argc, char** argv)
             std::printf("(imported %d members)\n", added);
             report("100 000-line file imported", importMs, 10000, importFile);
         }
-        std::printf("Peak memory (VmHWM): %.1f MB (target 300 MB %s)\n", peakMb(), peakMb() <= 300 ? "ok" : "MISSED");
+        std::printf("Peak memory (VmHWM): %.1f MB (target 300 MB %s)\n", zv::bench::StatusMb("VmHWM"), zv::bench::StatusMb("VmHWM") <= 300 ? "ok" : "MISSED");
     } catch (const zv::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

@@ -28,8 +28,13 @@
 #include "admin/demodata.h"
 #include "admin/newdatabase.h"
 #include "base/error.h"
+#include "exchange/exportfile.h"
+#include "exchange/htmlpage.h"
+#include "exchange/memberimport.h"
 #include "store/database.h"
+#include "store/schema.h"
 #include "store/statement.h"
+#include "store/table.h"
 
 #include <QDate>
 #include <QDir>
@@ -313,6 +318,63 @@ inline void CopyBenchDatabase(const QString& from, const QString& to)
         if (!QFile::copy(src.filePath(name), dst.filePath(name)))
             throw Error(QStringLiteral("A fájl nem másolható: %1").arg(src.filePath(name)));
     }
+}
+
+// A line of /proc/self/status in MB ("VmHWM", "VmRSS"); -1 when it cannot be read.
+inline double StatusMb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// The member list as the main window sets it up: every field, ordered by name, with its lookups.
+struct MemberList {
+    explicit MemberList(Database& db)
+        : types(db, QStringLiteral("tipus")), sections(db, QStringLiteral("szakosztaly")), members(db, QStringLiteral("ugyfel"))
+    {
+        types.setOrderFields(QStringLiteral("Tipus"));
+        sections.setOrderFields(QStringLiteral("Szakosztaly_nev"));
+        setupMemberFields(members, types, sections);
+        members.fieldByName(QStringLiteral("Sorszam")).setDisplayFormat(QStringLiteral("00000"));
+        members.setOrderFields(QStringLiteral("ugyfel_nev"));
+        types.open();
+        sections.open();
+        members.open();
+    }
+    Table types, sections, members;
+};
+
+// The member list's HTML page: the member grid's four columns.
+inline HtmlPage MemberHtmlPage(const DataSet& members)
+{
+    HtmlPage page;
+    page.title = QStringLiteral("Tagsági lista");
+    page.listWidth = 448;
+    page.columns = {{members.fieldByName(QStringLiteral("Sorszam")).index(), QStringLiteral("sorszám"), 60},
+                    {members.fieldByName(QStringLiteral("Ugyfel_nev")).index(), QStringLiteral("egyesületi tag"), 108},
+                    {members.fieldByName(QStringLiteral("szakosztaly_nev")).index(), QStringLiteral("szakosztály"), 65},
+                    {members.fieldByName(QStringLiteral("Dat_tag")).index(), QStringLiteral("tagság dat."), 80}};
+    return page;
+}
+
+// An import file of the 18 items of every member, as a spreadsheet would save them.
+inline QByteArray ImportFileOf(const DataSet& members)
+{
+    const QStringList names = ImportFieldNames();
+    QByteArray file = names.join(QLatin1Char(';')).toUtf8() + "\r\n";
+    for (int r = 0; r < members.recordCount(); ++r) {
+        QStringList items;
+        for (const QString& n : names)
+            items << textOfValue(members.fieldByName(n).valueAt(r));
+        file += items.join(QLatin1Char(';')).toUtf8() + "\r\n";
+    }
+    return file;
 }
 
 } // namespace zv::bench

@@ -13,7 +13,7 @@ packages=(
   libharfbuzz-dev libdeflate-dev
   libsodium-dev
   libxlsxwriter-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev pxlib-dev
   fonts-liberation fonts-wine adwaita-icon-theme
   qt6-translations-l10n
   xvfb xauth openbox xdotool poppler-utils qpdf python3-xlrd python3-openpyxl tidy unzip

@@ -6,6 +6,7 @@
 #include "store/dataset.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace zv {
 
@@ -25,29 +26,50 @@ QString alignPrefix(const Field& field)
 
 } // namespace
 
-QString HtmlText(const QString& text)
+namespace {
+
+// Escapes a text for the page: `entity` takes what replaces a character (an ASCII text),
+// `keep` a character code page 1250 holds, with its byte.
+template <typename Entity, typename Keep>
+void escapeHtml(QStringView text, Entity&& entity, Keep&& keep)
 {
-    QString out;
-    out.reserve(text.size());
+    char number[16];
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         uchar byte = 0;
         switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'"': out += QLatin1String("&quot;"); break;
+        case u'&': entity(QLatin1StringView("&amp;")); break;
+        case u'<': entity(QLatin1StringView("&lt;")); break;
+        case u'>': entity(QLatin1StringView("&gt;")); break;
+        case u'"': entity(QLatin1StringView("&quot;")); break;
         default:
             if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-                out += QStringLiteral("&#%1;").arg(QChar::surrogateToUcs4(c, text[i + 1]));
+                entity(QLatin1StringView(number, std::snprintf(number, sizeof number, "&#%u;",
+                                                              QChar::surrogateToUcs4(c, text[i + 1]))));
                 ++i;
-            } else if (Cp1250Byte(c, byte)) {
-                out += c;
+            } else if (c.unicode() < 128 || Cp1250Byte(c, byte)) {
+                keep(c, c.unicode() < 128 ? uchar(c.unicode()) : byte);
             } else {
-                out += QStringLiteral("&#%1;").arg(c.unicode());
+                entity(QLatin1StringView(number, std::snprintf(number, sizeof number, "&#%u;", unsigned(c.unicode()))));
             }
         }
     }
+}
+
+// The escaped text in code page 1250, added to `out`.
+void appendHtmlBytes(QByteArray& out, QStringView text)
+{
+    escapeHtml(text, [&](QLatin1StringView e) { out.append(e.data(), e.size()); },
+               [&](QChar, uchar byte) { out.append(char(byte)); });
+}
+
+} // namespace
+
+QString HtmlText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    escapeHtml(text, [&](QLatin1StringView e) { out += e; }, [&](QChar c, uchar) { out += c; });
     return out;
 }
 
@@ -85,7 +107,7 @@ ExportResult WriteHtmlPage(const DataSet& dataSet, const HtmlPage& page, const Q
 
     struct Prepared {
         const Field* field;
-        QString cellStart;  // up to the alignment prefix
+        QByteArray cellStart;  // up to the alignment prefix
     };
     QList<Prepared> columns;
     line(QStringLiteral("  <tr>"));
@@ -94,16 +116,29 @@ ExportResult WriteHtmlPage(const DataSet& dataSet, const HtmlPage& page, const Q
         const QString width = QStringLiteral("    <td width=\"%1%\"").arg(HtmlWidthPercent(c.width, page.listWidth));
         line(width + QStringLiteral(" bgcolor=\"#C0C0C0\">") + kFont1 + QStringLiteral("<strong>") + alignPrefix(f)
              + HtmlText(c.title) + QStringLiteral("</strong></font></td>"));
-        columns.append({&f, width + QStringLiteral(">") + kFont1 + alignPrefix(f)});
+        columns.append({&f, ToCp1250(width + QStringLiteral(">") + kFont1 + alignPrefix(f))});
     }
     line(QStringLiteral("  </tr>"));
 
+    // The rows go straight into the file's bytes, written out by the megabyte.
+    constexpr qsizetype kFlushBytes = 1 << 20;
+    ExportFile file(path);
+    QByteArray bytes = ToCp1250(text);
+    bytes.reserve(kFlushBytes + (kFlushBytes >> 2));
+    text.clear();
     Database::ReadTransaction snapshot(dataSet.database());
     const ExportResult result = WriteRows(dataSet, progress, [&](int row) {
-        line(QStringLiteral("  <tr>"));
-        for (const Prepared& c : columns)
-            line(c.cellStart + HtmlText(c.field->displayTextAt(row)) + QStringLiteral("</font></td>"));
-        line(QStringLiteral("  </tr>"));
+        bytes += "  <tr>\r\n";
+        for (const Prepared& c : columns) {
+            bytes += c.cellStart;
+            appendHtmlBytes(bytes, c.field->displayTextAt(row));
+            bytes += "</font></td>\r\n";
+        }
+        bytes += "  </tr>\r\n";
+        if (bytes.size() >= kFlushBytes) {
+            file.write(bytes);
+            bytes.resize(0);  // keeps the buffer
+        }
     });
 
     line(QStringLiteral("</table>"));
@@ -118,8 +153,8 @@ ExportResult WriteHtmlPage(const DataSet& dataSet, const HtmlPage& page, const Q
     line(QStringLiteral("</body>"));
     line(QStringLiteral("</html>"));
 
-    ExportFile file(path);
-    file.write(ToCp1250(text));
+    bytes += ToCp1250(text);
+    file.write(bytes);
     file.commit();
     return result;
 }

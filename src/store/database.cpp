@@ -208,8 +208,10 @@ void Database::openFolder(QString path)
                                    "(például karbantartás). Próbálja újra később!"));
     }
     sqlite3* db = nullptr;
+    // A connection is used by one thread only: without SQLite's own mutex, reading a value
+    // does not lock and unlock it.
     const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
-                                   SQLITE_OPEN_READWRITE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     // from here the connection owns the handle and the lock
     auto connection = std::make_unique<SqliteConnection>(db, lockFd);
     const QString notOurs =

@@ -96,26 +96,41 @@ QDate storedDate(QStringView t)
     return QDate(parts[0], parts[1], parts[2]);
 }
 
-// "yyyy.MM.dd." for the years the store holds, as 11 bytes; false for other years.
-// QDate::toString parses its format on every call, and each of year(), month(), day() converts
-// the day number again, so the parts are taken at once.
-bool dottedDate(const QDate& d, char* out)
+// "yyyy<separator>MM<separator>dd", the separator closing it too when asked, for the years the
+// store holds; the number of bytes, 0 for other years. QDate::toString parses its format on
+// every call, and each of year(), month(), day() converts the day number again, so the parts are
+// taken at once.
+int dateText(const QDate& d, char separator, bool closing, char* out)
 {
     int year = 0, month = 0, day = 0;
     d.getDate(&year, &month, &day);
     if (year < 1 || year > 9999)
-        return false;
+        return 0;
     const int digits[] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10, -1,
                           month / 10, month % 10, -1, day / 10, day % 10, -1};
-    for (const int digit : digits)
-        *out++ = digit < 0 ? '.' : char('0' + digit);
-    return true;
+    const int length = closing ? 11 : 10;
+    for (int i = 0; i < length; ++i)
+        out[i] = digits[i] < 0 ? separator : char('0' + digits[i]);
+    return length;
+}
+
+// "yyyy.MM.dd." as 11 bytes; false for years the store does not hold.
+bool dottedDate(const QDate& d, char* out)
+{
+    return dateText(d, '.', true, out) > 0;
 }
 
 QString dottedDate(const QDate& d)
 {
     char text[11];
     return dottedDate(d, text) ? QString::fromLatin1(text, 11) : d.toString(QStringLiteral("yyyy.MM.dd."));
+}
+
+// The stored form "yyyy-MM-dd".
+QString storedDateText(const QDate& d)
+{
+    char text[10];
+    return dateText(d, '-', false, text) > 0 ? QString::fromLatin1(text, 10) : d.toString(kStoredDate);
 }
 
 // Decimal digits of a whole number.
@@ -275,9 +290,9 @@ QVariant storedFromTyped(FieldType type, const QVariant& typed)
         return QVariant();
     switch (typed.typeId()) {
     case QMetaType::QDate:
-        return typed.toDate().toString(kStoredDate);
+        return storedDateText(typed.toDate());
     case QMetaType::QDateTime:
-        return type == FieldType::Date ? typed.toDateTime().date().toString(kStoredDate)
+        return type == FieldType::Date ? storedDateText(typed.toDateTime().date())
                                        : typed.toDateTime().toString(kStoredDateTime);
     case QMetaType::Bool:
         return QVariant(qint64(typed.toBool() ? 1 : 0));

@@ -45,8 +45,40 @@ bool onlyTrailing(const QString& text)
 }
 
 // A packed value: one tag byte, then the value: 8 bytes of an integer or a double, or a length
-// (4 bytes) and the UTF-16 units of a text or the bytes of a blob.
+// (4 bytes) and the UTF-8 bytes of a text or the bytes of a blob. UTF-8 keeps a Hungarian text
+// in little more than half the bytes of UTF-16: a report over the fee items holds about a
+// million rows.
 enum Tag : char { Null, Integer, Real, Text, Blob };
+
+// The UTF-8 form of a text written at `out` (room for three bytes a unit); its length. A lone
+// surrogate, which no store gives, becomes U+FFFD as in QString::toUtf8.
+qsizetype utf8Of(QStringView text, char* out)
+{
+    char* p = out;
+    const char16_t* s = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = s[i];
+        if (u < 0x80) {
+            *p++ = char(u);
+        } else if (u < 0x800) {
+            *p++ = char(0xc0 | (u >> 6));
+            *p++ = char(0x80 | (u & 0x3f));
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
+            const char32_t c = QChar::surrogateToUcs4(u, s[++i]);
+            *p++ = char(0xf0 | (c >> 18));
+            *p++ = char(0x80 | ((c >> 12) & 0x3f));
+            *p++ = char(0x80 | ((c >> 6) & 0x3f));
+            *p++ = char(0x80 | (c & 0x3f));
+        } else {
+            const char16_t c = QChar::isSurrogate(u) ? char16_t(0xfffd) : u;
+            *p++ = char(0xe0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3f));
+            *p++ = char(0x80 | (c & 0x3f));
+        }
+    }
+    return p - out;
+}
 
 // A tag and its fixed-size part in one append: a long query packs millions of values.
 template <typename T>
@@ -77,8 +109,15 @@ void pack(QByteArray& to, const QVariant& stored)
         break;
     case QMetaType::QString: {
         const QString& text = *static_cast<const QString*>(stored.constData());
-        appendTagged(to, Text, quint32(text.size()));
-        to.append(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
+        const qsizetype start = to.size();
+        const qsizetype head = 1 + qsizetype(sizeof(quint32));
+        to.resize(start + head + 3 * text.size());
+        char* const at = to.data() + start;
+        const qsizetype length = utf8Of(text, at + head);
+        at[0] = Text;
+        const auto bytes = quint32(length);
+        std::memcpy(at + 1, &bytes, sizeof bytes);
+        to.truncate(start + head + length);
         break;
     }
     case QMetaType::QByteArray: {
@@ -110,10 +149,8 @@ QVariant unpack(const char* p, const char** next = nullptr)
     case Text: {
         const auto length = readRaw<quint32>(p);
         p += sizeof(quint32);
-        QString text(qsizetype(length), Qt::Uninitialized);
-        std::memcpy(text.data(), p, length * sizeof(QChar));
-        p += length * sizeof(QChar);
-        value = QVariant(std::move(text));
+        value = QVariant(QString::fromUtf8(p, qsizetype(length)));
+        p += length;
         break;
     }
     case Blob: {
@@ -139,7 +176,6 @@ const char* skipPacked(const char* p)
     case Real:
         return p + sizeof(double);
     case Text:
-        return p + sizeof(quint32) + readRaw<quint32>(p) * sizeof(QChar);
     case Blob:
         return p + sizeof(quint32) + readRaw<quint32>(p);
     default:
@@ -339,17 +375,15 @@ void Query::orderRows(const QStringList& columnNames)
     const size_t parts = columns.size();
     std::vector<double> keys(rows * parts, -std::numeric_limits<double>::infinity());
     for (size_t k = 0; k < parts; ++k) {
-        // the texts are looked at where they are packed, not copied
-        QHash<QByteArrayView, std::vector<quint32>> rowsOfText;  // the UTF-16 bytes (maybe unaligned)
+        // the texts are looked at where they are packed (tag, length and bytes), not copied
+        QHash<QByteArrayView, std::vector<quint32>> rowsOfText;
         for (size_t r = 0; r < rows; ++r) {
             const char* p = packedRow(int(r));
             for (int i = 0; i < columns[k]; ++i)
                 p = skipPacked(p);
             if (*p == Text) {
-                const auto length = readRaw<quint32>(p + 1);
-                if (length > 0)
-                    rowsOfText[QByteArrayView(p + 1 + sizeof(quint32), qsizetype(length * sizeof(QChar)))]
-                        .push_back(quint32(r));
+                if (readRaw<quint32>(p + 1) > 0)
+                    rowsOfText[QByteArrayView(p, skipPacked(p) - p)].push_back(quint32(r));
             } else if (*p != Null) {
                 keys[r * parts + k] = unpack(p).toDouble();
             }
@@ -362,11 +396,8 @@ void Query::orderRows(const QStringList& columnNames)
         };
         std::vector<Distinct> distinct;
         distinct.reserve(size_t(rowsOfText.size()));
-        for (auto it = rowsOfText.cbegin(); it != rowsOfText.cend(); ++it) {
-            QString text(it.key().size() / qsizetype(sizeof(QChar)), Qt::Uninitialized);
-            std::memcpy(text.data(), it.key().data(), size_t(it.key().size()));
-            distinct.push_back({hungarianSortKey(text), &it.value()});
-        }
+        for (auto it = rowsOfText.cbegin(); it != rowsOfText.cend(); ++it)
+            distinct.push_back({hungarianSortKey(unpack(it.key().data()).toString()), &it.value()});
         std::sort(distinct.begin(), distinct.end(),
                   [](const Distinct& a, const Distinct& b) { return a.key.compare(b.key) < 0; });
         double rank = 0;

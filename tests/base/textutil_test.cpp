@@ -43,6 +43,17 @@ TEST(TextUtil, TextToDateLoose)
         {"2024-03-15", QDate(2024, 3, 15)},  {"2024/12/31", QDate(2024, 12, 31)},
         {"", ZeroDate()},                    {"2024.02.30.", ZeroDate()},
         {"15.03.2024", ZeroDate()},          {"tegnap", ZeroDate()},
+        // the year-first forms an import reads by the hundred thousand, at their edges
+        {"2024.3.5.", QDate(2024, 3, 5)},    {"2024-3-5", QDate(2024, 3, 5)},
+        {"2024/03/5", QDate(2024, 3, 5)},    {"\t2024. 12. 31.\n", QDate(2024, 12, 31)},
+        {"2024.02.29.", QDate(2024, 2, 29)}, {"2023.02.29.", ZeroDate()},
+        {"2024.13.01.", ZeroDate()},         {"2024.00.10.", ZeroDate()},
+        {"2024.01.00", ZeroDate()},          {"2024-03-15-", ZeroDate()},
+        {"2024/3/5/", ZeroDate()},           {"2024/3/5.", ZeroDate()},
+        {"2024.3.5..", ZeroDate()},          {"02024.3.5", ZeroDate()},
+        {"2024.003.5", ZeroDate()},          {"2024.3.005", ZeroDate()},
+        {"2024.3/5", ZeroDate()},            {"2024.3.", ZeroDate()},
+        {"2024..5", ZeroDate()},             {"224.3.5", ZeroDate()},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(TextToDateLoose(QString::fromUtf8(text)), expected) << text;
@@ -67,6 +78,11 @@ TEST(TextUtil, TextToDateLooseReadsTheSystemShortFormat)
         {QLocale::English, QLocale::UnitedStates, "2024.03.15.", QDate(2024, 3, 15)},
         {QLocale::German, QLocale::Germany, "15.03.24", QDate(2024, 3, 15)},
         {QLocale::German, QLocale::Germany, "15.13.24", QDate(1899, 12, 30)},
+        {QLocale::German, QLocale::Germany, "2024.03.15.", QDate(2024, 3, 15)},
+        {QLocale::English, QLocale::UnitedStates, "2024/3/5", QDate(2024, 3, 5)},
+        {QLocale::English, QLocale::UnitedStates, "2024/3/32", QDate(1899, 12, 30)},
+        {QLocale::Swedish, QLocale::Sweden, "2024-3-5", QDate(2024, 3, 5)},
+        {QLocale::Chinese, QLocale::China, "2024/3/5", QDate(2024, 3, 5)},
     };
     for (const auto& c : cases) {
         QLocale::setDefault(QLocale(c.language, c.territory));

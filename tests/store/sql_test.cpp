@@ -335,6 +335,19 @@ TEST_F(StoreTest, QueryRowsGiveBackEveryStoredKindExactly)
     q.open();
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.fieldByName("d").asString(), "x");
+
+    // texts of every UTF-8 length read back as stored, and order as texts
+    q.close();
+    q.setFiltered(false);
+    q.setSql("SELECT 'ő€中😀' AS t UNION ALL SELECT 'a' UNION ALL SELECT '😀😀' UNION ALL SELECT 'Ő' "
+             "UNION ALL SELECT 'ab'");
+    q.setRowOrder({"t"});
+    q.open();
+    QStringList texts;
+    for (int r = 0; r < q.recordCount(); ++r)
+        texts << q.fieldByName("t").valueAt(r).toString();
+    EXPECT_EQ(texts, QStringList({"😀😀", "a", "ab", "Ő", "ő€中😀"}));
+    EXPECT_EQ(q.fieldByName("t").size(), 5);  // UTF-16 units of the longest
 }
 
 TEST_F(StoreTest, StoredDatesAreReadOnlyWhenTheyAreRealDates)

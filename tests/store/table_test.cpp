@@ -44,6 +44,11 @@ TEST_P(TableTest, FieldValuesFollowTheTypeRules)
         {"Sorszam", 7.0, 7, qint64(7)},
         {"Dat_szul", QDate(1980, 2, 29), QDate(1980, 2, 29), QString("1980-02-29")},
         {"Dat_tag", QString("2024.05.10."), QDate(2024, 5, 10), QString("2024-05-10")},
+        // the stored form keeps four-digit years and two-digit months and days at the edges
+        {"Dat_tag", QDate(1, 1, 1), QDate(1, 1, 1), QString("0001-01-01")},
+        {"Dat_tag", QDate(999, 10, 5), QDate(999, 10, 5), QString("0999-10-05")},
+        {"Dat_tag", QDate(9999, 12, 31), QDate(9999, 12, 31), QString("9999-12-31")},
+        {"Dat_belep", QDateTime(QDate(2024, 3, 5), QTime(23, 59)), QDate(2024, 3, 5), QString("2024-03-05")},
         {"Dat_tag", QString(""), QVariant(), QVariant()},
         {"Megjegyzes", QString("hosszú\nszöveg"), QString("hosszú\nszöveg"), QString("hosszú\nszöveg")},
     };
