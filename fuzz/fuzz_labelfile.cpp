@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.close();
     try {
         const zv::LabelFileLayout layout = zv::ReadLabelFile(path);
-        const zv::DymoAddress address{QStringLiteral("Kovács Éva"), QStringLiteral("6720"),
-                                      QStringLiteral("Szeged"), QStringLiteral("Tisza Lajos krt. 1.")};
+        const zv::DymoAddress address{QStringLiteral("Kovács Éva"), QStringLiteral("6720"), QStringLiteral("Szeged"),
+                                      QStringLiteral("Tisza Lajos krt. 1.")};
         zv::ReportDocument document(zv::DymoLabelReport(layout, address), nullptr);
         if (document.ensurePage(0))
             (void)document.page(0);

@@ -23,8 +23,8 @@ void readWindow(const zv::IniDocument& file)
     QString text = QStringLiteral("Szöveg");
     QString hint;
     QStringList items{QStringLiteral("egy"), QStringLiteral("kettő")};
-    zv::LanguageWindow window{QStringLiteral("frm_Proba"), [&] { return caption; },
-                              [&](const QString& t) { caption = t; }, {}};
+    zv::LanguageWindow window{
+        QStringLiteral("frm_Proba"), [&] { return caption; }, [&](const QString& t) { caption = t; }, {}};
     const auto component = [&](zv::LanguageComponent::Kind kind, const QString& name) {
         zv::LanguageComponent c;
         c.kind = kind;
@@ -73,7 +73,8 @@ zv::ReportDefinition report()
     def.summary.height = 6;
     def.summary.add(zv::Label(0, 0, QStringLiteral("Összesen"), font, 40).named(QStringLiteral("QRLabel4")));
     def.pageFooter.height = 8;
-    def.pageFooter.add(zv::Label(0, 0, QStringLiteral("Lap"), font, 30, Qt::AlignRight).named(QStringLiteral("QRLabel5")));
+    def.pageFooter.add(
+        zv::Label(0, 0, QStringLiteral("Lap"), font, 30, Qt::AlignRight).named(QStringLiteral("QRLabel5")));
     return def;
 }
 
