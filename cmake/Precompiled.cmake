@@ -5,9 +5,10 @@
 #   widgets  core and Qt Widgets: the window layers, both programs and the benchmarks
 #   tests    widgets, QtTest, GoogleTest and GoogleMock: the test programs of the window layers
 #   coretests  core, QtTest, GoogleTest: the test programs of the widget-free layers
-# gcc takes a reused header only when the flags it was made with agree (-Winvalid-pch says so
-# otherwise); the macros the kinds differ in (QT_PRINTSUPPORT_LIB, the tests' paths) appear in
-# none of these headers.
+# gcc takes a reused header only when the flags it was made with agree and the macros its headers
+# use are defined alike (-Winvalid-pch says so otherwise, an error with ZV_WERROR); the macros the
+# targets of a kind differ in (QT_PRINTSUPPORT_LIB, the tests' fixture paths) appear in none of
+# these headers.
 # ZV_PCH=OFF builds without them (the fuzz build never uses them: clang refuses a header made
 # with other macro definitions).
 option(ZV_PCH "Precompile the Qt and test-framework headers" ON)
@@ -40,9 +41,16 @@ endfunction()
 if(ZV_PCH)
   zv_pch_donor(core HEADERS ${zv_pch_core} LIBS Qt6::Core Qt6::Gui)
   zv_pch_donor(widgets HEADERS ${zv_pch_widgets} LIBS Qt6::Widgets)
-  zv_pch_donor(tests HEADERS ${zv_pch_widgets} ${zv_pch_test_extra} LIBS Qt6::Widgets Qt6::Test GTest::gmock)
-  zv_pch_donor(coretests HEADERS ${zv_pch_core} ${zv_pch_test_extra} LIBS Qt6::Gui Qt6::Test GTest::gmock)
 endif()
+
+# The test kinds, made where the tests are: QtTest defines the target's folders as macros its
+# headers use, so a header made in another folder would not be taken.
+function(zv_pch_test_donors)
+  if(ZV_PCH)
+    zv_pch_donor(tests HEADERS ${zv_pch_widgets} ${zv_pch_test_extra} LIBS Qt6::Widgets Qt6::Test GTest::gmock)
+    zv_pch_donor(coretests HEADERS ${zv_pch_core} ${zv_pch_test_extra} LIBS Qt6::Gui Qt6::Test GTest::gmock)
+  endif()
+endfunction()
 
 # zv_use_pch(<target> core|widgets|tests|coretests)
 function(zv_use_pch target kind)
