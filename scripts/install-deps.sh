@@ -18,7 +18,7 @@ packages=(
   qt6-translations-l10n
   xvfb xauth openbox xdotool poppler-utils qpdf python3-xlrd python3-openpyxl tidy unzip
   xdg-utils locales
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format clang-tidy
 )
 
 # the users' locale, which the tests run under, and one the database server has its messages in

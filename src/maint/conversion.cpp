@@ -257,7 +257,7 @@ ConversionReport ConvertOldFolder(const QString& folder, const JobFeedback& feed
                                            "maradhat a mappában.")
                                 .arg(s.fileName, name));
         }
-        sources.push_back({def, name, nullptr, {}});
+        sources.push_back({def, name, nullptr, {}, {}});
     }
     if (sources.empty())
         throw Error(QStringLiteral("A(z) %1 mappában nincs a program korábbi változatának adatbázisa.")

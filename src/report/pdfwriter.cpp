@@ -417,7 +417,11 @@ QByteArray& PdfWriter::State::content(const Page& page, const PageFonts& fonts)
         c += "BT\n0 g\n";
     int currentFont = -1;
     bool fakeBold = false;
-    std::optional<std::pair<long long, long long>> lineStart;  // of the last upright line, in hundredths of a point
+    // where the last upright line starts, in hundredths of a point (none after a slanted one); a
+    // flag, not an optional: gcc 12 takes an optional pair for uninitialised when read
+    bool lineStartKnown = false;
+    long long lineStartX = 0;
+    long long lineStartY = 0;
     for (const PageText& t : page.texts) {
         FontUse& use = fontUse(fonts, t.font);
         if (int(t.font) != currentFont) {
@@ -463,15 +467,17 @@ QByteArray& PdfWriter::State::content(const Page& page, const PageFonts& fonts)
                 // rounding never adds up down the page.
                 const long long atX = std::llround(at * 100);
                 const long long atY = std::llround(baseline * 100);
-                if (use.fakeItalic || !lineStart) {
+                if (use.fakeItalic || !lineStartKnown) {
                     c += use.fakeItalic ? "1 0 0.21 1 " : "1 0 0 1 ";
                     point(double(atX) / 100, double(atY) / 100);
                     c += "Tm ";
                 } else {
-                    point(double(atX - lineStart->first) / 100, double(atY - lineStart->second) / 100);
+                    point(double(atX - lineStartX) / 100, double(atY - lineStartY) / 100);
                     c += "Td ";
                 }
-                lineStart = use.fakeItalic ? std::nullopt : std::optional(std::pair(atX, atY));
+                lineStartKnown = !use.fakeItalic;
+                lineStartX = atX;
+                lineStartY = atY;
                 c += line.show;
                 if (use.underline)
                     underlines.push_back({at, baseline - use.underlineOffset, line.width, use.underlineWidth});

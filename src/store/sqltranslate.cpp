@@ -469,7 +469,8 @@ ServerStatement translateForServer(const QString& sql)
             const Token* only = tokens == 1 ? at(valueToken) : nullptr;
             const bool key = only && !singleTableKey.isEmpty()
                              && QString(only->text).remove(QLatin1Char('"')).compare(singleTableKey, Qt::CaseInsensitive) == 0;
-            if (!hasNulls && last >= from && !key)
+            // an empty item (nothing after ORDER BY, or two commas) is the server's to refuse
+            if (!hasNulls && tokens > 0 && !key)
                 after[sig[last]] += descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
             hasNulls = descending = false;
             tokens = 0;

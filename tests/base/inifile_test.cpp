@@ -173,7 +173,7 @@ TEST_F(IniFileTest, ConcurrentWritersLoseNoKey)
     second.join();
     const IniDocument doc = IniFile(settingsPath()).read();
     int kept = 0;
-    for (const QString prefix : {QStringLiteral("a"), QStringLiteral("b")})
+    for (const QString& prefix : {QStringLiteral("a"), QStringLiteral("b")})
         for (int i = 0; i < kKeys; ++i)
             kept += doc.integer(QStringLiteral("Teszt"), prefix + QString::number(i), -1) == i;
     EXPECT_EQ(kept, 2 * kKeys);

@@ -81,6 +81,22 @@ TEST(ServerDialect, NullsFirstAndTextAggregatesAsInTheEmbeddedStore)
               QStringLiteral("SELECT string_agg((a || b)::text, '|'), string_agg((n)::text, ',') FROM t"));
 }
 
+TEST(ServerDialect, AnOrderByWithoutItemsIsPassedOnForTheServerToRefuse)
+{
+    struct Case {
+        const char* sql;
+        const char* server;
+    };
+    const Case cases[] = {
+        {"SELECT a FROM t ORDER BY", "SELECT a FROM t ORDER BY"},
+        {"SELECT a FROM t ORDER BY;", "SELECT a FROM t ORDER BY"},
+        {"SELECT a FROM t ORDER BY a,, b", "SELECT a FROM t ORDER BY a NULLS FIRST,, b NULLS FIRST"},
+        {"SELECT a FROM t ORDER BY a, DESC", "SELECT a FROM t ORDER BY a NULLS FIRST, DESC"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(translateForServer(QString::fromUtf8(c.sql)).text.toStdString(), c.server) << c.sql;
+}
+
 TEST(ServerDialect, SubqueriesInFromGetAName)
 {
     EXPECT_EQ(translateForServer(QStringLiteral("SELECT count(*) FROM (SELECT a FROM t GROUP BY a)")).text,
