@@ -95,11 +95,9 @@ int main(int argc, char** argv)
 {
     zv::KeepFreedMemory();  // as the program does
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    const QStringList parts = args.mid(1);
-    const auto wanted = [&](const char* part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
+    const zv::bench::PartsCommandLine command(app.arguments());
     try {
-        const QString source = args.isEmpty() ? zv::bench::LargeDatabase() : args[0];
+        const QString source = command.folder.isEmpty() ? zv::bench::LargeDatabase() : command.folder;
         QTemporaryDir work;
         const QString folder = work.filePath(QStringLiteral("db"));
         zv::bench::CopyBenchDatabase(source, folder);
@@ -116,20 +114,20 @@ int main(int argc, char** argv)
         const QList<int> fields = zv::AllFieldIndexes(members);
 
         const QString csv = work.filePath(QStringLiteral("tagok.csv"));
-        if (wanted("delimited"))
+        if (command.wants("delimited"))
             report("member list to delimited text", medianMs(3, [&] { zv::WriteDelimited(members, fields, {}, csv); }),
                1000, csv);
 
         const QString xlsx = work.filePath(QStringLiteral("tagok.xlsx"));
-        if (wanted("xlsx"))
+        if (command.wants("xlsx"))
             report("member list to .xlsx", medianMs(3, [&] { zv::WriteWorksheet(members, fields, xlsx); }), 5000, xlsx);
 
         const zv::HtmlPage page = zv::bench::MemberHtmlPage(members);
         const QString html = work.filePath(QStringLiteral("tagok.htm"));
-        if (wanted("html"))
+        if (command.wants("html"))
             report("member list to HTML", medianMs(3, [&] { zv::WriteHtmlPage(members, page, html); }), 2000, html);
 
-        if (wanted("import")) {
+        if (command.wants("import")) {
             const QString importFile = work.filePath(QStringLiteral("import.csv"));
             {
                 QFile f(importFile);

@@ -437,11 +437,9 @@ int main(int argc, char** argv)
 {
     zv::KeepFreedMemory();  // as the program does
     QApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    const QStringList parts = args.mid(1);
-    const auto wanted = [&](const char* part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
+    const zv::bench::PartsCommandLine command(app.arguments());
     try {
-        const QString source = args.isEmpty() ? zv::bench::LargeDatabase() : args[0];
+        const QString source = command.folder.isEmpty() ? zv::bench::LargeDatabase() : command.folder;
         QTemporaryDir work;
         const QString folder = work.filePath(QStringLiteral("db"));
         zv::bench::CopyBenchDatabase(source, folder);
@@ -449,33 +447,33 @@ int main(int argc, char** argv)
         zv::Database db;
         db.open(zv::Database::connectionParams(folder));
         std::unique_ptr<zv::bench::MemberList> list;
-        if (wanted("delimited") || wanted("html") || wanted("xlsx") || wanted("import") || wanted("preview-sheets"))
+        if (command.wants("delimited") || command.wants("html") || command.wants("xlsx") || command.wants("import") || command.wants("preview-sheets"))
             list = std::make_unique<zv::bench::MemberList>(db);
 
         if (list)
             std::printf("member list: %d rows, %d fields\n", list->members.recordCount(), list->members.fieldCount());
-        if (wanted("delimited")) {
+        if (command.wants("delimited")) {
             const QList<int> fields = zv::AllFieldIndexes(list->members);
             const QString out = work.filePath(QStringLiteral("tagok.csv"));
             const Pair p = sideBySide(3, [&] { zv::WriteDelimited(list->members, fields, {}, out); },
                                       [&] { floorDelimited(folder, out + QStringLiteral(".floor")); });
             printRatio("member list to delimited text", "sqlite3 SELECT + fwrite", p, 1.2);
         }
-        if (wanted("html")) {
+        if (command.wants("html")) {
             const zv::HtmlPage page = zv::bench::MemberHtmlPage(list->members);
             const QString out = work.filePath(QStringLiteral("tagok.htm"));
             const Pair p = sideBySide(3, [&] { zv::WriteHtmlPage(list->members, page, out); },
                                       [&] { floorHtml(folder, out + QStringLiteral(".floor")); });
             printRatio("member list to HTML", "sqlite3 SELECT + fwrite", p, 1.2);
         }
-        if (wanted("xlsx")) {
+        if (command.wants("xlsx")) {
             const QList<int> fields = zv::AllFieldIndexes(list->members);
             const QString out = work.filePath(QStringLiteral("tagok.xlsx"));
             const Pair p = sideBySide(3, [&] { zv::WriteWorksheet(list->members, fields, out); },
                                       [&] { floorXlsx(folder, work.filePath(QStringLiteral("floor.xlsx"))); });
             printRatio("member list to .xlsx", "sqlite3 SELECT + libxlsxwriter", p, 1.2);
         }
-        if (wanted("import")) {
+        if (command.wants("import")) {
             const QStringList names = zv::ImportFieldNames();
             const QByteArray file = zv::bench::ImportFileOf(list->members);
             // the rows the import stores, read back once, are what the floor inserts
@@ -540,11 +538,11 @@ int main(int argc, char** argv)
             std::printf("(imported %d members, the floor %zu)\n", added, rows.size());
             printRatio("100 000-line file imported", "one prepared INSERT, one transaction", p, 1.3);
         }
-        if (wanted("payments"))
+        if (command.wants("payments"))
             reportRatios(db, folder, paymentsJob(db), work.filePath(QStringLiteral("befizetesek.pdf")));
-        if (wanted("arrears"))
+        if (command.wants("arrears"))
             reportRatios(db, folder, arrearsJob(db), work.filePath(QStringLiteral("hatralek.pdf")));
-        if (wanted("server")) {
+        if (command.wants("server")) {
             const QByteArray uri = qgetenv("ZV_BENCH_PG_URI");
             if (uri.isEmpty())
                 std::printf("server: ZV_BENCH_PG_URI names no server holding the register; skipped\n");
@@ -555,19 +553,19 @@ int main(int argc, char** argv)
         // Each preview in a process of its own when all parts run, so each peak is its own.
         const QStringList previews{QStringLiteral("preview-payments"), QStringLiteral("preview-bykind"),
                                    QStringLiteral("preview-arrears"), QStringLiteral("preview-sheets")};
-        if (parts.isEmpty()) {
+        if (command.parts.isEmpty()) {
             for (const QString& p : previews) {
                 std::fflush(stdout);
                 QProcess::execute(QCoreApplication::applicationFilePath(), {source, p});
             }
         } else {
-            if (parts.contains(previews[0]))
+            if (command.parts.contains(previews[0]))
                 previewQueryReport(db, paymentsJob(db));
-            if (parts.contains(previews[1]))
+            if (command.parts.contains(previews[1]))
                 previewQueryReport(db, byKindJob(db));
-            if (parts.contains(previews[2]))
+            if (command.parts.contains(previews[2]))
                 previewQueryReport(db, arrearsJob(db));
-            if (parts.contains(previews[3]))
+            if (command.parts.contains(previews[3]))
                 preview(db, "member data sheets", zv::MemberSheetReport(db), &list->members, 0);
         }
     } catch (const zv::Error& e) {

@@ -67,10 +67,8 @@ int main(int argc, char** argv)
 {
     zv::KeepFreedMemory();  // as the program does
     QApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    const QString folder = args.isEmpty() ? zv::bench::DefaultBenchFolder() : args[0];
-    const QStringList parts = args.mid(1);
-    const auto wanted = [&](const char* part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
+    const zv::bench::PartsCommandLine command(app.arguments());
+    const QString folder = command.folder.isEmpty() ? zv::bench::DefaultBenchFolder() : command.folder;
     if (!ensureDatabase(folder))
         return 1;
     try {
@@ -89,7 +87,7 @@ int main(int argc, char** argv)
                     members.recordCount(), peakMb());
 
         QElapsedTimer timer;
-        if (wanted("members")) {
+        if (command.wants("members")) {
             // Preview: from the command to the first page painted in the window.
             timer.start();
             {
@@ -153,10 +151,10 @@ int main(int argc, char** argv)
                         double(t.nsecsElapsed()) / 1e9, document.pageCount(), previewPeak,
                         previewPeak <= 300 ? "ok" : "MISSED");
         };
-        if (wanted("arrears"))
+        if (command.wants("arrears"))
             queryToPdf("arrears to PDF:", zv::ArrearsReport(db), zv::ArrearsSql(), zv::ArrearsOrder(), {}, {}, "zelvanor-bench-hatralek.pdf");
         const QDate from(2000, 1, 1);
-        if (wanted("payments"))
+        if (command.wants("payments"))
             queryToPdf("payments by section to PDF:", zv::PaymentsReport(db, false, from, zv::bench::kBenchToday),
                    zv::PaymentsSql(), zv::PaymentsOrder(), from, zv::bench::kBenchToday, "zelvanor-bench-befizetesek.pdf");
         std::printf("peak memory:                      %8.1f MB\n", peakMb());

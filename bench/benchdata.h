@@ -296,6 +296,15 @@ inline bool MakeBenchDatabase(const QString& folder, const BenchSize& size = {})
     return true;
 }
 
+// The command line of a benchmark made of parts, `bench [folder [part...]]`: without parts every
+// part runs.
+struct PartsCommandLine {
+    explicit PartsCommandLine(const QStringList& arguments) : folder(arguments.value(1)), parts(arguments.mid(2)) {}
+    bool wants(const char* part) const { return parts.isEmpty() || parts.contains(QLatin1String(part)); }
+    QString folder;  // empty: the standard one
+    QStringList parts;
+};
+
 // The standard database for `members` members (three fee assignments and ten fee items each) in
 // its default folder, made when missing; returns the folder.
 inline QString LargeDatabase(int members = 100000)
