@@ -1,13 +1,12 @@
 // The label file reader: any file is read into a layout or refused with zv::Error, and a layout
 // it reads makes a label that lays out or is refused with zv::Error, never one that cannot be
 // drawn.
+#include "inputfile.h"
 #include "base/error.h"
 #include "printing/dymolabel.h"
 #include "report/output.h"
 
-#include <QFile>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,13 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("cimke.lwl"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-        __builtin_trap(); // the temporary folder must take the input
-    file.close();
+    const QString path = WriteInputFile(QStringLiteral("cimke.lwl"), data, size);
     try {
         const zv::LabelFileLayout layout = zv::ReadLabelFile(path);
         const zv::DymoAddress address{QStringLiteral("Kovács Éva"), QStringLiteral("6720"), QStringLiteral("Szeged"),
