@@ -339,6 +339,8 @@ TEST_F(PaginatorTest, TextWrapsInItsBoxAndIsCutAtItsHeight)
 
 TEST(ReportParts, StandardFooterHasItsSixItemsInTheirPlaces)
 {
+    // A fixed clock: the print time is read again below and must not cross a second.
+    AppContext::reset().fixedNow = QDateTime(QDate(2024, 4, 29), QTime(9, 17, 46), QTimeZone::utc());
     ReportDefinition def;
     def.title = QStringLiteral("Egyesületi tagok listája");
     def.identifier = QStringLiteral("qrUgyfel");
@@ -365,6 +367,7 @@ TEST(ReportParts, StandardFooterHasItsSixItemsInTheirPlaces)
     ASSERT_EQ(p.lines.size(), 1u);
     EXPECT_EQ(p.lines[0].line, QLineF(10, top, 200, top));
     EXPECT_EQ(Font(8, {}, QStringLiteral("Courier New")), def.pageFooter.boxes[0].font);
+    AppContext::reset();
 }
 
 TEST(ReportParts, PrintedAtIsTheShortDateEveryFieldPrintsAndTheTimeWithoutAZone)
