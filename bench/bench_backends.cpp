@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder and the server back end side by side on the large register: the member list in
 // name order, a written-through post, NextId, a member's fee items and one section's member
 // list (the server within twice the folder's time), one month's fee generation, and two copies

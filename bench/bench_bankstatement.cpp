@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A month's bank statement against the large register: 10 000 credit entries, each paying the
 // oldest unpaid item of another member (most with the membership number in the message, every
 // tenth by the payer's name only), read from camt.053 and matched, then accepted in one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data layer on a large register: the member list as the main window opens it, its orders,
 // the quick search, a written-through post, NextId, one member's fee items as the payments
 // window opens them, and the peak memory; then the same SELECT in the sqlite3 shell.

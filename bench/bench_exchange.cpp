@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exports and the import on the large register: the member list (100 000 rows, every field,
 // as the main window sets it up) to delimited text, to an .xlsx workbook and to the HTML page of
 // the member grid's four columns; then a 100 000-line import file stored into a copy of the

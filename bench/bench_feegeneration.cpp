@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fee generation on a large register: the month in which the most fee assignments fall due
 // (about a third of the 300 000 assignments of the standard 100 000-member database), generated
 // as the "Tagdíjak generálása" command does it, with one progress step per assignment row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The credential check costs the same whether the user code exists or not: a wrong password, an
 // unknown user (checked against the stand-in hash) and an empty stored password each do one
 // password hash check.

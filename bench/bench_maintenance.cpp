@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The maintenance program on a large register, measured as a user runs it: `zelvanor-karb` started
 // as its own process, its wall time and peak memory (maximum resident set) taken from the system.
 //

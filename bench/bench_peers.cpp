@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each long job beside the bare engine doing the same work, in one run, with the ratio:
 //
 // - the member list (every field, as the main window sets it up) to delimited text, HTML and

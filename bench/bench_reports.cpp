@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reports of the large register (100 000 members, 1 000 000 fee items). The member list
 // (about 5 000 pages): the preview's first page shown, the whole report written to PDF (pages per
 // second, file size), and the peak memory while doing it; then the preview with every page laid

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The member search on 100,000 members with a hostile pattern (32,767 characters, the most a
 // line edit takes) and with an ordinary one. The pattern is folded once per statement, not for
 // every row and field.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The free SQL window on a large register: "SELECT * FROM dijfizet" (1 000 000 fee items of the
 // standard benchmark database) run as the "Futtat" command runs it, timed until the result grid
 // has painted its first screen; then the last row is shown; then every row of the same query is

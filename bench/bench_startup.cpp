@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up on 100,000 members: from process start to the main window shown with its member list
 // painted (each run is a new process), and one row down in the member list (the card and the
 // photo test included), both on the platform in use (offscreen when there is no display).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The large databases of the benchmarks: a club register with realistic Hungarian members, their
 // fee assignments and years of fee items, always the same for the same size. Kept in a header:

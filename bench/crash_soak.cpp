@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Crash soak: a copy of the program is killed with SIGKILL at a random moment while it writes,
 // again and again; after each kill the store and the settings file must be whole and every write
 // the killed copy was told had succeeded must be there.

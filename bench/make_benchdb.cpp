@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a benchmark database into a folder.
 //
 //   make_benchdb [folder] [members assignments items]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The direction check: a file of a layer includes headers of its own layer and of the layers
 # below it only, and the widget-free layers include no Widgets or PrintSupport header.
 #   cmake -DLAYERS=<layers.txt> -DROOT=<source dir> -DWIDGET_HEADER_DIRS=<dirs> -P CheckLayers.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Finds QScintilla built for Qt 6 and provides the imported target QScintilla::QScintilla.
 # The headers sit in Qt's own include folder, wherever the distribution put it.
 get_target_property(_qsci_qt_includes Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)

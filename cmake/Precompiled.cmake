@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Precompiled headers: the Qt, standard and test-framework headers nearly every file includes are
 # compiled once per kind of target and reused by every target of that kind (REUSE_FROM), so a
 # fresh build parses them a few times instead of once per file.

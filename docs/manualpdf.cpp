@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the PDF manual from the HTML help at build time, so both come from one source.
 //
 //   manualpdf <index.htm> <output.pdf>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive restore: any file is either restored into the folder or refused with zv::Error,
 // and a refused restore leaves nothing behind beside the target.
 #include "inputfile.h"

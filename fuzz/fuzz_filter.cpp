@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter parser: any text either parses or is refused with zv::Error; nothing else.
 #include "base/error.h"
 #include "store/filter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file reader: any bytes read, looked up, changed and written back, and read again
 // to the same values.
 #include "base/error.h"

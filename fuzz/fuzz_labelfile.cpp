@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The label file reader: any file is read into a layout or refused with zv::Error, and a layout
 // it reads makes a label that lays out or is refused with zv::Error, never one that cannot be
 // drawn.

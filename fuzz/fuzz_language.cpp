@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface language file: any file read into a window's texts and into a report's texts,
 // places and sizes, and the report then laid out; the layout either succeeds or refuses the
 // report with zv::Error, never meets a place it cannot draw.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The member import: any file either imports whole or is refused with zv::Error, and a refused
 // import stores nothing. One store in a temporary folder serves every input; what an import adds
 // is removed before the next.

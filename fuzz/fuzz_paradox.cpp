@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader of the earlier generation's tables: any record file and memo file either read to the
 // last record, every field of every record, or are refused with zv::Error; never a read past the
 // bytes. The first two bytes give the memo file's share of the rest (0: no memo file).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SQL translators: any text is translated for either back end without a crash, and the
 // server's translation walks a text statement by statement, each tail the unread end of the text.
 #include "store/sqltranslate.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages Zelvanor needs to build, run and test.
 # Idempotent: does nothing when every package is already present.
 set -euo pipefail

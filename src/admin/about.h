@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The information window, the about box, and the files and addresses of the help actions.
 #include "ui/dialog.h"

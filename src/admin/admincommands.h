@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The administration's commands on the main window: users, the free SQL window, the database
 // catalogue and archives, the settings, help and about; and the rights that refuse them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The database catalogue window, its edit dialog, and the archives made from the catalogue or
 // from the main window.

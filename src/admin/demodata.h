@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The demo club of the test database, and made-up members with realistic Hungarian names and
 // addresses (the large benchmark database uses the same generator).

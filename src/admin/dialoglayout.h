@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shape the administration's small dialogs share: their fields above, "OK" and "Mégsem" at
 // the lower right, a fixed size, and a tab order of their own.

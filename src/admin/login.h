@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The login: whether the database asks for one, and the login dialog with its log and the
 // change of one's own password.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // New databases: an empty one with the postal codes, the demo of the test database, and the
 // two default databases of a first start.

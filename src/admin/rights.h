@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two rights of a user, enforced while the database asks for a login: only an administrator
 // ("rendszergazda" = "I") runs the administration (users, catalogue, archives, free SQL,

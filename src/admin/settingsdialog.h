@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings dialog: full screen at start, the login switch of the database, the language file.
 #include "ui/dialog.h"

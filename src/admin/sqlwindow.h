@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The free SQL window: type, open, save and run SQL against the open database, see a query's
 // rows and export them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The users window and its edit dialog. Passwords stay hashes: the edit dialog's password boxes
 // start empty, empty keeps the stored password, and a new user must type one.

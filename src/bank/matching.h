@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Proposals for a statement's credit entries: which member paid and which of the member's unpaid
 // fee items the amount pays. Nothing is stored here; the review window shows each proposal with

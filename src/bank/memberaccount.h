@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Tagi folyószámla": one member's fee items in due order with what was paid, when and on which
 // receipt, the running balance (what is still owed up to and with the item) and the open total;

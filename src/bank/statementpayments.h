@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Storing what the user accepted of a statement: the chosen fee items are paid the way the
 // payments window pays them (the item as shown, still unpaid, then StorePaid: paid date = the

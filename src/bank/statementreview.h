@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Banki kivonat betöltése": a statement file read (camt.053, or a bank's delimited file through
 // its remembered column mapping), each entry shown with its proposal in the review window, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program-wide state: folders, the settings record and the globals filled at start-up.
 // It lives in one object so that tests can start from a fresh one (AppContext::reset).

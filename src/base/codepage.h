@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every file the program reads or writes is single-byte code page 1250 text; all conversions
 // between those bytes and QString go through here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's one exception type: it carries a Hungarian message meant for the user, so the
 // general error report can show it as it is.

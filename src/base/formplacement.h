@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Window places kept in the settings file under the window's object name.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows-style INI files in code page 1250: "[section]" lines open sections, "key=value" lines
 // follow; section and key names match without regard to case; ";" starts a comment line.

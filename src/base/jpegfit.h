@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Member photos: JPEG reading and fitting into a box, through Qt's image reader and writer.
 #include <QImage>

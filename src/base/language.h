@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Interface language files: an INI file (code page 1250) named by the setting NyelviFile, one
 // section per window or report named after its object name. Reading replaces the built-in texts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where things live on this computer, and handing a path to the desktop.
 #include <QString>

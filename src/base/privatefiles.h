@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files and folders that hold member data or secrets are made for the user alone (0600 files,
 // 0700 folders) whatever the umask. A job that builds something large (a restore, an archive, a

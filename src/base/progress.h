@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How every long job (an export, the member import, the account statements, the fee generation,
 // a copy between stores, a maintenance job, a report's query) tells how far it is and learns that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Measures and shapes shared by windows that lay themselves out or paint themselves.
 #include <QFont>

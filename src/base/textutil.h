@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text utilities shared by the windows, reports and file routines.
 #include <QDate>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Readers for field values that may be null (an invalid or null QVariant).
 #include <QChar>

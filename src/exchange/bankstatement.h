@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bank statements read into entries: ISO 20022 camt.053 files (versions 001.02 to 001.08) and
 // the delimited text files banks export, whose columns the user maps once per bank (the mapping

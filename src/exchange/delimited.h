@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Delimited text: the rows of a data set as code page 1250 lines, every line (the last one too)
 // ended by CR LF. Each exported field gives marker, text, marker, delimiter, so every line that

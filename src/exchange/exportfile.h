@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every export shares: the file it writes, the fields it takes from a data set, the plain
 // text of a value and the walk over the rows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The HTML page of a list: a table of the chosen columns (title, width in percent of the list,
 // the field's alignment), one row per data row with the field's display text, then the row

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Members from a semicolon-separated text: one member per line, the first line a header that
 // is skipped, blank lines skipped. Items (between semicolons; quotes mean nothing and stay) are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The address table of the newsletter program: the table "emil" refilled from every member
 // with an e-mail address (active or not), one row each, not yet sent, with group, month and day

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Outside programs the exports hand over to: the desktop's mail program with a prepared message
 // and the newsletter program. Each is started detached with an argument list, never through a

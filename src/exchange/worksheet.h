@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Worksheets: the rows of a data set as one sheet, the header of display labels in bold Arial 10
 // on row 1, then one row per data row in bold-less Arial 10. Number fields give numeric cells,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one export dialog for any data set: the member list, a report's data, a query result.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's data exchange commands: "Excelbe" (delimited text or worksheet of the member
 // list), "Html export" (the member list as a page, to open or to mail), the CSV member import and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The HTML export of a list as its grid shows it (columns left to right, titles, widths, the
 // data set's order and filter), to open in the browser or to hand to the mail program.

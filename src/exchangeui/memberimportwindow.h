@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Loading members from a semicolon-separated file: the file is shown in an editor where the user
 // may look at it and correct lines; "Import indítása" stores the editor's lines (the file itself

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fee kinds assigned to one member (ugyfel_fiztip): the window that lists, adds and deletes
 // them, and the one step that adds an assignment.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fee commands of the main window: "Díjak" (aTagsagidij), "Tagdíjak generálása" (aGeneral)
 // and "Tagdíj fizetések" (aTagdijFizet).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fee generation: for one month, every fee assignment (ugyfel_fiztip) due in exactly that month
 // gets one unpaid fee item (dijfizet) and its due month moves on by its interval.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fee items (dijfizet) of one member and their payment: what the payments window does to the
 // current item, apart from the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame the two fee windows of one member share: the member's rows of a fee table with the
 // fee kind's name looked up, shown in a list window (tool bar, header panel, grid with its

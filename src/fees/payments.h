@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The payments window: the fee items of one member, paid or not at a glance, with paying, taking
 // a payment back, the unpaid-only view and deleting.

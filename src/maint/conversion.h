@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bringing over a database folder of the program's earlier generation: one table file per table
 // ("ugyfel.DB", with "ugyfel.MB" beside it), text in a DOS or Windows code page. The old files

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zelvanor-karb: the maintenance program. Without arguments it opens its window; with a command
 // it runs that job on the command line (see commandline.h).
 #include "base/appcontext.h"

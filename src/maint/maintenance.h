@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The maintenance jobs on one database folder, apart from any window: the index rebuild
 // ("Karbantartás") and the version change ("Verzióváltás": the upgrade of a store of the

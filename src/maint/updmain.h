@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The maintenance program's window: the database folder, the choice from the catalogue, the index
 // rebuild and the version change with their progress, and the instructions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The master-data windows: membership types, sections, fee kinds ("jogcím") and label layouts.
 // Each operation creates its window on the given connection, shows it modally (browse mode, or

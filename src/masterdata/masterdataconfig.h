@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What one master-data window is made of: its table, grid, commands and edit dialog. One window
 // implementation (masterdatawindow.h) is built from it four times.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The master-data window: a list of one small table with new, edit and delete through a modal
 // edit dialog, in browse mode or in pick mode ("Elfogad" hands the current row back). The four

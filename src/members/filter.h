@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The member filter: one section, one membership type and/or the active members. While it is
 // on, the member table shows only the members that pass, so the grid, the counter, the exports

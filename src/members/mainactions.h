@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commands of the main window: one table with every action's name, caption, hint,
 // shortcut, category and picture, and the menus and tool bars built from it.

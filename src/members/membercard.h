@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The member card "Adatlap" of the main window: the current member's data, one value per place,
 // labels in the disabled (grey) style, the e-mail address as a link.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Connects the member commands of the main window: new, edit (also a double-click on the
 // grid), delete, search and the filter switch, whose action gets a check mark; the grid's print

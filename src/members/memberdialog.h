@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The member edit dialog and the three member commands of the main window: new, edit, delete.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the member list works out without a window: where a member's photo lives, the addresses
 // its links open, and the field a grid column orders by.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The member search: a text looked for in ten member fields at once (name, birth place, phone,
 // mobile, postal code, town, street, type name, section name, mother's name) without regard to

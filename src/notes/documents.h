@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Documents attached to a member: entries that point to files anywhere on disk or on the
 // network, which the desktop opens with their own application. The files themselves are never

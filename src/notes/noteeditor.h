@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The note edit dialog. Its boxes edit the current row of a notes table that the caller has put
 // into insert or edit mode; the date picker is loaded from the row's date and written back by

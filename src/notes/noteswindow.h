@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The notes of one member: a list newest first with the text of the note under the cursor below
 // it, new, edit and delete through the note edit dialog, and printing of the member's notes.

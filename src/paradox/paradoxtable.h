@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Read-only access to a table of the earlier generation's database engine: a ".DB" record file
 // and, for tables with memo or binary fields, its ".MB" file. Index files are never needed: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The address prints: a sheet of labels for every member of the member list, laid out from a
 // label layout, and an envelope for one member.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "DYMO címzés etikett nyomtatás": the printer and the label file for one member's address label,
 // with a preview of the address.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The member reports: the member list, the member data sheets and the notes of one member.
 // Each entry builds its report, outputs it through the output dialog (preview, print or export)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The payment and arrears reports over the fee items: payments of a period by section and member
 // or by fee kind, one member's data sheet with his fee items, and the arrears of all members.

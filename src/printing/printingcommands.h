@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Connects the main window's report commands: the member list (F7), the data sheets (Shift+F7),
 // the current member's notes, the payment lists of a period (by member, one member, one or all

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page parts the register's reports share beyond the engine's standard ones.
 #include "report/definition.h"

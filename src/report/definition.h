@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A report definition: the page, the bands and the boxes on them, all lengths in millimetres.
 // Definitions are plain values built by the reports (src/printing); the paginator lays them out

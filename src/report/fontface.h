@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The face Qt draws a report font with, opened with HarfBuzz. The layout measures texts on it
 // and the PDF writer shapes and embeds it, so both see the same glyphs and widths.

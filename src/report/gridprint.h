@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Printing of any grid as a plain list: one printed column per grid column, in the grid's order,
 // with its title as heading and a width in proportion to its width on screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A laid-out report and the back ends that paint it: the preview (preview.h), a printer, PDF.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The laid-out pages: per page a light list of positioned texts, lines and pictures, in
 // millimetres from the paper's top-left corner. Texts are already broken into lines and cut to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The modal preview of a report: one page at a time at a chosen zoom, paging, printing through
 // the printer dialog and saving as PDF. Pages are laid out as they are needed (the rest follows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a report is output: the dialog "Nyomtatás típusa" and the steps every report shares.
 #include "report/definition.h"

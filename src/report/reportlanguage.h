@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface language file applied to reports (base/language.h holds the file and the mode).
 //

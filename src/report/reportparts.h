@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The parts most reports share: the club letterhead block, the title rules and the standard page
 // footer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Values worked out from texts (widths, shaped lines), kept in two generations: when the recent
 // one is full it becomes the older one, so a long report keeps what it used lately instead of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ZIP archives of a database folder, and their restore into a new folder.
 #include <QDate>

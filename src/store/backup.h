@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Consistent copies of a store while other copies of the program may be writing to it, taken
 // with SQLite's online backup.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hungarian alphabetical order without regard to letter case ("Aba" < "Ábel" < "Ada",
 // "Cukor" < "Csaba"), and the case folding used for case-insensitive matching.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The store's back-end seam: one connection to the embedded file store or to a database server,
 // and its prepared statements. Database and Statement are the store's faces; they hold one of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The connection to one database: a folder holding the store file zelvanor.sqlite, or a
 // database on a server, named by a connection URI (postgresql://host[:port]/dbname?user=...)

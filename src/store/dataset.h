@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The data-set family: a cursor over rows with browse, edit and insert states, the way the
 // windows see a table or a query. Table (table.h) shows the rows of one stored table in an

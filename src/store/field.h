@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Field types of the store and the Field handle through which windows read and write the
 // values of a data set's current row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Filter expressions of data sets, parsed by a small parser and never pasted into SQL:
 //   ugyfel=17

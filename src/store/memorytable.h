@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A data set whose rows live only in memory, kept in the order of one field (Hungarian
 // alphabetical order for text, letter case ignored). Editing, appending and deleting work as on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Passwords are kept as one-way hashes (libsodium's crypto_pwhash_str); the typed password
 // keeps its classic limit of 10 characters.

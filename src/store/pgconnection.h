@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The server back end: one database on a PostgreSQL server through libpq, named by a
 // connection URI (postgresql://host[:port]/dbname?user=...).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A data set on the rows of one SELECT, read when it is opened (read-only).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stored format: every table of a database with its fields, types, sizes, keys and named
 // indexes, and the SQL that creates them in an empty store.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SQL functions every connection of the program gets. SQLite's own UPPER, LOWER and LIKE fold
 // only ASCII letters; these fold every letter, so UPPER(ugyfel_nev) LIKE '%ÁRPÁD%' finds "Árpád".

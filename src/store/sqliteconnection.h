@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The embedded back end: one SQLite file in a database folder, and the lock file whose flock
 // tells which copies have the folder open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Free SQL text cut into statements where SQLite itself says one ends: a ";" inside a quoted
 // text or a comment does not end a statement.

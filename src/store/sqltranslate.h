@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Statements written for the classic file-based SQL dialect name column types the store does not
 // have: CREATE TABLE beallit ( beallit AUTOINC, vanbelep CHAR(1), PRIMARY KEY (beallit));

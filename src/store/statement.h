@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A thin owner of one prepared statement of the store's connection, used by every part of the
 // data layer; the back end behind it is the embedded file store or a database server

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A data set on one stored table, in an order given by a field list or by a named index.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Copies of a whole database between the back ends: a folder moved onto a server, and a server
 // database copied into a store file (for archives, which then restore anywhere).

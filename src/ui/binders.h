@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Binders keep an edit control and one field of a data set's current row together: the control
 // shows the field's value whenever the row, its values or the state change, and what the user

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a feature's commands see of the main window: its actions, the connection, the member list
 // with its current member, and the progress bar. Features install their commands on this

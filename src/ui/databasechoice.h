@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The choice of the database at start-up, shared by both programs.
 #include "dialog.h"

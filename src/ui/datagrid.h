@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The grid of every list window: a read-only view of a data set with whole-row selection, a row
 // indicator, one column painted as the ordering column, optional colours per row, and one row

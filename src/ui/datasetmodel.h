@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shows any data set in a QTableView: one row per row of the data set, one column per chosen
 // field. Cells show the field's display text (display formats applied) with the field's

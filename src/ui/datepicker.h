@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The date box of every window. A date typed the way dates are shown ("2020.03.15.", "2020.3.5",
 // "20200315", with Backspace to correct) gives that date: the picker reads the typed characters

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The base of every dialog and window of the program, and the one way to open a window modally.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The controls of a window while one of its runs goes: some are switched off (the button that
 // started it), some on (its "Megállít"), and every one is given back as it was however the run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Edit masks are written the classic way ("!9999/99/00;1;_": mask, keep-literals flag, blank
 // character); Qt line edits want their own input-mask syntax. This is the one place that

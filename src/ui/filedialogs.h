@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's only file dialogs. Every dialog goes through FileDialogSeam, so tests can script
 // the chosen file and read back what was asked.

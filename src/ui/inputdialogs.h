@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small input dialogs: a text, a date, a period, and the masked input box built on the fly.
 // Each returns true when closed with "OK" and only then writes its values back.

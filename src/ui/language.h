@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface language file applied to windows (base/language.h holds the key scheme).
 //

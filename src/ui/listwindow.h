@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame of a window that lists one data set: a column without margins holding a caption
 // tool bar "ToolBar1", a header, the list "DBGrid1" with its context menu "PopupMenu1", and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one look of the program's menus: a flat grey ground, a salmon highlight framed in grey, the
 // picture at the left (moved up and left by one pixel while highlighted), the shortcut at the

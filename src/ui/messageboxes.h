@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's only message boxes. Every box goes through MessageBoxSeam, so tests can script
 // the answers and read back what was shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The toolkit's own texts (file dialogs, the text boxes' context menus, standard buttons) in
 // Hungarian, from the translations installed with Qt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The actions of a window as one table (name, caption, hint, keys, picture, command), made in one
 // go like the main window's, and the actions the list windows share, made the same way in each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pieces every window of the program is built from, so that the same part looks and works
 // the same everywhere: actions, the header font and panel, tool bar, the list's context menu,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A long job on the user-interface thread followed in a window, and the one place that keeps a
 // window responsive while such a job runs: pending events are processed every few dozen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zelvanor: the membership register.
 #include "base/allocator.h"
 #include "base/appcontext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The start of the program: from the settings file to the main window on the chosen database.
 #include "base/settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh program context in a temporary UserFolder, with a new empty database opened on the
 // connection "regiszter": in a folder, or (OnBothBackends) also on the test server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database catalogue window and the archives: rewrite order, the refusals that keep the
 // catalogue whole, consistent archives with relative names, and a restore round trip.
 #include "store/archive.h"

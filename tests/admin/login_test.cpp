@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The login dialog: the credential check, the log, "Új jelszó", and the login setting.
 #include "admin/login.h"
 #include "adminfixture.h"

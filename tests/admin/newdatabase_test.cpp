@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // New databases: the empty one, the demo, the initial password.
 #include "admin/demodata.h"
 #include "adminfixture.h"

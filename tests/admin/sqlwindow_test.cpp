@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The free SQL window: where statements end, what runs as a query, and how a batch stops.
 #include "admin/sqlwindow.h"
 #include "exchangeui/delimitedexport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Users and rights: the edit dialog's checks, the mends that keep a database usable, and the
 // rights that refuse the administration and master-data changes while the login is on.
 #include "admin/rights.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small club with unpaid fee items for the bank statement tests, on both back ends.
 #include "fees/feetest.h"

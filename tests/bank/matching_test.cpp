@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Proposals for statement entries, as a table of cases, and the numbers read from a message.
 #include "banktest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The member account: its figures against the fee tables, the window, the report's page, and
 // one PDF per member with an open balance handed to the mail program.
 #include "banktest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Accepting a statement: items paid the payments window's way, the entry and the payer's account
 // kept, all in one transaction; an entry is never paid twice.
 #include "banktest.h"

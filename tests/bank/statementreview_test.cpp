@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Banki kivonat betöltése" from the file choice to the stored payments: the review window's
 // proposals, "Mind elfogad", a member chosen by hand, a second import of the same file, and a
 // delimited file through the column mapping dialog.

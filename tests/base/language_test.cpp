@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language file's key scheme, read and written over components held in plain strings.
 #include "base/appcontext.h"
 #include "base/codepage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/appcontext.h"
 #include "base/paths.h"
 #include "support/appfixture.h"

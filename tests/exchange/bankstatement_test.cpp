@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bank statements read: camt.053 documents of several versions (batch entries, debits, another
 // currency, malformed and unknown files), delimited files with Hungarian numbers and dates, and
 // the column mappings kept in the database on both back ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small club in a fresh store, its member table set up as the member list shows it, and
 // helpers to read back what an export wrote.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every export onto a disk without room: the reason in plain Hungarian, the earlier file kept
 // as it was, and no work file left beside it.
 #include "exchangefixture.h"

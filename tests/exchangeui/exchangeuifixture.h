@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A club store, its member table, and the message and file dialog seams, for the exchange windows.
 // The store is in a folder, or (OnBothBackends) also on the test server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The assignments window: the picked fee kind copied into a new row with the typed due month,
 // deleting with its question, the counter, the column proportions and the stored place.
 #include "feetest.h"

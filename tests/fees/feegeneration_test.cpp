@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fee generation: the due test, the moved due months, the items, rows that cannot be moved on,
 // a run broken off, and two copies generating at once.
 #include "feetest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh database in a temporary folder, the message boxes scripted, today fixed at 15 May 2024;
 // helpers that fill the fee tables and read them back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The payments window: paying, taking a payment back, the drawn rows, the unpaid-only view,
 // deleting, the print period, and two copies paying the same item.
 #include "feetest.h"

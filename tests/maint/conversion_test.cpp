@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bringing over a folder of the earlier generation's tables: every value equal, the upgrade
 // applied, the old files untouched, and a damaged or foreign file stopping it with nothing left.
 #include "maint/conversion.h"

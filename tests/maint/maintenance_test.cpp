@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The maintenance program: its window, the index rebuild, the version upgrade of a store and the
 // command line.
 #include "base/appcontext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Folders for the maintenance program's tests: a current store, a store of the earlier schema
 // generation, and what they hold, read back for comparison.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The master-data windows, driven offscreen on a small database made here.
 #include "support/appfixture.h"
 #include "ui/messageboxes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The member filter: the expression from the ticked boxes, the dialog's pickers, and the
 // switch on the main window that restricts the member list until it is used again.
 #include "members/filter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The member list window on a small database: ordering, quick search, letter tabs, the row
 // colours, the record counter, the photo, the font size, the links, refresh and the window's
 // place.

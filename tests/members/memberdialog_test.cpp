@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The member dialog and the new, edit and delete commands, driven offscreen.
 #include "members/memberdialog.h"
 #include "ui/datagrid.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window on a small club made here, with the member commands installed: the
 // fixture of the member dialog, search and filter tests; the club is in a folder, or

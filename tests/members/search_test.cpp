@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The member search dialog: the hits of the ten-field search, the pages and buttons, and the
 // member list moving to the chosen hit.
 #include "members/search.h"

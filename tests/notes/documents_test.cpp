@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The documents window: attaching, opening through the desktop and removing entries.
 #include "notes/documents.h"
 #include "report/preview.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes window and the note edit dialog, driven offscreen.
 #include "notes/noteeditor.h"
 #include "notes/noteswindow.h"

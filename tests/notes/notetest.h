@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh database with three members, the message boxes and file dialogs scripted, today fixed
 // at 14 March 2025. The database is in a folder, or (OnBothBackends) also on the test server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader of the earlier generation's tables: every field type and header version through
 // our own writer, damaged files refused by name, and the public sample tables.
 #include "base/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Label sheets and envelopes: geometry from the layout, refused layouts, the envelope's boxes.
 #include "printing/addressreports.h"
 #include "store/database.h"

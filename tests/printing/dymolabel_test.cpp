@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The label-printer label: the command line byte for byte, the argument list, the batch file,
 // the label file's layout, the label drawn here, the stored choices and the dialog.
 #include "printing/dymodialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The member reports on the page model and as PDF.
 #include "printing/memberreports.h"
 #include "report/output.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The payment and arrears reports: what users check on paper.
 #include "printing/paymentreports.h"
 #include "printing/reportpages.h"

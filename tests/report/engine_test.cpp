@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's layout, pinned on the page model: groups, sums, stretching, splitting, pages.
 #include "base/appcontext.h"
 #include "report/expression.h"

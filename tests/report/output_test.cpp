@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grid printing, the output dialog, the preview and the PDF back end.
 #include "report/gridprint.h"
 #include "report/paginator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PDF writer, read back with the poppler and qpdf tools: text, places, pictures, fonts,
 // and what happens when the bytes cannot be written.
 #include "report/pdfwriter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reports and the language file: the keys of a label, what is refused, and the title.
 #include "base/codepage.h"
 #include "base/inifile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two-generation text cache: every text gets its own value back, a text used lately is
 // not worked out again, and one not used for two generations is.
 #include "report/textcache.h"

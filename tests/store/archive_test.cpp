@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ZIP archives of a database folder: what goes in, under which names, and a store copy that is
 // whole even while another connection writes.
 #include "store/archive.h"

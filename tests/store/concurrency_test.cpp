@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several copies on one folder: two connections, as two running programs have.
 #include "base/error.h"
 #include "store/table.h"

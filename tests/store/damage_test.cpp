@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the disk and the file can do to the store: damage, no room, no write rights. Each is
 // told in Hungarian, never in SQLite's own words.
 #include "store/database.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter syntax, on query results (evaluated in memory).
 #include "base/error.h"
 #include "store/filter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Password hashes: what matches and what never does.
 #include "store/passwords.h"
 #include "base/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A query that reads its rows as they are looked at: every row reads back right wherever the
 // cursor goes, memory stays bounded, and no read lock is left for a writer to wait on.
 #include "support/datatest.h"

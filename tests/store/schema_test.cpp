@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored format checked against its own description, written out here independently of the
 // program's schema definition: every table, field, type, size, key and named index.
 #include "store/database.h"

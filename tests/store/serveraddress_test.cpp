@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A server's address as libpq reads it: every form libpq takes is kept as written less its
 // password, and one that cannot be read is refused with the reason, never quoting it.
 #include "store/database.h"

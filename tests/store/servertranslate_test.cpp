@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server's dialect: the program's SQL as the server must read it.
 #include "store/sqltranslate.h"
 

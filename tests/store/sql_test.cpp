@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Free SQL, the maintenance tool's statements, Unicode UPPER and LIKE, emptying a table and
 // appending a query's rows.
 #include "base/error.h"

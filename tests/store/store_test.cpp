@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store file: the schema it is made with, opening it, and refusing what is not a store.
 #include "base/error.h"
 #include "store/database.h"

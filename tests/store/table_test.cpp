@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Table data sets: field rules, states, navigation, order, locate, derived fields, formats,
 // refresh and notifications.
 #include "base/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A folder moved onto a server, and archives of a server database restored into a folder or
 // onto another server: every table, keys kept, counts checked.
 #include "store/archive.h"

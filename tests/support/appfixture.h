@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh program context whose UserFolder (and so the settings file) is a temporary folder.
 #include "base/appcontext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finds interface texts that do not fit their box: labels, buttons, check boxes, tool buttons,
 // tab captions and grid column titles whose text is wider than the room the window gives it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh store with a connection on it, for the data layer's tests: in a temporary folder, or
 // (OnBothBackends) also in a fresh database on the test server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The message of a zv::Error, for tests of every layer.
 #include "base/error.h"

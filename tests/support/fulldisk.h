@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A full disk for this process while the object lives: a limit on the size of the files it
 // writes, so a write past it fails (EFBIG) as on a disk without room, the signal it would raise

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Answers modal windows in tests. Before the code under test opens a modal window, queue an
 // action for it; once the window shows, the action gets it and should fill it and close it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Database folders of the program's earlier generation, made with the test writer: each table of
 // the schema as the earlier program kept it (no settings table beallit, no fiztip.eseti, no

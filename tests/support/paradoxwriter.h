@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small writer of tables in the earlier generation's format (".DB" record file and ".MB" memo
 // file), for fixtures and benchmark data. It writes what the program's reader must read: the

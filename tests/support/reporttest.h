@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lays reports out in tests and finds what landed on the pages.
 #include "report/output.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh database on the test server (ZV_TEST_PG_URI, set by scripts/pg-test-cluster) for one
 // test, dropped when the test ends; and the back ends a test runs on.

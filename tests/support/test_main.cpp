@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry point, on the offscreen platform unless the environment names another (the keyboard
 // tests run on a real X display), so window tests need no display. Programs that test windows get
 // a QApplication; the others only link Qt Gui and get a QGuiApplication. The C library's numbers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ZIP archives for tests: the names an archive holds, and archives made entry by entry, crafted
 // ones too (any compression method number, a declared size that lies, very long names).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database choice dialog, driven offscreen.
 #include "base/appcontext.h"
 #include "ui/databasechoice.h"

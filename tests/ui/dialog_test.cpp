@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog base, the modal opener and the small input dialogs, driven offscreen.
 #include "base/appcontext.h"
 #include "ui/dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder dialog: a new folder typed into it is taken where the caller allows one.
 #include "ui/filedialogs.h"
 #include "support/modal.h"

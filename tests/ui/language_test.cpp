@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows and the language file: which widgets take part, in what order, and how texts from the
 // file are shown.
 #include "base/codepage.h"

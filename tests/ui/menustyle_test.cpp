@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu style drawn into images: colours and places at the pixels where they must be.
 #include "ui/menustyle.h"
 

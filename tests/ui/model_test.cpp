@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid model and the binders of edit controls.
 #include "ui/binders.h"
 #include "ui/datagrid.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The masked password prompt against a server that asks for a password: asked once, a right
 // password opens, a wrong or a missing one is told in Hungarian, and the password stays out of
 // the settings file and the server's log.

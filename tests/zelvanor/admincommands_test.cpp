@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The administration's commands on the main window: refused with a hint to a user without the
 // right while the login is on, open to all with the login off; master data browsable but not
 // changeable without the right.

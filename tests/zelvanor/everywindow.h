@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opens every window of the register once, shown as the user meets it, and hands each to a check.
 // Windows opened through their Show function come from the modal helper; the others are built

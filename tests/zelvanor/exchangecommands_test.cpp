@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The member list's exports from the main window: the delimited file's columns and the HTML
 // page's number alignment, on both back ends.
 #include "mainwindowtest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three fee commands on the main window: each works on the member list's current member;
 // the generation asks for the month in capitals and reports rows it could not move on.
 #include "fees/feetest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language files of the program: every participating window and report writes the committed
 // Hungarian template in export mode, and the English translation changes what it names.
 #include "base/inifile.h"

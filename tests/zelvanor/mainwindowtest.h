@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ground of the walks over every window: a database with one member and one section, and the
 // main window open on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes and documents commands of the main window: each works on the member list's current
 // member, and with an empty list none of them does anything.
 #include "notes/notetest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every interface text of a window is keyed by its widget's object name in a language file, so
 // each label, button, check box and group box that shows a text, and each tab page, must carry a
 // name that no other widget of the window shares.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report commands of the main window: F7 through the output dialog into the preview and a
 // saved PDF, the grid's preview, the master-data window's print, and the label-printer label.
 #include "fees/feetest.h"

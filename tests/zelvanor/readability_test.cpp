@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every interface text must be readable at the font sizes the user can choose: no label, button,
 // tab, column title or grid value of any window is wider than its box, over the demo club's data.
 #include "admin/demodata.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start of the program: the first start, the portable settings file, the database choice,
 // the connection, the login setting and the login, up to the member list.
 #include "zelvanor/startup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run by CTest after every other test (the fixture StatementLog): each statement the program
 // prepared during the run, on either back end, must be one the server accepts.
 #include "base/error.h"

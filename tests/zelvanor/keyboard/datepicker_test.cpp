@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dates typed into every kind of date box on a real X display, the keys going through the X
 // server as a keyboard's do: a date typed the way it is shown gives that date, and Tab leaves the
 // box for the next control; the same for every date box of every window of the program. Run by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window shortcuts typed on a real X display (the keys go through the X server as a keyboard's
 // do, so the platform's own key bindings of the focused widget take part): every action key of
 // the main window and of each list window, with the focus in each widget of the window that can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the X display itself says, for the keyboard tests that type through it.
 #include <QProcess>
