@@ -153,7 +153,8 @@ double measureGeneration(const QString& location)
     zv::Database db;
     db.open(zv::Database::connectionParams(location));
     const QString month = db.scalar(QStringLiteral("SELECT esedekes FROM ugyfel_fiztip GROUP BY esedekes "
-                                                   "ORDER BY count(*) DESC LIMIT 1")).toString();
+                                                   "ORDER BY count(*) DESC LIMIT 1"))
+                              .toString();
     const auto start = Clock::now();
     const zv::FeeGenerationResult r = zv::GenerateFees(db, month);
     if (!r.error.isEmpty())
@@ -169,7 +170,7 @@ void postingCopy(const QString& location, int seconds, int seed, int fd)
     zv::Database db;
     db.setBusyTimeout(5000);
     db.open(zv::Database::connectionParams(location));
-    zv::Table counters(db, QStringLiteral("tipus"));  // only the counter rows are in it
+    zv::Table counters(db, QStringLiteral("tipus")); // only the counter rows are in it
     counters.open();
     std::mt19937 rng{unsigned(seed)};
     qint64 done = 0, refused = 0;
@@ -201,7 +202,8 @@ std::vector<qint64> measureTwoCopies(const QString& location, int seconds)
         db.open(zv::Database::connectionParams(location));
         db.exec(QStringLiteral("DELETE FROM tipus"));
         for (int i = 0; i < 5; ++i)
-            db.exec(QStringLiteral("INSERT INTO tipus (tipus, tipus_nev) VALUES (:k, '0')"), {{QStringLiteral("k"), 900 + i}});
+            db.exec(QStringLiteral("INSERT INTO tipus (tipus, tipus_nev) VALUES (:k, '0')"),
+                    {{QStringLiteral("k"), 900 + i}});
     }
     int pipes[2][2];
     pid_t children[2];
@@ -219,7 +221,7 @@ std::vector<qint64> measureTwoCopies(const QString& location, int seconds)
             }
             _exit(0);
         }
-        close(pipes[c][1]);  // so a copy that dies reads as silence, not as a wait forever
+        close(pipes[c][1]); // so a copy that dies reads as silence, not as a wait forever
     }
     qint64 done = 0, refused = 0;
     for (int c = 0; c < 2; ++c) {
@@ -233,7 +235,8 @@ std::vector<qint64> measureTwoCopies(const QString& location, int seconds)
     }
     zv::Database db;
     db.open(zv::Database::connectionParams(location));
-    const qint64 stored = db.scalar(QStringLiteral("SELECT sum(CAST(tipus_nev AS INTEGER)) FROM tipus WHERE tipus >= 900")).toLongLong();
+    const qint64 stored =
+        db.scalar(QStringLiteral("SELECT sum(CAST(tipus_nev AS INTEGER)) FROM tipus WHERE tipus >= 900")).toLongLong();
     return {done, refused, done - stored};
 }
 
@@ -257,9 +260,11 @@ int main(int argc, char** argv)
             const QString folder = QDir(work.path()).filePath(QStringLiteral("mappa"));
             zv::Database::createStore(folder);
             admin(adminUri, QStringLiteral("DROP DATABASE IF EXISTS zvbench_posting WITH (FORCE)"));
-            admin(adminUri, QStringLiteral("CREATE DATABASE zvbench_posting TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C.UTF-8'"));
+            admin(adminUri, QStringLiteral(
+                                "CREATE DATABASE zvbench_posting TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C.UTF-8'"));
             QString server = adminUri;
-            server.replace(QRegularExpression(QStringLiteral("^(postgres(?:ql)?://[^/?]*)/[^?]*")), QStringLiteral("\\1/zvbench_posting"));
+            server.replace(QRegularExpression(QStringLiteral("^(postgres(?:ql)?://[^/?]*)/[^?]*")),
+                           QStringLiteral("\\1/zvbench_posting"));
             zv::Database::createStore(server);
             std::printf("Two copies posting at once for %d s each:\n", seconds);
             for (const auto& [name, location] : {std::pair{"folder", folder}, std::pair{"server", server}}) {
@@ -321,8 +326,8 @@ int main(int argc, char** argv)
 
         std::printf("\n%-42s %10s %12s %12s\n", "", "target", "folder", "server");
         for (const Row& r : rows)
-            std::printf("%-42s %10s %12.1f %12.1f\n", r.what, r.target > 0 ? qPrintable(QString::number(r.target, 'f', 1)) : "-",
-                        r.folder, r.server);
+            std::printf("%-42s %10s %12.1f %12.1f\n", r.what,
+                        r.target > 0 ? qPrintable(QString::number(r.target, 'f', 1)) : "-", r.folder, r.server);
 
         std::printf("\nTwo copies posting at once for %d s each:\n", seconds);
         for (const auto& [name, location] : {std::pair{"folder", folder}, std::pair{"server", server}}) {

@@ -61,12 +61,12 @@ double median(std::vector<double> ms)
 // The statement: the oldest unpaid item of the first members (by key) that have one.
 QByteArray makeStatement(zv::Database& db)
 {
-    zv::Statement oldest(db.handle(),
-                         QStringLiteral("SELECT u.Ugyfel, u.Sorszam, u.Ugyfel_nev, "
-                                        "(SELECT d.dij FROM dijfizet d WHERE d.ugyfel = u.Ugyfel AND d.fizetve = 'N' "
-                                        " ORDER BY d.esedekes, d.dijfizet LIMIT 1) "
-                                        "FROM ugyfel u WHERE EXISTS (SELECT 1 FROM dijfizet d WHERE d.ugyfel = u.Ugyfel "
-                                        "AND d.fizetve = 'N') ORDER BY u.Ugyfel LIMIT :n"));
+    zv::Statement oldest(
+        db.handle(), QStringLiteral("SELECT u.Ugyfel, u.Sorszam, u.Ugyfel_nev, "
+                                    "(SELECT d.dij FROM dijfizet d WHERE d.ugyfel = u.Ugyfel AND d.fizetve = 'N' "
+                                    " ORDER BY d.esedekes, d.dijfizet LIMIT 1) "
+                                    "FROM ugyfel u WHERE EXISTS (SELECT 1 FROM dijfizet d WHERE d.ugyfel = u.Ugyfel "
+                                    "AND d.fizetve = 'N') ORDER BY u.Ugyfel LIMIT :n"));
     oldest.bindNamed({{QStringLiteral("n"), kEntries}});
     QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                  "<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.08\">"
@@ -136,8 +136,8 @@ int main(int argc, char** argv)
             const double acceptCpu = cpuMsSince(cpu);
             std::printf("run %d: %d entries read and matched in %.0f ms (processor %.0f ms; %d certain, %d with "
                         "items); accepted in %.0f ms (processor %.0f ms; %d items paid)\n",
-                        run + 1, int(statement.credits.size()), matchMs.back(), matchCpu, certain,
-                        int(accepted.size()), acceptMs.back(), acceptCpu, paid);
+                        run + 1, int(statement.credits.size()), matchMs.back(), matchCpu, certain, int(accepted.size()),
+                        acceptMs.back(), acceptCpu, paid);
             if (statement.credits.size() != kEntries || accepted.size() < kEntries * 8 / 10)
                 throw zv::Error(QStringLiteral("Hibás eredmény: %1 tétel, %2 elfogadva.")
                                     .arg(statement.credits.size())
@@ -145,7 +145,8 @@ int main(int argc, char** argv)
 
             // the member with the most items, shown in the account window
             const int member = db.scalar(QStringLiteral("SELECT ugyfel FROM dijfizet GROUP BY ugyfel "
-                                                        "ORDER BY count(*) DESC LIMIT 1")).toInt();
+                                                        "ORDER BY count(*) DESC LIMIT 1"))
+                                   .toInt();
             for (int i = 0; i < 5; ++i) {
                 start = Clock::now();
                 zv::Tfrm_Folyoszamla window(db, member, QStringLiteral("Tag"), member);
@@ -158,8 +159,8 @@ int main(int argc, char** argv)
         }
         const double match = median(matchMs), accept = median(acceptMs), account = median(accountMs);
         const bool ok = match <= kMatchTargetMs && accept <= kAcceptTargetMs && account <= kAccountTargetMs;
-        std::printf("\nread + match of %d entries: median %.0f ms, target %.0f ms %s\n", kEntries, match, kMatchTargetMs,
-                    match <= kMatchTargetMs ? "ok" : "MISSED");
+        std::printf("\nread + match of %d entries: median %.0f ms, target %.0f ms %s\n", kEntries, match,
+                    kMatchTargetMs, match <= kMatchTargetMs ? "ok" : "MISSED");
         std::printf("accept: median %.0f ms, target %.0f ms %s\n", accept, kAcceptTargetMs,
                     accept <= kAcceptTargetMs ? "ok" : "MISSED");
         std::printf("one member's account shown: median %.1f ms, target %.0f ms %s\n", account, kAccountTargetMs,

@@ -65,7 +65,7 @@ struct Figure {
     QString what;
     double targetMs = 0;     // 0: no target
     std::vector<double> ms;  // wall-clock time of each run
-    std::vector<double> cpu;  // processor time of each run
+    std::vector<double> cpu; // processor time of each run
 };
 
 std::deque<Figure> g_figures;
@@ -161,7 +161,7 @@ void shellSelect(const QString& storePath, const QString& sql, const QString& wh
 
 void printFigures()
 {
-    constexpr int kWidth = 68;  // counted in characters: the names hold accented letters
+    constexpr int kWidth = 68; // counted in characters: the names hold accented letters
     std::printf("\n%s %4s %9s %9s %9s %9s %9s\n", qPrintable(QStringLiteral("measurement").leftJustified(kWidth)),
                 "runs", "min ms", "median ms", "max ms", "cpu ms", "target ms");
     for (const Figure& f : g_figures) {
@@ -184,7 +184,8 @@ int main(int argc, char** argv)
         return 1;
     QCoreApplication app(argc, argv);
     std::printf("Database: %s\nLoad average: %s\nMemory before opening: VmRSS %.1f MB, VmHWM %.1f MB\n",
-                qPrintable(folder), qPrintable(loadAverage()), zv::bench::StatusMb("VmRSS"), zv::bench::StatusMb("VmHWM"));
+                qPrintable(folder), qPrintable(loadAverage()), zv::bench::StatusMb("VmRSS"),
+                zv::bench::StatusMb("VmHWM"));
 
     try {
         const QString storePath = QDir(folder).filePath(QString::fromLatin1(zv::Database::kStoreFileName));
@@ -211,7 +212,8 @@ int main(int argc, char** argv)
             sections.close();
             types.close();
         };
-        measure(QStringLiteral("member table by name, first open, file not cached (+ first screen)"), 1, 500, openMembers);
+        measure(QStringLiteral("member table by name, first open, file not cached (+ first screen)"), 1, 500,
+                openMembers);
         const double hwmOpen = zv::bench::StatusMb("VmHWM"), rssOpen = zv::bench::StatusMb("VmRSS");
         std::printf("Members: %d rows. After the first open: VmRSS %.1f MB, VmHWM %.1f MB\n", members.recordCount(),
                     rssOpen, hwmOpen);
@@ -235,9 +237,9 @@ int main(int argc, char** argv)
 
         // The quick search of the main window: a case-insensitive prefix of the order field.
         // Near the start, in the middle, near the end, and one that scans every row for nothing.
-        const QStringList prefixes{QStringLiteral("ábr"), QStringLiteral("Kovács J"), QStringLiteral("nagy lász"),
-                                   QStringLiteral("Szabó É"), QStringLiteral("Újvári"), QStringLiteral("zsig"),
-                                   QStringLiteral("ürmös"), QStringLiteral("Xyz")};
+        const QStringList prefixes{QStringLiteral("ábr"),     QStringLiteral("Kovács J"), QStringLiteral("nagy lász"),
+                                   QStringLiteral("Szabó É"), QStringLiteral("Újvári"),   QStringLiteral("zsig"),
+                                   QStringLiteral("ürmös"),   QStringLiteral("Xyz")};
         for (const QString& prefix : prefixes) {
             bool found = false;
             Figure& f = measure(QStringLiteral("partial locate \"%1\"").arg(prefix), 20, 5, [&](int) {
@@ -245,7 +247,7 @@ int main(int argc, char** argv)
                 found = members.locate(QStringLiteral("ugyfel_nev"), prefix, {true, true});
             });
             f.what += found ? QStringLiteral(" -> %1").arg(members.fieldByName(QStringLiteral("ugyfel_nev")).asString())
-                                           : QStringLiteral(" (none)");
+                            : QStringLiteral(" (none)");
         }
 
         // Posts; every value is put back by the next run (an even number of runs). Each post is
@@ -267,7 +269,8 @@ int main(int argc, char** argv)
         for (int i = 0; i < 20; ++i) {
             timeOnce(post, [&] {
                 members.edit();
-                members.fieldByName(QStringLiteral("Telefon")).setValue(i % 2 ? phone : QStringLiteral("06-1-999-9999"));
+                members.fieldByName(QStringLiteral("Telefon"))
+                    .setValue(i % 2 ? phone : QStringLiteral("06-1-999-9999"));
                 members.post();
             });
             timeOnce(raw, [&] {
@@ -306,14 +309,15 @@ int main(int argc, char** argv)
         const int memberCount = members.recordCount();
         const auto memberKey = [&](int i) { return 1 + int((std::int64_t(i) * 7919 + 12345) % memberCount); };
         int itemRows = 0;
-        Figure& itemsOpen = measure(QStringLiteral("dijfizet filtered to one member, open (+ rows)"), 20, 20, [&](int i) {
-            items.close();
-            items.setFilter(QStringLiteral("ugyfel=%1").arg(memberKey(i)));
-            items.setFiltered(true);
-            items.open();
-            readScreen(items, 100);
-            itemRows = items.recordCount();
-        });
+        Figure& itemsOpen = measure(QStringLiteral("dijfizet filtered to one member, open (+ rows)"), 20, 20,
+                                    [&](int i) {
+                                        items.close();
+                                        items.setFilter(QStringLiteral("ugyfel=%1").arg(memberKey(i)));
+                                        items.setFiltered(true);
+                                        items.open();
+                                        readScreen(items, 100);
+                                        itemRows = items.recordCount();
+                                    });
         itemsOpen.what += QStringLiteral(" [%1 rows]").arg(itemRows);
         measure(QStringLiteral("dijfizet, filter changed to another member (+ rows)"), 20, 20, [&](int i) {
             items.setFilter(QStringLiteral("ugyfel=%1").arg(memberKey(i + 100)));

@@ -48,7 +48,7 @@ double cpuMs()
     return double(ts.tv_sec) * 1000 + double(ts.tv_nsec) / 1e6;
 }
 
-double g_lastCpuMs = 0;  // processor time of the run whose wall-clock time was last returned
+double g_lastCpuMs = 0; // processor time of the run whose wall-clock time was last returned
 
 double timeMs(const std::function<void()>& op)
 {
@@ -87,14 +87,18 @@ void report(const char* what, double ms, double targetMs, const QString& file)
     const double cpu = g_lastCpuMs;
     const double mb = double(QFileInfo(file).size()) / 1e6;
     std::printf("%-30s %8.1f ms, cpu %8.1f ms (target %5.0f ms: %s) %5.1f MB, cp of the same bytes %5.1f ms\n", what,
-                ms, cpu, targetMs, ms <= targetMs ? "ok" : cpu <= targetMs ? "ok in cpu time" : "MISSED", mb, copyMs(file));
+                ms, cpu, targetMs,
+                ms <= targetMs    ? "ok"
+                : cpu <= targetMs ? "ok in cpu time"
+                                  : "MISSED",
+                mb, copyMs(file));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    zv::KeepFreedMemory();  // as the program does
+    zv::KeepFreedMemory(); // as the program does
     QCoreApplication app(argc, argv);
     const zv::bench::PartsCommandLine command(app.arguments());
     try {
@@ -117,7 +121,7 @@ int main(int argc, char** argv)
         const QString csv = work.filePath(QStringLiteral("tagok.csv"));
         if (command.wants("delimited"))
             report("member list to delimited text", medianMs(3, [&] { zv::WriteDelimited(members, fields, {}, csv); }),
-               1000, csv);
+                   1000, csv);
 
         const QString xlsx = work.filePath(QStringLiteral("tagok.xlsx"));
         if (command.wants("xlsx"))
@@ -144,7 +148,8 @@ int main(int argc, char** argv)
             std::printf("(imported %d members)\n", added);
             report("100 000-line file imported", importMs, 10000, importFile);
         }
-        std::printf("Peak memory (VmHWM): %.1f MB (target 300 MB %s)\n", zv::bench::StatusMb("VmHWM"), zv::bench::StatusMb("VmHWM") <= 300 ? "ok" : "MISSED");
+        std::printf("Peak memory (VmHWM): %.1f MB (target 300 MB %s)\n", zv::bench::StatusMb("VmHWM"),
+                    zv::bench::StatusMb("VmHWM") <= 300 ? "ok" : "MISSED");
     } catch (const zv::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

@@ -61,9 +61,11 @@ int main(int argc, char** argv)
             zv::Database db(QStringLiteral("meres"));
             db.open(zv::Database::connectionParams(source));
             month = db.scalar(QStringLiteral("SELECT esedekes FROM ugyfel_fiztip GROUP BY esedekes "
-                                             "ORDER BY count(*) DESC LIMIT 1")).toString();
+                                             "ORDER BY count(*) DESC LIMIT 1"))
+                        .toString();
             due = db.scalar(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip WHERE esedekes = :m"),
-                            {{QStringLiteral("m"), month}}).toInt();
+                            {{QStringLiteral("m"), month}})
+                      .toInt();
             rows = db.scalar(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip")).toInt();
         }
         std::printf("Database: %s\nMonth %s: %d of %d fee assignments due\n", qPrintable(source), qPrintable(month),
@@ -82,11 +84,13 @@ int main(int argc, char** argv)
             if (!result.error.isEmpty())
                 throw zv::Error(result.error);
             const int moved = db.scalar(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip WHERE esedekes = :m"),
-                                        {{QStringLiteral("m"), month}}).toInt();
+                                        {{QStringLiteral("m"), month}})
+                                  .toInt();
             std::printf("run %d: %.0f ms, %d items created, %d rows visited, %d still due (interval 0)\n", run + 1,
                         ms.back(), result.created, progress.last, moved);
             if (result.created != due || progress.last != rows)
-                throw zv::Error(QStringLiteral("Hibás eredmény: %1 tétel, %2 sor.").arg(result.created).arg(progress.last));
+                throw zv::Error(
+                    QStringLiteral("Hibás eredmény: %1 tétel, %2 sor.").arg(result.created).arg(progress.last));
             db.close();
             QDir(folder).removeRecursively();
         }

@@ -31,7 +31,7 @@
 
 #include <QDirIterator>
 
-extern "C" {  // the header declares C functions without saying so
+extern "C" { // the header declares C functions without saying so
 #include <paradox.h>
 }
 #include <sqlite3.h>
@@ -54,8 +54,8 @@ constexpr double kConversionTargetS = 30;
 constexpr double kConversionTargetMb = 300;
 
 struct Measure {
-    double seconds = 0;     // wall time
-    double cpuSeconds = 0;  // user and system time of the process: what the machine's load does not change
+    double seconds = 0;    // wall time
+    double cpuSeconds = 0; // user and system time of the process: what the machine's load does not change
     double peakMb = 0;
 };
 
@@ -90,7 +90,8 @@ QVariant remarkOf(int member)
 {
     if (member % 5 != 0)
         return {};
-    const QString line = QStringLiteral("Tagdíját %1-ben átutalással fizeti; a szülő értesítendő. ").arg(1990 + member % 30);
+    const QString line = QStringLiteral("Tagdíját %1-ben átutalással fizeti; a szülő értesítendő. ")
+                             .arg(1990 + member % 30);
     return line.repeated(1 + (member * 7919) % (member % 50 == 0 ? 100 : 20)).left(6000);
 }
 
@@ -113,12 +114,14 @@ void writeOldFolder(const QString& store, const QString& folder)
                      })->type;
         }
         zv::test::ParadoxWriter writer(table.spec);
-        zv::Statement st(db.handle(), QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(names.join(u','), def.name));
+        zv::Statement st(db.handle(),
+                         QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(names.join(u','), def.name));
         zv::ResetGuard guard(st);
         QVariantList values(names.size());
         while (st.step()) {
             for (int i = 0; i < names.size(); ++i)
-                values[i] = names[i] == u"jelszo" ? QVariant(QStringLiteral("admin")) : zv::typedFromStored(types[i], st.column(i));
+                values[i] = names[i] == u"jelszo" ? QVariant(QStringLiteral("admin"))
+                                                  : zv::typedFromStored(types[i], st.column(i));
             if (def.name == u"ugyfel")
                 values[names.indexOf(QStringLiteral("Megjegyzes"))] = remarkOf(values[0].toInt());
             writer.addRow(values);
@@ -141,7 +144,8 @@ QString oldFolderFor(const QString& store)
     writeOldFolder(store, folder);
     QFile done(marker);
     done.open(QIODevice::WriteOnly);
-    std::printf("Earlier-generation folder written in %.1f s: %s\n", double(timer.elapsed()) / 1000, qPrintable(folder));
+    std::printf("Earlier-generation folder written in %.1f s: %s\n", double(timer.elapsed()) / 1000,
+                qPrintable(folder));
     return folder;
 }
 
@@ -212,9 +216,10 @@ public:
             use(values);
             for (int i = 0; i < n; ++i) {
                 if (values[i]->type != pxfShort && values[i]->type != pxfLong && !values[i]->isnull
-                    && (values[i]->type == pxfAlpha || values[i]->type == pxfMemoBLOb || values[i]->type == pxfFmtMemoBLOb
-                        || values[i]->type == pxfBLOb || values[i]->type == pxfGraphic || values[i]->type == pxfOLE
-                        || values[i]->type == pxfBCD || values[i]->type == pxfBytes))
+                    && (values[i]->type == pxfAlpha || values[i]->type == pxfMemoBLOb
+                        || values[i]->type == pxfFmtMemoBLOb || values[i]->type == pxfBLOb
+                        || values[i]->type == pxfGraphic || values[i]->type == pxfOLE || values[i]->type == pxfBCD
+                        || values[i]->type == pxfBytes))
                     m_doc->free(m_doc, values[i]->value.str.val);
                 m_doc->free(m_doc, values[i]);
             }
@@ -240,11 +245,12 @@ qint64 pxlibIntoSqlite(const QString& folder, const QString& target)
 {
     QFile::remove(target);
     sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(target).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                    nullptr);
+    sqlite3_open_v2(QFile::encodeName(target).constData(), &db,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous = FULL; BEGIN", nullptr, nullptr, nullptr);
     qint64 records = 0;
-    for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("*.DB"), QStringLiteral("*.db")}, QDir::Files)) {
+    for (const QFileInfo& file :
+         QDir(folder).entryInfoList({QStringLiteral("*.DB"), QStringLiteral("*.db")}, QDir::Files)) {
         PxTable table(file.filePath());
         const int n = table.fieldCount();
         pxfield_t* fields = table.fields();
@@ -257,8 +263,9 @@ qint64 pxlibIntoSqlite(const QString& folder, const QString& target)
         sqlite3_exec(db, QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(name, columns.join(u',')).toUtf8().constData(),
                      nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(name, marks.join(u',')).toUtf8().constData(),
-                           -1, &insert, nullptr);
+        sqlite3_prepare_v2(
+            db, QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(name, marks.join(u',')).toUtf8().constData(), -1,
+            &insert, nullptr);
         table.forEachRecord([&](pxval_t** values) {
             for (int i = 0; i < n; ++i) {
                 const pxval_t* v = values[i];
@@ -390,7 +397,8 @@ Agreement compareReaders(const QString& path)
     PxTable px(path);
     const int n = px.fieldCount();
     if (n != table.fields().size()) {
-        std::printf("  %s: pxlib sees %d fields, the program %lld\n", qPrintable(path), n, qlonglong(table.fields().size()));
+        std::printf("  %s: pxlib sees %d fields, the program %lld\n", qPrintable(path), n,
+                    qlonglong(table.fields().size()));
         a.differing = 1;
         return a;
     }
@@ -412,13 +420,14 @@ Agreement compareReaders(const QString& path)
             if (mine.isNull() && *theirs == u"0" && (type == zv::ParadoxType::Number || type == zv::ParadoxType::Money))
                 continue;
             if (canonical(mine) != *theirs && ++a.differing <= 5)
-                std::printf("  %s record %lld field %s: program \"%s\", pxlib \"%s\"\n", qPrintable(QFileInfo(path).fileName()),
-                            qlonglong(cursor.position()), qPrintable(table.fields()[i].name), qPrintable(canonical(mine).left(60)),
+                std::printf("  %s record %lld field %s: program \"%s\", pxlib \"%s\"\n",
+                            qPrintable(QFileInfo(path).fileName()), qlonglong(cursor.position()),
+                            qPrintable(table.fields()[i].name), qPrintable(canonical(mine).left(60)),
                             qPrintable(theirs->left(60)));
         }
     });
     if (cursor.next())
-        ++a.differing;  // the program reads more records
+        ++a.differing; // the program reads more records
     return a;
 }
 
@@ -427,7 +436,8 @@ void secondOpinion(const QStringList& folders)
     Agreement all;
     int tables = 0, refused = 0;
     for (const QString& folder : folders) {
-        QDirIterator it(folder, {QStringLiteral("*.db"), QStringLiteral("*.DB")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(folder, {QStringLiteral("*.db"), QStringLiteral("*.DB")}, QDir::Files,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             try {
@@ -438,7 +448,8 @@ void secondOpinion(const QStringList& folders)
                 ++tables;
             } catch (const zv::Error& e) {
                 ++refused;
-                std::printf("  %s: not compared (%s)\n", qPrintable(path), qPrintable(e.message().section(u'\n', 0, 0)));
+                std::printf("  %s: not compared (%s)\n", qPrintable(path),
+                            qPrintable(e.message().section(u'\n', 0, 0)));
             }
         }
     }
@@ -452,7 +463,7 @@ void secondOpinion(const QStringList& folders)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     try {
         const QString store = argc > 1 ? QString::fromLocal8Bit(argv[1]) : zv::bench::LargeDatabase();
         const QString old = oldFolderFor(store);
@@ -469,9 +480,10 @@ int main(int argc, char** argv)
             const QString folder = QDir(work.path()).filePath(QStringLiteral("regi%1").arg(run));
             copyFolder(old, folder);
             const Measure m = runTool("verziovaltas", folder);
-            std::printf("conversion %d: %.1f s (CPU %.1f s), %.0f MB; %lld members, %lld fee assignments, %lld fee items\n",
-                        run + 1, m.seconds, m.cpuSeconds, m.peakMb, rows(folder, QStringLiteral("ugyfel")),
-                        rows(folder, QStringLiteral("ugyfel_fiztip")), rows(folder, QStringLiteral("dijfizet")));
+            std::printf(
+                "conversion %d: %.1f s (CPU %.1f s), %.0f MB; %lld members, %lld fee assignments, %lld fee items\n",
+                run + 1, m.seconds, m.cpuSeconds, m.peakMb, rows(folder, QStringLiteral("ugyfel")),
+                rows(folder, QStringLiteral("ugyfel_fiztip")), rows(folder, QStringLiteral("dijfizet")));
             conversions.push_back(m);
             QDir(folder).removeRecursively();
             QElapsedTimer timer;
@@ -482,10 +494,12 @@ int main(int argc, char** argv)
         }
         std::sort(yardsticks.begin(), yardsticks.end());
         std::vector<Measure> sorted = conversions;
-        std::sort(sorted.begin(), sorted.end(), [](const Measure& a, const Measure& b) { return a.seconds < b.seconds; });
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const Measure& a, const Measure& b) { return a.seconds < b.seconds; });
         const double ratio = sorted[sorted.size() / 2].seconds / yardsticks[yardsticks.size() / 2];
         std::printf("Conversion against pxlib into SQLite: %.1f s vs %.1f s, %.2fx (target 1.5x: %s)\n",
-                    sorted[sorted.size() / 2].seconds, yardsticks[yardsticks.size() / 2], ratio, ratio <= 1.5 ? "met" : "MISSED");
+                    sorted[sorted.size() / 2].seconds, yardsticks[yardsticks.size() / 2], ratio,
+                    ratio <= 1.5 ? "met" : "MISSED");
         for (int run = 0; run < kRuns; ++run) {
             const QString folder = QDir(work.path()).filePath(QStringLiteral("rebuild%1").arg(run));
             zv::bench::CopyBenchDatabase(store, folder);

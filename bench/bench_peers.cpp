@@ -117,8 +117,10 @@ class RawDb {
 public:
     explicit RawDb(const QString& folder, bool writable = false)
     {
-        const QByteArray path = QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(zv::Database::kStoreFileName)));
-        if (sqlite3_open_v2(path.constData(), &m_db, (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX, nullptr)
+        const QByteArray path = QFile::encodeName(
+            QDir(folder).filePath(QString::fromLatin1(zv::Database::kStoreFileName)));
+        if (sqlite3_open_v2(path.constData(), &m_db,
+                            (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX, nullptr)
             != SQLITE_OK)
             throw zv::Error(QStringLiteral("sqlite3_open_v2: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
         // the program's own connection settings
@@ -209,15 +211,14 @@ void floorDelimited(const QString& folder, const QString& out)
 void floorHtml(const QString& folder, const QString& out)
 {
     RawDb db(folder);
-    sqlite3_stmt* st = db.prepare(QStringLiteral(
-        "SELECT u.Sorszam, u.Ugyfel_nev, s.Szakosztaly_nev, u.Dat_tag FROM ugyfel u "
-        "LEFT JOIN szakosztaly s ON s.Szakosztaly = u.Szakosztaly ORDER BY u.Ugyfel_nev"));
+    sqlite3_stmt* st = db.prepare(
+        QStringLiteral("SELECT u.Sorszam, u.Ugyfel_nev, s.Szakosztaly_nev, u.Dat_tag FROM ugyfel u "
+                       "LEFT JOIN szakosztaly s ON s.Szakosztaly = u.Szakosztaly ORDER BY u.Ugyfel_nev"));
     FwriteSink sink(out);
-    static const char* const starts[] = {
-        "    <td width=\"13%\"><font face=\"Verdana\" size=\"1\"><p align=\"right\">",
-        "    <td width=\"24%\"><font face=\"Verdana\" size=\"1\">",
-        "    <td width=\"15%\"><font face=\"Verdana\" size=\"1\">",
-        "    <td width=\"18%\"><font face=\"Verdana\" size=\"1\">"};
+    static const char* const starts[] = {"    <td width=\"13%\"><font face=\"Verdana\" size=\"1\"><p align=\"right\">",
+                                         "    <td width=\"24%\"><font face=\"Verdana\" size=\"1\">",
+                                         "    <td width=\"15%\"><font face=\"Verdana\" size=\"1\">",
+                                         "    <td width=\"18%\"><font face=\"Verdana\" size=\"1\">"};
     while (sqlite3_step(st) == SQLITE_ROW) {
         sink.put("  <tr>\r\n");
         for (int i = 0; i < 4; ++i) {
@@ -225,11 +226,20 @@ void floorHtml(const QString& folder, const QString& out)
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
             for (const char* c = text ? text : ""; *c; ++c) {
                 switch (*c) {
-                case '&': sink.put("&amp;", 5); break;
-                case '<': sink.put("&lt;", 4); break;
-                case '>': sink.put("&gt;", 4); break;
-                case '"': sink.put("&quot;", 6); break;
-                default: sink.put(c, 1);
+                case '&':
+                    sink.put("&amp;", 5);
+                    break;
+                case '<':
+                    sink.put("&lt;", 4);
+                    break;
+                case '>':
+                    sink.put("&gt;", 4);
+                    break;
+                case '"':
+                    sink.put("&quot;", 6);
+                    break;
+                default:
+                    sink.put(c, 1);
                 }
             }
             sink.put("</font></td>\r\n");
@@ -317,14 +327,22 @@ const QDate kFrom(2000, 1, 1);
 
 ReportJob paymentsJob(zv::Database& db)
 {
-    return {"payments by section to PDF", zv::PaymentsReport(db, false, kFrom, zv::bench::kBenchToday),
-            zv::PaymentsSql(), zv::PaymentsOrder(), kFrom, zv::bench::kBenchToday};
+    return {"payments by section to PDF",
+            zv::PaymentsReport(db, false, kFrom, zv::bench::kBenchToday),
+            zv::PaymentsSql(),
+            zv::PaymentsOrder(),
+            kFrom,
+            zv::bench::kBenchToday};
 }
 
 ReportJob byKindJob(zv::Database& db)
 {
-    return {"payments by fee kind", zv::PaymentsByTitleReport(db, kFrom, zv::bench::kBenchToday),
-            zv::PaymentsByTitleSql(), zv::PaymentsByTitleOrder(), kFrom, zv::bench::kBenchToday};
+    return {"payments by fee kind",
+            zv::PaymentsByTitleReport(db, kFrom, zv::bench::kBenchToday),
+            zv::PaymentsByTitleSql(),
+            zv::PaymentsByTitleOrder(),
+            kFrom,
+            zv::bench::kBenchToday};
 }
 
 ReportJob arrearsJob(zv::Database& db)
@@ -386,7 +404,8 @@ void preview(zv::Database& db, const char* name, const zv::ReportDefinition& def
                     firstMs <= 300 ? "met" : "MISSED", loadAverage().constData());
         document.layoutAll();
         std::printf("%-22s every page laid out %8.1f ms, %d pages, peak %.1f MB (target 300 MB: %s)\n", name,
-                    nowMs() - start, document.pageCount(), zv::bench::StatusMb("VmHWM"), zv::bench::StatusMb("VmHWM") <= 300 ? "met" : "MISSED");
+                    nowMs() - start, document.pageCount(), zv::bench::StatusMb("VmHWM"),
+                    zv::bench::StatusMb("VmHWM") <= 300 ? "met" : "MISSED");
     }
     (void)db;
     zv::ReturnFreedMemory();
@@ -436,7 +455,7 @@ void serverExport(const QByteArray& uri, const QString& out)
 
 int main(int argc, char** argv)
 {
-    zv::KeepFreedMemory();  // as the program does
+    zv::KeepFreedMemory(); // as the program does
     QApplication app(argc, argv);
     const zv::bench::PartsCommandLine command(app.arguments());
     try {
@@ -448,7 +467,8 @@ int main(int argc, char** argv)
         zv::Database db;
         db.open(zv::Database::connectionParams(folder));
         std::unique_ptr<zv::bench::MemberList> list;
-        if (command.wants("delimited") || command.wants("html") || command.wants("xlsx") || command.wants("import") || command.wants("preview-sheets"))
+        if (command.wants("delimited") || command.wants("html") || command.wants("xlsx") || command.wants("import")
+            || command.wants("preview-sheets"))
             list = std::make_unique<zv::bench::MemberList>(db);
 
         if (list)
@@ -456,22 +476,25 @@ int main(int argc, char** argv)
         if (command.wants("delimited")) {
             const QList<int> fields = zv::AllFieldIndexes(list->members);
             const QString out = work.filePath(QStringLiteral("tagok.csv"));
-            const Pair p = sideBySide(3, [&] { zv::WriteDelimited(list->members, fields, {}, out); },
-                                      [&] { floorDelimited(folder, out + QStringLiteral(".floor")); });
+            const Pair p = sideBySide(
+                3, [&] { zv::WriteDelimited(list->members, fields, {}, out); },
+                [&] { floorDelimited(folder, out + QStringLiteral(".floor")); });
             printRatio("member list to delimited text", "sqlite3 SELECT + fwrite", p, 1.2);
         }
         if (command.wants("html")) {
             const zv::HtmlPage page = zv::bench::MemberHtmlPage(list->members);
             const QString out = work.filePath(QStringLiteral("tagok.htm"));
-            const Pair p = sideBySide(3, [&] { zv::WriteHtmlPage(list->members, page, out); },
-                                      [&] { floorHtml(folder, out + QStringLiteral(".floor")); });
+            const Pair p = sideBySide(
+                3, [&] { zv::WriteHtmlPage(list->members, page, out); },
+                [&] { floorHtml(folder, out + QStringLiteral(".floor")); });
             printRatio("member list to HTML", "sqlite3 SELECT + fwrite", p, 1.2);
         }
         if (command.wants("xlsx")) {
             const QList<int> fields = zv::AllFieldIndexes(list->members);
             const QString out = work.filePath(QStringLiteral("tagok.xlsx"));
-            const Pair p = sideBySide(3, [&] { zv::WriteWorksheet(list->members, fields, out); },
-                                      [&] { floorXlsx(folder, work.filePath(QStringLiteral("floor.xlsx"))); });
+            const Pair p = sideBySide(
+                3, [&] { zv::WriteWorksheet(list->members, fields, out); },
+                [&] { floorXlsx(folder, work.filePath(QStringLiteral("floor.xlsx"))); });
             printRatio("member list to .xlsx", "sqlite3 SELECT + libxlsxwriter", p, 1.2);
         }
         if (command.wants("import")) {
@@ -494,7 +517,9 @@ int main(int argc, char** argv)
                 zv::Database target(QStringLiteral("importrows"));
                 target.open(zv::Database::connectionParams(jobCopy));
                 zv::Statement st(target.handle(),
-                                 QStringLiteral("SELECT %1 FROM ugyfel WHERE Ugyfel >= %2 ORDER BY Ugyfel").arg(columns).arg(firstNew));
+                                 QStringLiteral("SELECT %1 FROM ugyfel WHERE Ugyfel >= %2 ORDER BY Ugyfel")
+                                     .arg(columns)
+                                     .arg(firstNew));
                 zv::ResetGuard guard(st);
                 while (st.step()) {
                     std::vector<QVariant> row;
@@ -511,8 +536,8 @@ int main(int argc, char** argv)
                     QStringList marks;
                     for (int i = 0; i < names.size() + 2; ++i)
                         marks << QStringLiteral("?");
-                    sqlite3_stmt* insert = raw.prepare(
-                        QStringLiteral("INSERT INTO ugyfel (%1) VALUES (%2)").arg(columns, marks.join(QLatin1Char(','))));
+                    sqlite3_stmt* insert = raw.prepare(QStringLiteral("INSERT INTO ugyfel (%1) VALUES (%2)")
+                                                           .arg(columns, marks.join(QLatin1Char(','))));
                     std::vector<QByteArray> texts;
                     for (const auto& row : rows) {
                         for (size_t i = 0; i < row.size(); ++i) {
@@ -525,8 +550,8 @@ int main(int argc, char** argv)
                             else if (v.typeId() == QMetaType::Double)
                                 sqlite3_bind_double(insert, at, v.toDouble());
                             else
-                                sqlite3_bind_text16(insert, at, static_cast<const QString*>(v.constData())->utf16(),
-                                                    -1, SQLITE_STATIC);
+                                sqlite3_bind_text16(insert, at, static_cast<const QString*>(v.constData())->utf16(), -1,
+                                                    SQLITE_STATIC);
                         }
                         if (sqlite3_step(insert) != SQLITE_DONE)
                             throw zv::Error(QStringLiteral("floor insert failed"));

@@ -66,7 +66,7 @@ bool ensureDatabase(const QString& folder)
 
 int main(int argc, char** argv)
 {
-    zv::KeepFreedMemory();  // as the program does
+    zv::KeepFreedMemory(); // as the program does
     QApplication app(argc, argv);
     const zv::bench::PartsCommandLine command(app.arguments());
     const QString folder = command.folder.isEmpty() ? zv::bench::DefaultBenchFolder() : command.folder;
@@ -153,11 +153,13 @@ int main(int argc, char** argv)
                         previewPeak <= 300 ? "ok" : "MISSED");
         };
         if (command.wants("arrears"))
-            queryToPdf("arrears to PDF:", zv::ArrearsReport(db), zv::ArrearsSql(), zv::ArrearsOrder(), {}, {}, "zelvanor-bench-hatralek.pdf");
+            queryToPdf("arrears to PDF:", zv::ArrearsReport(db), zv::ArrearsSql(), zv::ArrearsOrder(), {}, {},
+                       "zelvanor-bench-hatralek.pdf");
         const QDate from(2000, 1, 1);
         if (command.wants("payments"))
             queryToPdf("payments by section to PDF:", zv::PaymentsReport(db, false, from, zv::bench::kBenchToday),
-                   zv::PaymentsSql(), zv::PaymentsOrder(), from, zv::bench::kBenchToday, "zelvanor-bench-befizetesek.pdf");
+                       zv::PaymentsSql(), zv::PaymentsOrder(), from, zv::bench::kBenchToday,
+                       "zelvanor-bench-befizetesek.pdf");
         std::printf("peak memory:                      %8.1f MB\n", peakMb());
     } catch (const zv::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

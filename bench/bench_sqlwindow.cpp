@@ -81,8 +81,8 @@ int main(int argc, char** argv)
             ++rows;
             read += walk.field(0).isNull() ? 0 : 1;
         }
-        std::printf("all %lld rows (%lld keys) read in order: %.0f ms, peak %.0f MB (target 400)\n", rows, read, msSince(step),
-                    peakMegabytes());
+        std::printf("all %lld rows (%lld keys) read in order: %.0f ms, peak %.0f MB (target 400)\n", rows, read,
+                    msSince(step), peakMegabytes());
         return firstScreen <= 1000 && peakMegabytes() <= 400 ? 0 : 1;
     } catch (const zv::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

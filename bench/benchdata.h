@@ -125,7 +125,10 @@ private:
 };
 
 // Months are counted as year * 12 + (month - 1).
-inline int monthIndex(const QDate& d) { return d.year() * 12 + d.month() - 1; }
+inline int monthIndex(const QDate& d)
+{
+    return d.year() * 12 + d.month() - 1;
+}
 inline QString monthText(int index)
 {
     return QStringLiteral("%1%2").arg(index / 12).arg(index % 12 + 1, 2, 10, QLatin1Char('0'));
@@ -133,7 +136,7 @@ inline QString monthText(int index)
 
 struct FeeKind {
     int key;
-    int months;  // between two items
+    int months; // between two items
     double amount;
     bool oneOff;
 };
@@ -146,7 +149,8 @@ inline std::vector<FeeKind> readFeeKinds(Database& db)
     while (st.step()) {
         // A one-off fee (the summer camp) comes round once a year.
         const bool oneOff = st.column(3).toString() == u"I";
-        kinds.push_back({int(st.columnInt64(0)), oneOff ? 12 : int(st.columnInt64(1)), st.column(2).toDouble(), oneOff});
+        kinds.push_back(
+            {int(st.columnInt64(0)), oneOff ? 12 : int(st.columnInt64(1)), st.column(2).toDouble(), oneOff});
     }
     if (kinds.empty())
         throw Error(QStringLiteral("Nincs díjtípus a tesztadatbázisban."));
@@ -154,8 +158,8 @@ inline std::vector<FeeKind> readFeeKinds(Database& db)
 }
 
 struct Assignment {
-    int kind;  // index into the fee kinds
-    int due;   // month of the next item
+    int kind; // index into the fee kinds
+    int due;  // month of the next item
 };
 
 // Members go in with the demo's own generator, spread over six sections.
@@ -181,10 +185,11 @@ inline std::vector<std::vector<Assignment>> insertAssignments(Database& db, Rng&
                                                               const std::vector<int>& joined)
 {
     const int first = monthIndex(kBenchToday);
-    const int camp = monthIndex(QDate(kBenchToday.year() + 1, 7, 1));  // next summer
+    const int camp = monthIndex(QDate(kBenchToday.year() + 1, 7, 1)); // next summer
     std::vector<std::vector<Assignment>> all(size_t(size.members));
-    Statement st(db.handle(), QStringLiteral(
-        "INSERT INTO ugyfel_fiztip (ugyfel, fiztip, honap, dij, esedekes) VALUES (?, ?, ?, ?, ?)"));
+    Statement st(
+        db.handle(),
+        QStringLiteral("INSERT INTO ugyfel_fiztip (ugyfel, fiztip, honap, dij, esedekes) VALUES (?, ?, ?, ?, ?)"));
     const int n = int(kinds.size());
     for (int m = 0; m < size.members; ++m) {
         const int count = size.assignments / size.members + (m < size.assignments % size.members ? 1 : 0);
@@ -193,9 +198,7 @@ inline std::vector<std::vector<Assignment>> insertAssignments(Database& db, Rng&
             const int kind = (start + t) % n;
             const FeeKind& k = kinds[size_t(kind)];
             // The first month of the member's cycle (from the joining month) not yet generated.
-            const int due = k.oneOff
-                                ? camp
-                                : first + ((joined[size_t(m)] - first) % k.months + k.months) % k.months;
+            const int due = k.oneOff ? camp : first + ((joined[size_t(m)] - first) % k.months + k.months) % k.months;
             all[size_t(m)].push_back({kind, due});
             st.bindAll({m + 1, k.key, k.months, k.amount, monthText(due)});
             st.run();
@@ -212,7 +215,7 @@ inline void insertItems(Database& db, Rng& rng, const BenchSize& size, const std
         int member;
         int kind;
         int month;
-        int paidAfter;  // days after the first of the month; -1 unpaid
+        int paidAfter; // days after the first of the month; -1 unpaid
     };
     std::vector<Item> items;
     items.reserve(size_t(size.items));
@@ -233,9 +236,9 @@ inline void insertItems(Database& db, Rng& rng, const BenchSize& size, const std
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         return a.month != b.month ? a.month < b.month : a.member < b.member;
     });
-    Statement st(db.handle(), QStringLiteral(
-        "INSERT INTO dijfizet (ugyfel, fiztip, esedekes, dij, dat_fizetve, fizetve, bizonylat) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    Statement st(db.handle(),
+                 QStringLiteral("INSERT INTO dijfizet (ugyfel, fiztip, esedekes, dij, dat_fizetve, fizetve, bizonylat) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?)"));
     int receipt = 0;
     for (const Item& it : items) {
         QVariant paidOn, number;
@@ -302,7 +305,7 @@ inline bool MakeBenchDatabase(const QString& folder, const BenchSize& size = {})
 struct PartsCommandLine {
     explicit PartsCommandLine(const QStringList& arguments) : folder(arguments.value(1)), parts(arguments.mid(2)) {}
     bool wants(const char* part) const { return parts.isEmpty() || parts.contains(QLatin1String(part)); }
-    QString folder;  // empty: the standard one
+    QString folder; // empty: the standard one
     QStringList parts;
 };
 
@@ -324,7 +327,8 @@ inline void CopyBenchDatabase(const QString& from, const QString& to)
         throw Error(QStringLiteral("A mappa nem hozható létre: %1").arg(to));
     for (const QString& name : detail::storeFiles())
         QFile::remove(dst.filePath(name));
-    for (const QString& name : {QString::fromLatin1(Database::kStoreFileName), QString::fromLatin1(detail::kMarkerFile)}) {
+    for (const QString& name :
+         {QString::fromLatin1(Database::kStoreFileName), QString::fromLatin1(detail::kMarkerFile)}) {
         if (!QFile::copy(src.filePath(name), dst.filePath(name)))
             throw Error(QStringLiteral("A fájl nem másolható: %1").arg(src.filePath(name)));
     }
@@ -346,7 +350,8 @@ inline double StatusMb(const char* key)
 // The member list as the main window sets it up: every field, ordered by name, with its lookups.
 struct MemberList {
     explicit MemberList(Database& db)
-        : types(db, QStringLiteral("tipus")), sections(db, QStringLiteral("szakosztaly")), members(db, QStringLiteral("ugyfel"))
+        : types(db, QStringLiteral("tipus")), sections(db, QStringLiteral("szakosztaly")),
+          members(db, QStringLiteral("ugyfel"))
     {
         types.setOrderFields(QStringLiteral("Tipus"));
         sections.setOrderFields(QStringLiteral("Szakosztaly_nev"));

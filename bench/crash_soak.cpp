@@ -158,7 +158,7 @@ struct Figures {
     int corruptStores = 0;
     int lostCommits = 0;
     int lostUpdates = 0;
-    int halfGenerated = 0;  // an assignment whose items and due month disagree
+    int halfGenerated = 0; // an assignment whose items and due month disagree
     int damagedSettings = 0;
     int halfMadeDatabases = 0;
     int checkedCommits = 0;
@@ -212,14 +212,13 @@ void checkFees(const QString& folder, const QString& reportPath, Figures& f)
     if (!storeIsWhole(db, f))
         return;
     // each assignment belongs to a member of its own: its items are its moves
-    const int disagreeing =
-        db.scalar(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip a WHERE "
-                                 "(SELECT count(*) FROM dijfizet d WHERE d.ugyfel = a.ugyfel) != "
-                                 "(CAST(substr(a.esedekes, 1, 4) AS INTEGER) - %1) * 12 "
-                                 "+ CAST(substr(a.esedekes, 5, 2) AS INTEGER) - %2")
-                      .arg(kFirstMonth.left(4).toInt())
-                      .arg(kFirstMonth.mid(4, 2).toInt()))
-            .toInt();
+    const int disagreeing = db.scalar(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip a WHERE "
+                                                     "(SELECT count(*) FROM dijfizet d WHERE d.ugyfel = a.ugyfel) != "
+                                                     "(CAST(substr(a.esedekes, 1, 4) AS INTEGER) - %1) * 12 "
+                                                     "+ CAST(substr(a.esedekes, 5, 2) AS INTEGER) - %2")
+                                          .arg(kFirstMonth.left(4).toInt())
+                                          .arg(kFirstMonth.mid(4, 2).toInt()))
+                                .toInt();
     f.halfGenerated += disagreeing;
     if (disagreeing)
         std::printf("  %d assignments whose items and due month disagree\n", disagreeing);
@@ -278,7 +277,8 @@ void prepare(const QDir& root)
     {
         Database db;
         db.open(Database::connectionParams(root.filePath(QStringLiteral("posts"))));
-        db.exec(QStringLiteral("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam, Szakosztaly) VALUES (1, 'Számláló', 1, 0)"));
+        db.exec(QStringLiteral(
+            "INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam, Szakosztaly) VALUES (1, 'Számláló', 1, 0)"));
     }
     Database::createStore(root.filePath(QStringLiteral("fees")));
     {
@@ -291,7 +291,8 @@ void prepare(const QDir& root)
                     .arg(kFirstMonth));
     }
     IniFile(root.filePath(QStringLiteral("Zelvanor.ini")))
-        .writeText(QStringLiteral("Adatbazis"), QStringLiteral("ConStr1"), QStringLiteral("1. Teszt adatbázis;/adat/Data;"));
+        .writeText(QStringLiteral("Adatbazis"), QStringLiteral("ConStr1"),
+                   QStringLiteral("1. Teszt adatbázis;/adat/Data;"));
 }
 
 int soak(int rounds, const QString& folder)
@@ -349,7 +350,8 @@ int soak(int rounds, const QString& folder)
                 "half-made new databases: %d\n",
                 f.kills, f.corruptStores, f.lostCommits, f.checkedCommits, f.lostUpdates, f.halfGenerated,
                 f.damagedSettings, f.halfMadeDatabases);
-    return f.corruptStores + f.lostCommits + f.lostUpdates + f.halfGenerated + f.damagedSettings + f.halfMadeDatabases == 0
+    return f.corruptStores + f.lostCommits + f.lostUpdates + f.halfGenerated + f.damagedSettings + f.halfMadeDatabases
+                   == 0
                ? 0
                : 1;
 }

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     doc.setText(QStringLiteral("Adatbazis"), QStringLiteral("ConStr1"), value);
     doc.removeKey(section, key);
     const zv::IniDocument again(doc.toBytes());
-    if (again.text(QStringLiteral("Adatbazis"), QStringLiteral("ConStr1")) != doc.text(QStringLiteral("Adatbazis"), QStringLiteral("ConStr1")))
+    if (again.text(QStringLiteral("Adatbazis"), QStringLiteral("ConStr1"))
+        != doc.text(QStringLiteral("Adatbazis"), QStringLiteral("ConStr1")))
         __builtin_trap(); // a written value must read back as written
     return 0;
 }

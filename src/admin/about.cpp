@@ -95,8 +95,9 @@ Tfrm_Nevjegy::Tfrm_Nevjegy(QWidget* parent) : Dialog(QStringLiteral("frm_Nevjegy
     kind->setWordWrap(true);
     auto* contactTitle = NamedLabel(QStringLiteral("Elérhetőség"), QStringLiteral("Label2"), this);
     contactTitle->setFont(HeaderFont());
-    auto* contact = NamedLabel(QStringLiteral("Vorleck Bt.\n%1\n%2").arg(QLatin1String(kMakerMail), QLatin1String(kMakerSite)),
-                               QStringLiteral("Label3"), this);
+    auto* contact = NamedLabel(
+        QStringLiteral("Vorleck Bt.\n%1\n%2").arg(QLatin1String(kMakerMail), QLatin1String(kMakerSite)),
+        QStringLiteral("Label3"), this);
     contact->setTextInteractionFlags(Qt::TextSelectableByMouse);
     contact->setWordWrap(true);
     okButton = new QPushButton(QStringLiteral("OK"), this);

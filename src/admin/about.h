@@ -13,7 +13,7 @@ class Tfrm_Readme : public Dialog {
     Q_OBJECT
 public:
     explicit Tfrm_Readme(QWidget* parent = nullptr);
-    QPlainTextEdit* textBox;  // Memo1
+    QPlainTextEdit* textBox; // Memo1
 };
 
 class Tfrm_Nevjegy : public Dialog {

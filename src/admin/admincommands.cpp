@@ -54,7 +54,8 @@ void InstallAdminCommands(CommandHost& host)
         ApplyAdminRights(host);
     });
 
-    host.enableAction(QStringLiteral("aSugo"), [] { OpenDeliveredFile(QStringLiteral("Help/index.htm"), QStringLiteral("A súgó")); });
+    host.enableAction(QStringLiteral("aSugo"),
+                      [] { OpenDeliveredFile(QStringLiteral("Help/index.htm"), QStringLiteral("A súgó")); });
     host.enableAction(QStringLiteral("aDoksi"), [] {
         OpenDeliveredFile(QStringLiteral("Doc/Zelvanor.pdf"), QStringLiteral("A program dokumentációja"));
     });

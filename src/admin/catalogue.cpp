@@ -60,19 +60,36 @@ Tfrm_AdatbazisokBDE::Tfrm_AdatbazisokBDE(Database& db, std::function<void()> aft
     : ListWindow(QStringLiteral("frm_AdatbazisokBDE"), QStringLiteral("Adatbázisok"), {620, 360}, parent), m_db(db),
       m_afterArchive(std::move(afterArchive)),
       m_tbl(std::make_unique<MemoryTable>(db, QList<MemoryColumn>{{QStringLiteral("adatbazis"), FieldType::Integer},
-                                                                   {kName, FieldType::Alpha, 50},
-                                                                   {kPath, FieldType::Alpha, 255}}))
+                                                                  {kName, FieldType::Alpha, 50},
+                                                                  {kPath, FieldType::Alpha, 255}}))
 {
     makeActions({
         NewRowAction(aUj, [this] { newEntry(); }),
         EditRowAction(aSzerkeszt, [this] { editEntry(); }),
         DeleteRowAction(aTorol, [this] { deleteEntry(); }),
-        {&aTeszt, "aTeszt", QStringLiteral("Teszt"), QStringLiteral("Teszt"), {QKeySequence(Qt::CTRL | Qt::Key_T)},
-         "emblem-default", QStyle::SP_DialogApplyButton, [this] { testEntry(); }},
-        {&aArchival, "aArchival", QStringLiteral("Bizt.mentés"), QStringLiteral("Biztonsági mentés"), {},
-         "package-x-generic", QStyle::SP_DriveFDIcon, [this] { archiveEntry(); }},
-        {&aVisszaallit, "aVisszaallit", QStringLiteral("Visszaállítás"),
-         QStringLiteral("Archívum visszaállítása új mappába"), {}, "document-revert", QStyle::SP_BrowserReload,
+        {&aTeszt,
+         "aTeszt",
+         QStringLiteral("Teszt"),
+         QStringLiteral("Teszt"),
+         {QKeySequence(Qt::CTRL | Qt::Key_T)},
+         "emblem-default",
+         QStyle::SP_DialogApplyButton,
+         [this] { testEntry(); }},
+        {&aArchival,
+         "aArchival",
+         QStringLiteral("Bizt.mentés"),
+         QStringLiteral("Biztonsági mentés"),
+         {},
+         "package-x-generic",
+         QStyle::SP_DriveFDIcon,
+         [this] { archiveEntry(); }},
+        {&aVisszaallit,
+         "aVisszaallit",
+         QStringLiteral("Visszaállítás"),
+         QStringLiteral("Archívum visszaállítása új mappába"),
+         {},
+         "document-revert",
+         QStyle::SP_BrowserReload,
          [this] { restoreArchive(); }},
         CloseAction(aBezar, [this] { reject(); }),
     });
@@ -185,7 +202,8 @@ void Tfrm_AdatbazisokBDE::testEntry()
         try {
             probe.open(Database::connectionParams(folder));
         } catch (const Error& e) {
-            ShowError(QStringLiteral("Az adatbázis-kiszolgálón lévő adatbázis nem érhető el.\n\n%1").arg(e.message()), this);
+            ShowError(QStringLiteral("Az adatbázis-kiszolgálón lévő adatbázis nem érhető el.\n\n%1").arg(e.message()),
+                      this);
             return;
         }
         ShowInfo(QStringLiteral("Az adatbázis-kiszolgálón lévő adatbázis elérhető"), this);
@@ -213,9 +231,9 @@ void Tfrm_AdatbazisokBDE::restoreArchive()
     if (m_tbl->recordCount() >= kCatalogueSize)
         throw Error(QStringLiteral("A listában legfeljebb %1 adatbázis lehet.").arg(kCatalogueSize));
     const QString start = QFileInfo(app().Beall.ArchiveFolder).isDir() ? app().Beall.ArchiveFolder
-                                                                        : defaultArchiveFolder();
-    const QString zip = AskOpenFile({QStringLiteral("Archívum visszaállítása"), kZipFilter, QStringLiteral("zip"), start, {}},
-                                    this);
+                                                                       : defaultArchiveFolder();
+    const QString zip = AskOpenFile(
+        {QStringLiteral("Archívum visszaállítása"), kZipFilter, QStringLiteral("zip"), start, {}}, this);
     if (zip.isEmpty())
         return;
     const bool ontoServer = AskYesNo(QStringLiteral("Egy adatbázis-kiszolgáló üres adatbázisába állítsam vissza "
@@ -233,10 +251,10 @@ void Tfrm_AdatbazisokBDE::restoreArchive()
         target = target.trimmed();
         if (!Database::isServerLocation(target))
             throw Error(QStringLiteral("Ez nem egy adatbázis-kiszolgáló címe."));
-        catalogued(target);  // one that cannot be read is refused before anything is restored
+        catalogued(target); // one that cannot be read is refused before anything is restored
     } else {
-        FileDialogRequest request{QStringLiteral("Új (üres) mappa a visszaállított adatbázisnak"), {}, {},
-                                  app().UserFolder, {}};
+        FileDialogRequest request{
+            QStringLiteral("Új (üres) mappa a visszaállított adatbázisnak"), {}, {}, app().UserFolder, {}};
         request.newFolderAllowed = true;
         target = AskFolder(request, this);
         if (target.isEmpty())

@@ -29,7 +29,7 @@ public:
     // The catalogue entries "name;path;" in the order shown.
     QStringList entries() const;
 
-    QLabel* header;               // Panel1
+    QLabel* header; // Panel1
     QAction* aUj;
     QAction* aSzerkeszt;
     QAction* aTorol;
@@ -61,11 +61,11 @@ class Tfrm_AdatbazisokBDE_Szerkeszt : public Dialog {
 public:
     Tfrm_AdatbazisokBDE_Szerkeszt(MemoryTable& table, QWidget* parent = nullptr);
 
-    QLineEdit* nameBox;          // edtNev
-    QLineEdit* pathBox;          // edtUtvonal
-    QPushButton* browseButton;   // btnTallo
-    QPushButton* okButton;       // Button1 "OK"
-    QPushButton* cancelButton;   // Button2 "Mégsem"
+    QLineEdit* nameBox;        // edtNev
+    QLineEdit* pathBox;        // edtUtvonal
+    QPushButton* browseButton; // btnTallo
+    QPushButton* okButton;     // Button1 "OK"
+    QPushButton* cancelButton; // Button2 "Mégsem"
 
 private:
     void browse();

@@ -55,15 +55,14 @@ struct Place {
 
 // Most members live in the club's town; the rest nearby or further away.
 const Place kHomeTown[] = {
-    {"6720", "Szeged", "62"}, {"6721", "Szeged", "62"}, {"6722", "Szeged", "62"},
-    {"6723", "Szeged", "62"}, {"6724", "Szeged", "62"}, {"6725", "Szeged", "62"},
-    {"6726", "Szeged", "62"}, {"6727", "Szeged", "62"}, {"6728", "Szeged", "62"},
-    {"6791", "Szeged", "62"},
+    {"6720", "Szeged", "62"}, {"6721", "Szeged", "62"}, {"6722", "Szeged", "62"}, {"6723", "Szeged", "62"},
+    {"6724", "Szeged", "62"}, {"6725", "Szeged", "62"}, {"6726", "Szeged", "62"}, {"6727", "Szeged", "62"},
+    {"6728", "Szeged", "62"}, {"6791", "Szeged", "62"},
 };
 const Place kOtherTowns[] = {
-    {"6750", "Algyő", "62"},    {"6760", "Kistelek", "62"},          {"6800", "Hódmezővásárhely", "62"},
-    {"6900", "Makó", "62"},     {"6600", "Szentes", "63"},           {"6640", "Csongrád", "63"},
-    {"1117", "Budapest", "1"},  {"6000", "Kecskemét", "76"},         {"4025", "Debrecen", "52"},
+    {"6750", "Algyő", "62"},   {"6760", "Kistelek", "62"},  {"6800", "Hódmezővásárhely", "62"},
+    {"6900", "Makó", "62"},    {"6600", "Szentes", "63"},   {"6640", "Csongrád", "63"},
+    {"1117", "Budapest", "1"}, {"6000", "Kecskemét", "76"}, {"4025", "Debrecen", "52"},
 };
 
 const QStringList& streets()
@@ -259,11 +258,26 @@ int AppendMembers(Database& db, const std::vector<DemoMember>& members)
                                 "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
     for (size_t i = 0; i < members.size(); ++i) {
         const DemoMember& m = members[i];
-        st.bindAll({firstKey + int(i), m.name, firstNumber + int(i), m.type, text(m.birthPlace), day(m.born),
-                    text(m.phone), text(m.mobile), text(m.postalCode), text(m.town), text(m.street),
-                    text(m.idCard), day(m.joined), day(m.joined), day(m.left),
-                    m.active ? QStringLiteral("I") : QStringLiteral("N"), text(m.mother), text(m.email),
-                    m.section, text(m.maidenName)});
+        st.bindAll({firstKey + int(i),
+                    m.name,
+                    firstNumber + int(i),
+                    m.type,
+                    text(m.birthPlace),
+                    day(m.born),
+                    text(m.phone),
+                    text(m.mobile),
+                    text(m.postalCode),
+                    text(m.town),
+                    text(m.street),
+                    text(m.idCard),
+                    day(m.joined),
+                    day(m.joined),
+                    day(m.left),
+                    m.active ? QStringLiteral("I") : QStringLiteral("N"),
+                    text(m.mother),
+                    text(m.email),
+                    m.section,
+                    text(m.maidenName)});
         st.run();
     }
     return firstKey;
@@ -271,13 +285,13 @@ int AppendMembers(Database& db, const std::vector<DemoMember>& members)
 
 void FillDemoClub(Database& db)
 {
-    insertRows(db,
-               QStringLiteral("INSERT INTO tulajdonos (tulajdonos, telefon, mobil, fax, irsz, varos, cim, "
-                              "adoszam, bankszamlaszam) VALUES (?,?,?,?,?,?,?,?,?)"),
-               {{QStringLiteral("Tiszaparti Sport Egyesület"), QStringLiteral("62/555-120"),
-                 QStringLiteral("+36 30 412 7788"), QStringLiteral("62/555-121"), QStringLiteral("6720"),
-                 QStringLiteral("Szeged"), QStringLiteral("Kárász utca 11."), QStringLiteral("18457213206"),
-                 QStringLiteral("11735005-20514388")}});
+    insertRows(
+        db,
+        QStringLiteral("INSERT INTO tulajdonos (tulajdonos, telefon, mobil, fax, irsz, varos, cim, "
+                       "adoszam, bankszamlaszam) VALUES (?,?,?,?,?,?,?,?,?)"),
+        {{QStringLiteral("Tiszaparti Sport Egyesület"), QStringLiteral("62/555-120"), QStringLiteral("+36 30 412 7788"),
+          QStringLiteral("62/555-121"), QStringLiteral("6720"), QStringLiteral("Szeged"),
+          QStringLiteral("Kárász utca 11."), QStringLiteral("18457213206"), QStringLiteral("11735005-20514388")}});
 
     QList<QVariantList> rows;
     for (const QString& name : DemoSectionNames())
@@ -361,8 +375,8 @@ void FillDemoData(Database& db)
     };
     QList<QVariantList> rows;
     for (const Note& n : notes)
-        rows.append({firstKey + n.member, today.addDays(-n.daysAgo), QString::fromUtf8(n.title),
-                     QString::fromUtf8(n.text)});
+        rows.append(
+            {firstKey + n.member, today.addDays(-n.daysAgo), QString::fromUtf8(n.title), QString::fromUtf8(n.text)});
     insertRows(db, QStringLiteral("INSERT INTO ugyf_megj (ugyfel, datum, rovid, megjegyzes) VALUES (?,?,?,?)"), rows);
 }
 

@@ -17,23 +17,23 @@ const QStringList& DemoTypeNames();
 const QStringList& DemoSectionNames();
 
 struct DemoMember {
-    QString name;        // family name first, as Hungarians write it
-    QString maidenName;  // married women only
+    QString name;       // family name first, as Hungarians write it
+    QString maidenName; // married women only
     QString mother;
     QString birthPlace;
     QDate born;
     QString phone;
     QString mobile;
-    QString postalCode;  // one that the postal-code table knows
+    QString postalCode; // one that the postal-code table knows
     QString town;
     QString street;
     QString idCard;
-    QString email;       // empty for some
+    QString email; // empty for some
     QDate joined;
-    QDate left;          // null while active
+    QDate left; // null while active
     bool active = true;
-    int type = 1;        // key in DemoTypeNames()
-    int section = 1;     // key in DemoSectionNames()
+    int type = 1;    // key in DemoTypeNames()
+    int section = 1; // key in DemoSectionNames()
 };
 
 // `count` members made up from name and address lists; the same seed and day give the same

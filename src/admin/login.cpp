@@ -33,7 +33,8 @@ void ReadLoginSetting(Database& db)
     Table settings(db, QStringLiteral("beallit"));
     settings.open();
     settings.first();
-    app().Beall.LoginRequired = !settings.isEmpty() && settings.fieldByName(QStringLiteral("vanbelep")).asString() == u"I";
+    app().Beall.LoginRequired = !settings.isEmpty()
+                                && settings.fieldByName(QStringLiteral("vanbelep")).asString() == u"I";
 }
 
 Tfrm_Login::Tfrm_Login(Database& db, QWidget* parent)
@@ -69,8 +70,8 @@ Tfrm_Login::Tfrm_Login(Database& db, QWidget* parent)
     addField("Label1", QStringLiteral("Felhasználó"), userBox);
     addField("Label2", QStringLiteral("Jelszó"), passwordBox);
     auto* top = new QHBoxLayout;
-    top->addWidget(NewDialogPicture(this, QStringLiteral("dialog-password"), QStyle::SP_DialogApplyButton),
-                   0, Qt::AlignTop);
+    top->addWidget(NewDialogPicture(this, QStringLiteral("dialog-password"), QStyle::SP_DialogApplyButton), 0,
+                   Qt::AlignTop);
     top->addSpacing(8);
     top->addLayout(fields);
     auto* buttons = new QHBoxLayout;
@@ -134,7 +135,8 @@ void Tfrm_Login::changePassword()
             return;
         QString first;
         // the new password is not shown while it is typed
-        if (!AskText(QStringLiteral("Jelszó megadása"), QStringLiteral("Add meg az új jelszót"), first, QLatin1Char('*')))
+        if (!AskText(QStringLiteral("Jelszó megadása"), QStringLiteral("Add meg az új jelszót"), first,
+                     QLatin1Char('*')))
             return;
         QString second;
         if (!AskText(QStringLiteral("Megerősítés"), QStringLiteral("Add újra az új jelszót"), second, QLatin1Char('*')))

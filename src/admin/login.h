@@ -27,11 +27,11 @@ public:
 
     bool loggedIn() const { return m_loggedIn; }
 
-    QLineEdit* userBox;              // edtFelhasznalo, beside Label1 "Felhasználó"
-    QLineEdit* passwordBox;          // edtJelszo, beside Label2 "Jelszó"
-    QPushButton* okButton;           // btnOK
-    QPushButton* newPasswordButton;  // btnUjJelszo
-    QPushButton* cancelButton;       // btnMegsem
+    QLineEdit* userBox;             // edtFelhasznalo, beside Label1 "Felhasználó"
+    QLineEdit* passwordBox;         // edtJelszo, beside Label2 "Jelszó"
+    QPushButton* okButton;          // btnOK
+    QPushButton* newPasswordButton; // btnUjJelszo
+    QPushButton* cancelButton;      // btnMegsem
 
 private:
     // The user box names a user (exactly, letter case included) whose password is the one typed;

@@ -70,8 +70,8 @@ void fillNewDatabase(const QString& folder, const QString& password, NewDatabase
 
 QString InitialPassword()
 {
-    return IniFile(app().SettingsPath).readText(QStringLiteral("Alapertek"), QStringLiteral("KezdoJelszo"),
-                                                QStringLiteral("admin"));
+    return IniFile(app().SettingsPath)
+        .readText(QStringLiteral("Alapertek"), QStringLiteral("KezdoJelszo"), QStringLiteral("admin"));
 }
 
 void FillPostalCodes(Database& db)

@@ -47,7 +47,8 @@ Tfrm_Beallit::Tfrm_Beallit(Table& settings, QWidget* parent)
     auto* grid = new QGridLayout;
     grid->addWidget(fullScreenBox, 0, 0, 1, 2);
     grid->addWidget(loginBox, 1, 0, 1, 2);
-    grid->addWidget(NamedLabel(QStringLiteral("programszöveg módosítás: nyelvi file"), QStringLiteral("Label1"), this), 2, 0, 1, 2);
+    grid->addWidget(NamedLabel(QStringLiteral("programszöveg módosítás: nyelvi file"), QStringLiteral("Label1"), this),
+                    2, 0, 1, 2);
     grid->addWidget(languageFileBox, 3, 0);
     grid->addWidget(browseButton, 3, 1);
     LayOutEditDialog(*this, grid, okButton, cancelButton);
@@ -59,8 +60,11 @@ Tfrm_Beallit::Tfrm_Beallit(Table& settings, QWidget* parent)
 
 void Tfrm_Beallit::browse()
 {
-    const QString file = AskOpenFile({QStringLiteral("Nyelvi file"), {QStringLiteral("Minden file (*)")}, {},
-                                      QFileInfo(languageFileBox->text()).absolutePath(), {}},
+    const QString file = AskOpenFile({QStringLiteral("Nyelvi file"),
+                                      {QStringLiteral("Minden file (*)")},
+                                      {},
+                                      QFileInfo(languageFileBox->text()).absolutePath(),
+                                      {}},
                                      this);
     if (!file.isEmpty())
         languageFileBox->setText(QDir::toNativeSeparators(file));

@@ -20,12 +20,12 @@ public:
     // `settings` is the table beallit with its first row in edit or insert mode.
     Tfrm_Beallit(Table& settings, QWidget* parent = nullptr);
 
-    QCheckBox* fullScreenBox;    // CheckBox1 "Megnyitáskor teljes képernyő"
-    QPushButton* okButton;       // Button1 "OK"
-    QPushButton* cancelButton;   // Button2 "Mégsem"
-    QLineEdit* languageFileBox;  // Edit3
-    QPushButton* browseButton;   // btnTallo
-    QCheckBox* loginBox;         // DBCheckBox1 "Belépésnél jelszót kér"
+    QCheckBox* fullScreenBox;   // CheckBox1 "Megnyitáskor teljes képernyő"
+    QPushButton* okButton;      // Button1 "OK"
+    QPushButton* cancelButton;  // Button2 "Mégsem"
+    QLineEdit* languageFileBox; // Edit3
+    QPushButton* browseButton;  // btnTallo
+    QCheckBox* loginBox;        // DBCheckBox1 "Belépésnél jelszót kér"
 
 private:
     void browse();

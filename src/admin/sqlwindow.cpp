@@ -65,9 +65,8 @@ bool isQuery(const QString& statement)
 // everybody out; a statement that ends or begins a transaction would slip past that.
 bool controlsTransaction(const QString& statement)
 {
-    static const QStringList words = {QStringLiteral("BEGIN"),     QStringLiteral("START"),
-                                      QStringLiteral("COMMIT"),    QStringLiteral("END"),
-                                      QStringLiteral("ROLLBACK"),  QStringLiteral("ABORT"),
+    static const QStringList words = {QStringLiteral("BEGIN"),     QStringLiteral("START"),    QStringLiteral("COMMIT"),
+                                      QStringLiteral("END"),       QStringLiteral("ROLLBACK"), QStringLiteral("ABORT"),
                                       QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE")};
     return words.contains(leadingWord(statement));
 }
@@ -79,8 +78,8 @@ void setupEditor(QsciScintilla& editor)
     auto* lexer = new QsciLexerSQL(&editor);
     lexer->setDefaultFont(font);
     lexer->setFont(font);
-    for (int style : {QsciLexerSQL::Comment, QsciLexerSQL::CommentLine, QsciLexerSQL::CommentDoc,
-                      QsciLexerSQL::CommentLineHash})
+    for (int style :
+         {QsciLexerSQL::Comment, QsciLexerSQL::CommentLine, QsciLexerSQL::CommentDoc, QsciLexerSQL::CommentLineHash})
         lexer->setColor(QColor(0, 128, 0), style);
     lexer->setColor(Qt::blue, QsciLexerSQL::Number);
     for (int style : {QsciLexerSQL::SingleQuotedString, QsciLexerSQL::DoubleQuotedString})
@@ -109,18 +108,48 @@ Tfrm_SQL::Tfrm_SQL(Database& db, QWidget* parent)
     resize(720, 520);
 
     MakeWindowActions(*this, {
-        {&aUj, "aUj", QStringLiteral("Új SQL file"), QStringLiteral("Új SQL"), {QKeySequence(Qt::CTRL | Qt::Key_N)},
-         "document-new", QStyle::SP_FileIcon, [this] { editor->clear(); }},
-        {&aMegnyit, "aMegnyit", QStringLiteral("Megnyit"), QStringLiteral("SQL megnyitása"),
-         {QKeySequence(Qt::CTRL | Qt::Key_O)}, "document-open", QStyle::SP_DialogOpenButton, [this] { openFile(); }},
-        {&aMent, "aMent", QStringLiteral("Mentés"), QStringLiteral("SQL mentése"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
-         "document-save", QStyle::SP_DialogSaveButton, [this] { saveFile(); }},
-        {&aExport, "aExport", QStringLiteral("Export"), QStringLiteral("Export"), {QKeySequence(Qt::CTRL | Qt::Key_E)},
-         "x-office-spreadsheet", QStyle::SP_FileDialogListView, [this] { ShowDelimitedExport(*m_query, QString()); }},
-        {&aFuttat, "aFuttat", QStringLiteral("Futtat"), QStringLiteral("SQL lekérdezés"), {Qt::Key_F5}, "system-run",
-         QStyle::SP_MediaPlay, [this] { run(); }},
-        CloseAction(aBezar, [this] { reject(); }, QStringLiteral("Bezár"), {}),
-    });
+                                 {&aUj,
+                                  "aUj",
+                                  QStringLiteral("Új SQL file"),
+                                  QStringLiteral("Új SQL"),
+                                  {QKeySequence(Qt::CTRL | Qt::Key_N)},
+                                  "document-new",
+                                  QStyle::SP_FileIcon,
+                                  [this] { editor->clear(); }},
+                                 {&aMegnyit,
+                                  "aMegnyit",
+                                  QStringLiteral("Megnyit"),
+                                  QStringLiteral("SQL megnyitása"),
+                                  {QKeySequence(Qt::CTRL | Qt::Key_O)},
+                                  "document-open",
+                                  QStyle::SP_DialogOpenButton,
+                                  [this] { openFile(); }},
+                                 {&aMent,
+                                  "aMent",
+                                  QStringLiteral("Mentés"),
+                                  QStringLiteral("SQL mentése"),
+                                  {QKeySequence(Qt::CTRL | Qt::Key_S)},
+                                  "document-save",
+                                  QStyle::SP_DialogSaveButton,
+                                  [this] { saveFile(); }},
+                                 {&aExport,
+                                  "aExport",
+                                  QStringLiteral("Export"),
+                                  QStringLiteral("Export"),
+                                  {QKeySequence(Qt::CTRL | Qt::Key_E)},
+                                  "x-office-spreadsheet",
+                                  QStyle::SP_FileDialogListView,
+                                  [this] { ShowDelimitedExport(*m_query, QString()); }},
+                                 {&aFuttat,
+                                  "aFuttat",
+                                  QStringLiteral("Futtat"),
+                                  QStringLiteral("SQL lekérdezés"),
+                                  {Qt::Key_F5},
+                                  "system-run",
+                                  QStyle::SP_MediaPlay,
+                                  [this] { run(); }},
+                                 CloseAction(aBezar, [this] { reject(); }, QStringLiteral("Bezár"), {}),
+                             });
     aExport->setEnabled(false);
 
     auto* column = new QVBoxLayout(this);
@@ -203,7 +232,7 @@ void Tfrm_SQL::run()
 // gets it instead.
 QString Tfrm_SQL::orderedAsTheProgram(const QString& query)
 {
-    const UncollectedStatements probes;  // some are meant to be refused
+    const UncollectedStatements probes; // some are meant to be refused
     QList<CollationPlace> places = UncollatedOrderTerms(query) + UncollatedTextComparisons(query);
     if (!m_db.isServer() || places.isEmpty())
         return WithHungarianCollation(query, places);
@@ -217,7 +246,8 @@ QString Tfrm_SQL::orderedAsTheProgram(const QString& query)
         probed.chop(1);
     const auto accepted = [this, &probed](const QList<CollationPlace>& some) {
         try {
-            m_db.scalar(QStringLiteral("SELECT 1 FROM (%1\n) AS zv_probe LIMIT 0").arg(WithHungarianCollation(probed, some)));
+            m_db.scalar(
+                QStringLiteral("SELECT 1 FROM (%1\n) AS zv_probe LIMIT 0").arg(WithHungarianCollation(probed, some)));
             return true;
         } catch (const Error&) {
             return false;
@@ -270,8 +300,9 @@ void Tfrm_SQL::runBatch(const SqlStatements& statements)
     for (const QString& statement : statements.ended) {
         responsive.keepResponsive(true);
         if (controlsTransaction(statement)) {
-            failure = kSqlError + QStringLiteral("Tranzakciót kezdő vagy lezáró utasítás itt nem futtatható: "
-                                                 "az SQL ablak egy tranzakcióban futtatja az utasításokat.");
+            failure = kSqlError
+                      + QStringLiteral("Tranzakciót kezdő vagy lezáró utasítás itt nem futtatható: "
+                                       "az SQL ablak egy tranzakcióban futtatja az utasításokat.");
             break;
         }
         try {
@@ -290,12 +321,12 @@ void Tfrm_SQL::runBatch(const SqlStatements& statements)
                                  "rendelkező rendszergazda nélkül, és senki sem léphetett volna be."),
                   this);
         progressBar->hide();
-        return;  // the batch is rolled back
+        return; // the batch is rolled back
     }
     batch.commit();
     if (!failure.isEmpty()) {
         ShowError(failure, this);
-        return;  // the bar stays, showing how far it got
+        return; // the bar stays, showing how far it got
     }
     QString result = QStringLiteral("SQL futtatás kész.");
     if (!statements.unfinished.isEmpty())
@@ -314,8 +345,11 @@ QString Tfrm_SQL::sqlFolder() const
 
 void Tfrm_SQL::openFile()
 {
-    const QString path = AskOpenFile({QStringLiteral("SQL megnyitás"), {QStringLiteral("SQL állományok (*.sql)")},
-                                      QStringLiteral("sql"), sqlFolder(), {}},
+    const QString path = AskOpenFile({QStringLiteral("SQL megnyitás"),
+                                      {QStringLiteral("SQL állományok (*.sql)")},
+                                      QStringLiteral("sql"),
+                                      sqlFolder(),
+                                      {}},
                                      this);
     if (path.isEmpty())
         return;
@@ -328,8 +362,11 @@ void Tfrm_SQL::openFile()
 
 void Tfrm_SQL::saveFile()
 {
-    const QString path = AskSaveFile({QStringLiteral("SQL mentése"), {QStringLiteral("SQL file-ok (*.sql)")},
-                                      QStringLiteral("sql"), sqlFolder(), m_fileName},
+    const QString path = AskSaveFile({QStringLiteral("SQL mentése"),
+                                      {QStringLiteral("SQL file-ok (*.sql)")},
+                                      QStringLiteral("sql"),
+                                      sqlFolder(),
+                                      m_fileName},
                                      this);
     if (path.isEmpty())
         return;

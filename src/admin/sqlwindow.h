@@ -30,12 +30,12 @@ public:
     // The file last opened or saved here; empty at first.
     const QString& fileName() const { return m_fileName; }
 
-    QMenuBar* mainMenu;          // MainMenu1
-    QToolBar* toolBar;           // ToolBar1
-    QTabWidget* pages;           // PageControl1: "SQL" and "Eredmény"
-    QsciScintilla* editor;       // SynEdit1
-    DataGrid* grid;              // DBGrid1, the result
-    QProgressBar* progressBar;   // ProgressBar1
+    QMenuBar* mainMenu;        // MainMenu1
+    QToolBar* toolBar;         // ToolBar1
+    QTabWidget* pages;         // PageControl1: "SQL" and "Eredmény"
+    QsciScintilla* editor;     // SynEdit1
+    DataGrid* grid;            // DBGrid1, the result
+    QProgressBar* progressBar; // ProgressBar1
     QAction* aUj;
     QAction* aMegnyit;
     QAction* aMent;

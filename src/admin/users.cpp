@@ -72,7 +72,8 @@ Tfrm_Felhasznalo::Tfrm_Felhasznalo(Database& db, QWidget* parent)
     m_tbl->setOrderFields(kCode);
 
     makeActions({
-        NewRowAction(aUj, [this] { newUser(); }, QStringLiteral("Új Felhasználó"), {}, "list-add-user"),
+        NewRowAction(
+            aUj, [this] { newUser(); }, QStringLiteral("Új Felhasználó"), {}, "list-add-user"),
         EditRowAction(aSzerkeszt, [this] { editUser(); }, {Qt::Key_Return, Qt::Key_Enter}),
         DeleteRowAction(aTorol, [this] { deleteUser(); }),
         CloseAction(aBezar, [this] { reject(); }),
@@ -84,9 +85,9 @@ Tfrm_Felhasznalo::Tfrm_Felhasznalo(Database& db, QWidget* parent)
 
     addGrid({{aUj, aSzerkeszt, aTorol}, {aBezar}});
     grid->setDataSet(m_tbl.get(), {{kCode, QStringLiteral("kód"), 141},
-                                      {QStringLiteral("felhasznalo_nev"), QStringLiteral("felhasználó"), 174},
-                                      {kAdministrator, QStringLiteral("Rendszergazda"), 77},
-                                      {QStringLiteral("torzsszerkeszt"), QStringLiteral("törzs.szerkeszt"), 90}});
+                                   {QStringLiteral("felhasznalo_nev"), QStringLiteral("felhasználó"), 174},
+                                   {kAdministrator, QStringLiteral("Rendszergazda"), 77},
+                                   {QStringLiteral("torzsszerkeszt"), QStringLiteral("törzs.szerkeszt"), 90}});
     auto* rights = new RightDelegate(grid);
     grid->setItemDelegateForColumn(2, rights);
     grid->setItemDelegateForColumn(3, rights);
@@ -142,8 +143,7 @@ void Tfrm_Felhasznalo::editUser()
 
 void Tfrm_Felhasznalo::runEditDialog()
 {
-    RunModal<Tfrm_FelhasznaloSzerkeszt>([](Tfrm_FelhasznaloSzerkeszt&) {}, [](Tfrm_FelhasznaloSzerkeszt&) {},
-                                        *m_tbl);
+    RunModal<Tfrm_FelhasznaloSzerkeszt>([](Tfrm_FelhasznaloSzerkeszt&) {}, [](Tfrm_FelhasznaloSzerkeszt&) {}, *m_tbl);
     // stored by "OK" already, or discarded here
     m_tbl->cancel();
 }
@@ -152,7 +152,7 @@ void Tfrm_Felhasznalo::deleteUser()
 {
     if (m_tbl->isEmpty())
         return;
-    m_tbl->refresh();  // judge the row as stored now
+    m_tbl->refresh(); // judge the row as stored now
     const QString code = m_tbl->fieldByName(kCode).asString();
     if (app().Beall.LoginRequired && code == app().Beall.CurrentUser)
         throw Error(QStringLiteral("A bejelentkezett felhasználó nem törölhető."));
@@ -172,8 +172,8 @@ Tfrm_FelhasznaloSzerkeszt::Tfrm_FelhasznaloSzerkeszt(Table& users, QWidget* pare
     setEnterAsTab(true);
     if (users.state() == DataSet::State::Edit)
         m_storedCode = users.fieldByName(kCode).asString();
-    m_wasAdministrator = users.state() == DataSet::State::Edit
-                         && users.fieldByName(kAdministrator).asString() == u"I" && hasPassword(users);
+    m_wasAdministrator = users.state() == DataSet::State::Edit && users.fieldByName(kAdministrator).asString() == u"I"
+                         && hasPassword(users);
 
     // created in tab order
     codeBox = new QLineEdit(this);
@@ -220,7 +220,8 @@ Tfrm_FelhasznaloSzerkeszt::Tfrm_FelhasznaloSzerkeszt(Table& users, QWidget* pare
     codeBox->setMinimumWidth(220);
     LayOutEditDialog(*this, grid, okButton, cancelButton);
 
-    SetTabOrder({codeBox, administratorBox, masterDataBox, passwordBox, confirmationBox, okButton, cancelButton, nameBox});
+    SetTabOrder(
+        {codeBox, administratorBox, masterDataBox, passwordBox, confirmationBox, okButton, cancelButton, nameBox});
     connect(okButton, &QPushButton::clicked, this, &Tfrm_FelhasznaloSzerkeszt::store);
     codeBox->setFocus();
 }

@@ -25,7 +25,7 @@ public:
 
     Table& table() const { return *m_tbl; }
 
-    QLabel* header;               // Panel1
+    QLabel* header; // Panel1
     QAction* aUj;
     QAction* aSzerkeszt;
     QAction* aTorol;
@@ -68,7 +68,7 @@ private:
     QString refusal();
 
     Table& m_tbl;
-    QString m_storedCode;       // the code when the dialog opened; empty for a new user
+    QString m_storedCode; // the code when the dialog opened; empty for a new user
     bool m_wasAdministrator;
 };
 

@@ -35,8 +35,9 @@ void InstallBankCommands(CommandHost& host)
         const QString folder = AskFolder(request, &host.hostWindow());
         if (folder.isEmpty())
             return;
-        const bool mail = AskYesNo(QStringLiteral("Elküldjük a kivonatokat a levelezőprogrammal a tagok e-mail címére?"),
-                                   QStringLiteral("Folyószámla kivonatok"), &host.hostWindow());
+        const bool mail = AskYesNo(
+            QStringLiteral("Elküldjük a kivonatokat a levelezőprogrammal a tagok e-mail címére?"),
+            QStringLiteral("Folyószámla kivonatok"), &host.hostWindow());
         const WindowProgress run(&host.progressBar(), WindowProgress::Input::Processed);
         const AccountStatements done = WriteAccountStatements(host.database(), folder, mail, run.progress());
         QString message = QStringLiteral("%1 kivonat elkészült.").arg(done.written);

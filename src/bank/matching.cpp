@@ -45,7 +45,7 @@ QList<qint64> MemberNumbersInText(const QString& message)
         while (run.size() > 1 && run.startsWith(u'0'))
             run.remove(0, 1);
         if (run.size() > 9)
-            continue;  // an account or transaction number
+            continue; // an account or transaction number
         const qint64 n = run.toLongLong();
         if (n > 0 && !numbers.contains(n))
             numbers << n;
@@ -204,7 +204,7 @@ Proposal PaymentMatcher::propose(const BankEntry& entry)
     } else {
         p.reasons << reason;
         p.certainty = Certainty::None;
-        return p;  // several members, the amount does not tell them apart: the user chooses
+        return p; // several members, the amount does not tell them apart: the user chooses
     }
     p.reasons << reason;
     if (paid.contains(p.member)) {

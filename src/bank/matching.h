@@ -35,18 +35,18 @@ inline const QString kReasonAmount = QStringLiteral("összeg");
 
 struct OpenItem {
     int key = 0;
-    QString dueMonth;  // "yyyyMM"
+    QString dueMonth; // "yyyyMM"
     qint64 cents = 0;
 };
 
 struct Proposal {
-    int member = 0;            // 0: none found
-    QList<int> items;          // fee item keys, oldest first
-    qint64 itemCents = 0;      // what the items add up to
-    QStringList dueMonths;     // the items' due months, for showing
+    int member = 0;        // 0: none found
+    QList<int> items;      // fee item keys, oldest first
+    qint64 itemCents = 0;  // what the items add up to
+    QStringList dueMonths; // the items' due months, for showing
     QStringList reasons;
     Certainty certainty = Certainty::None;
-    QList<int> candidates;     // the members the text, account or name pointed at
+    QList<int> candidates; // the members the text, account or name pointed at
 };
 
 // The numbers in a message that may be a member's: digit runs of at most 9 digits, leading
@@ -78,8 +78,8 @@ public:
 
 private:
     Database& m_db;
-    QHash<qint64, QList<int>> m_bySerial;   // Sorszam
-    QSet<int> m_keys;                       // Ugyfel
+    QHash<qint64, QList<int>> m_bySerial; // Sorszam
+    QSet<int> m_keys;                     // Ugyfel
     QHash<int, QString> m_names;
     QHash<int, qint64> m_serials;
     QHash<QString, QList<int>> m_byName;    // folded name

@@ -36,7 +36,9 @@ const QString kMoney = QStringLiteral("### ### ##0");
 
 QString memberTitle(const QString& name, const QVariant& number)
 {
-    return number.isNull() ? name : QStringLiteral("%1 (%2)").arg(name, formatNumber(number.toDouble(), QStringLiteral("00000")));
+    return number.isNull()
+               ? name
+               : QStringLiteral("%1 (%2)").arg(name, formatNumber(number.toDouble(), QStringLiteral("00000")));
 }
 
 } // namespace
@@ -75,8 +77,8 @@ double OpenTotal(const Query& rows)
 
 ReportDefinition MemberAccountReport(Database& db, const QString& name, const QVariant& number)
 {
-    ReportDefinition def = ListReportPage(db, QStringLiteral("Tagi folyószámla"), QStringLiteral("qrFolyoszamla"),
-                                          30.1, 67.8);
+    ReportDefinition def = ListReportPage(db, QStringLiteral("Tagi folyószámla"), QStringLiteral("qrFolyoszamla"), 30.1,
+                                          67.8);
     ReportBand& h = def.pageHeader;
     h.add(Label(0, 9.3, memberTitle(name, number), Font(11, kBold)));
     const ReportFont heading = Font(9, kItalic);
@@ -113,14 +115,14 @@ Tfrm_Folyoszamla::Tfrm_Folyoszamla(Database& db, int memberKey, const QString& n
       m_name(name), m_number(number), m_rows(std::make_unique<Query>(db))
 {
     makeActions({
-        PrintAction(aNyomtat, [this] {
-            OutputReport(MemberAccountReport(m_db, m_name, m_number), m_rows.get(), m_rows.get());
-        }, QStringLiteral("Folyószámla nyomtatása")),
+        PrintAction(
+            aNyomtat, [this] { OutputReport(MemberAccountReport(m_db, m_name, m_number), m_rows.get(), m_rows.get()); },
+            QStringLiteral("Folyószámla nyomtatása")),
         CloseAction(aBezar, [this] { accept(); }),
     });
     addToolBar({{aNyomtat}, {aBezar}});
     header = addHeaderPanel(Qt::AlignLeft | Qt::AlignVCenter);
-    KeepOutOfLanguageFile(*header);  // the member's name
+    KeepOutOfLanguageFile(*header); // the member's name
     header->setTextFormat(Qt::PlainText);
     header->setText(QStringLiteral("  ") + memberTitle(name, number));
     addGrid({{aNyomtat}, {aBezar}});
@@ -135,8 +137,7 @@ Tfrm_Folyoszamla::Tfrm_Folyoszamla(Database& db, int memberKey, const QString& n
                                     {QStringLiteral("egyenleg"), QStringLiteral("egyenleg"), 90}});
     grid->horizontalHeader()->setStretchLastSection(true);
     addStatusBar(*m_rows, {77, 250});
-    statusPanels[1]->setText(QStringLiteral("Nyitott összesen: %1 Ft")
-                                 .arg(formatNumber(OpenTotal(*m_rows), kMoney)));
+    statusPanels[1]->setText(QStringLiteral("Nyitott összesen: %1 Ft").arg(formatNumber(OpenTotal(*m_rows), kMoney)));
     ApplyLanguage(*this);
     HookOwnerDrawMenus(*this);
 }

@@ -42,7 +42,7 @@ public:
 
     Query& rows() const { return *m_rows; }
 
-    QLabel* header;  // Panel1: the member's name and number
+    QLabel* header; // Panel1: the member's name and number
     QAction* aNyomtat;
     QAction* aBezar;
 
@@ -63,13 +63,12 @@ QString AccountStatementFileName(const QVariant& number, const QString& name);
 struct AccountStatements {
     int written = 0;
     int mailed = 0;
-    QStringList notMailed;  // members without a usable address, or whose mail did not start
+    QStringList notMailed; // members without a usable address, or whose mail did not start
 };
 
 // Writes the statement of every member with an open balance into the folder; with `mail` each
 // is handed to the mail program with the member's address. The total is the members, the step
 // the statements written, told before each member; a stop asked for ends the run there.
-AccountStatements WriteAccountStatements(Database& db, const QString& folder, bool mail,
-                                         const Progress& progress = {});
+AccountStatements WriteAccountStatements(Database& db, const QString& folder, bool mail, const Progress& progress = {});
 
 } // namespace zv

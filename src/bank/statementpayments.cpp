@@ -11,13 +11,13 @@ namespace zv {
 
 namespace {
 
-constexpr int kReceiptSize = 25;  // dijfizet.bizonylat
+constexpr int kReceiptSize = 25; // dijfizet.bizonylat
 
 [[noreturn]] void refuseEntry(const BankEntry& entry, const QString& why)
 {
-    throw Error(QStringLiteral("A kivonat tétele (%1, %2, %3 Ft) nem tárolható: %4\nSemmi sem változott.")
-                    .arg(entry.reference, entry.booked.toString(QStringLiteral("yyyy.MM.dd.")),
-                         FormatCents(entry.cents), why));
+    throw Error(
+        QStringLiteral("A kivonat tétele (%1, %2, %3 Ft) nem tárolható: %4\nSemmi sem változott.")
+            .arg(entry.reference, entry.booked.toString(QStringLiteral("yyyy.MM.dd.")), FormatCents(entry.cents), why));
 }
 
 } // namespace
@@ -38,7 +38,8 @@ int AcceptStatementPayments(Database& db, const QString& statementId, const QLis
     Statement addEntry(db.handle(), QStringLiteral("INSERT INTO bankitetel (hivatkozas, kivonat, datum, osszeg, "
                                                    "befizeto, szamlaszam, kozlemeny, ugyfel) "
                                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    Statement addPaidItem(db.handle(), QStringLiteral("INSERT INTO bankitetel_dij (hivatkozas, dijfizet) VALUES (?, ?)"));
+    Statement addPaidItem(db.handle(),
+                          QStringLiteral("INSERT INTO bankitetel_dij (hivatkozas, dijfizet) VALUES (?, ?)"));
     Statement knownAccount(db.handle(),
                            QStringLiteral("SELECT count(*) FROM bankszamla WHERE szamlaszam = ? AND ugyfel = ?"));
     Statement addAccount(db.handle(), QStringLiteral("INSERT INTO bankszamla (szamlaszam, ugyfel) VALUES (?, ?)"));

@@ -17,7 +17,7 @@ class Database;
 struct AcceptedEntry {
     BankEntry entry;
     int member = 0;
-    QList<int> items;  // may be empty: the entry is kept as the member's, nothing is paid
+    QList<int> items; // may be empty: the entry is kept as the member's, nothing is paid
 };
 
 // The receipt number an entry's payments get: its reference, cut to the receipt's 25 characters.

@@ -76,40 +76,73 @@ QList<ReviewRow> ReviewRows(PaymentMatcher& matcher, const BankStatement& statem
 Tfrm_BankKivonat::Tfrm_BankKivonat(Database& db, const BankStatement& statement, QWidget* parent)
     : ListWindow(QStringLiteral("frm_BankKivonat"), QStringLiteral("Banki kivonat"), {900, 480}, parent), m_db(db),
       m_statement(statement), m_matcher(db),
-      m_tbl(std::make_unique<MemoryTable>(
-          db, QList<MemoryColumn>{{kRow, FieldType::Integer},
-                                  {kDate, FieldType::Date},
-                                  {kAmount, FieldType::Number},
-                                  {kPayer, FieldType::Alpha, 70},
-                                  {kMessage, FieldType::Alpha, 140},
-                                  {kMember, FieldType::Alpha, 90},
-                                  {kItems, FieldType::Alpha, 120},
-                                  {kDifference, FieldType::Number},
-                                  {kReasons, FieldType::Alpha, 80},
-                                  {kCertainty, FieldType::Alpha, 20},
-                                  {kAccepted, FieldType::Alpha, 1}}))
+      m_tbl(std::make_unique<MemoryTable>(db, QList<MemoryColumn>{{kRow, FieldType::Integer},
+                                                                  {kDate, FieldType::Date},
+                                                                  {kAmount, FieldType::Number},
+                                                                  {kPayer, FieldType::Alpha, 70},
+                                                                  {kMessage, FieldType::Alpha, 140},
+                                                                  {kMember, FieldType::Alpha, 90},
+                                                                  {kItems, FieldType::Alpha, 120},
+                                                                  {kDifference, FieldType::Number},
+                                                                  {kReasons, FieldType::Alpha, 80},
+                                                                  {kCertainty, FieldType::Alpha, 20},
+                                                                  {kAccepted, FieldType::Alpha, 1}}))
 {
     makeActions({
-        {&aElfogad, "aElfogad", QStringLiteral("Elfogad"), QStringLiteral("A javaslat elfogadása"), {Qt::Key_F3},
-         "emblem-default", QStyle::SP_DialogApplyButton, [this] { acceptCurrent(); }},
-        {&aMindElfogad, "aMindElfogad", QStringLiteral("Mind elfogad"), QStringLiteral("Minden biztos javaslat elfogadása"),
-         {QKeySequence(Qt::CTRL | Qt::Key_A)}, "checkbox-checked", QStyle::SP_DialogYesButton,
+        {&aElfogad,
+         "aElfogad",
+         QStringLiteral("Elfogad"),
+         QStringLiteral("A javaslat elfogadása"),
+         {Qt::Key_F3},
+         "emblem-default",
+         QStyle::SP_DialogApplyButton,
+         [this] { acceptCurrent(); }},
+        {&aMindElfogad,
+         "aMindElfogad",
+         QStringLiteral("Mind elfogad"),
+         QStringLiteral("Minden biztos javaslat elfogadása"),
+         {QKeySequence(Qt::CTRL | Qt::Key_A)},
+         "checkbox-checked",
+         QStyle::SP_DialogYesButton,
          [this] { acceptAllCertain(); }},
-        {&aNyitva, "aNyitva", QStringLiteral("Nyitva hagy"), QStringLiteral("A tétel nyitva marad"), {Qt::Key_F4},
-         "edit-undo", QStyle::SP_DialogNoButton, [this] { leaveCurrentOpen(); }},
-        {&aTag, "aTag", QStringLiteral("Tag"), QStringLiteral("Másik tag választása"), {Qt::Key_F5}, "system-users",
-         QStyle::SP_DirHomeIcon, [this] { askMember(); }},
-        {&aTetelek, "aTetelek", QStringLiteral("Tételek"), QStringLiteral("A kifizetett tételek"), {Qt::Key_F6},
-         "view-list-details", QStyle::SP_FileDialogDetailedView, [this] { askItems(); }},
-        {&aKonyvel, "aKonyvel", QStringLiteral("Könyvelés"), QStringLiteral("Az elfogadott tételek kifizetése"),
-         {QKeySequence(Qt::CTRL | Qt::Key_Return)}, "document-save", QStyle::SP_DialogSaveButton,
+        {&aNyitva,
+         "aNyitva",
+         QStringLiteral("Nyitva hagy"),
+         QStringLiteral("A tétel nyitva marad"),
+         {Qt::Key_F4},
+         "edit-undo",
+         QStyle::SP_DialogNoButton,
+         [this] { leaveCurrentOpen(); }},
+        {&aTag,
+         "aTag",
+         QStringLiteral("Tag"),
+         QStringLiteral("Másik tag választása"),
+         {Qt::Key_F5},
+         "system-users",
+         QStyle::SP_DirHomeIcon,
+         [this] { askMember(); }},
+        {&aTetelek,
+         "aTetelek",
+         QStringLiteral("Tételek"),
+         QStringLiteral("A kifizetett tételek"),
+         {Qt::Key_F6},
+         "view-list-details",
+         QStyle::SP_FileDialogDetailedView,
+         [this] { askItems(); }},
+        {&aKonyvel,
+         "aKonyvel",
+         QStringLiteral("Könyvelés"),
+         QStringLiteral("Az elfogadott tételek kifizetése"),
+         {QKeySequence(Qt::CTRL | Qt::Key_Return)},
+         "document-save",
+         QStyle::SP_DialogSaveButton,
          [this] { storeAccepted(); }},
         CloseAction(aBezar, [this] { reject(); }),
     });
 
     addToolBar({{aElfogad, aMindElfogad, aNyitva}, {aTag, aTetelek}, {aKonyvel}, {aBezar}});
     header = addHeaderPanel(Qt::AlignLeft | Qt::AlignVCenter);
-    KeepOutOfLanguageFile(*header);  // the statement's name and totals
+    KeepOutOfLanguageFile(*header); // the statement's name and totals
     addGrid({{aElfogad, aNyitva}, {aTag, aTetelek}});
     grid->setDataSet(m_tbl.get(), {{kDate, QStringLiteral("dátum"), 80},
                                    {kAmount, QStringLiteral("összeg"), 80},
@@ -170,8 +203,9 @@ void Tfrm_BankKivonat::writeRow(const ReviewRow& row)
     QString member;
     if (p.member > 0) {
         const QVariant number = m_matcher.memberNumber(p.member);
-        member = number.isNull() ? m_matcher.memberName(p.member)
-                                 : QStringLiteral("%1 (%2)").arg(m_matcher.memberName(p.member)).arg(number.toLongLong());
+        member = number.isNull()
+                     ? m_matcher.memberName(p.member)
+                     : QStringLiteral("%1 (%2)").arg(m_matcher.memberName(p.member)).arg(number.toLongLong());
     } else if (p.candidates.size() > 1) {
         member = QStringLiteral("%1 tag lehet").arg(p.candidates.size());
     }
@@ -181,8 +215,8 @@ void Tfrm_BankKivonat::writeRow(const ReviewRow& row)
         m_tbl->fieldByName(kDifference).setValue(double(e.cents - p.itemCents) / 100.0);
     else
         m_tbl->fieldByName(kDifference).clear();
-    m_tbl->fieldByName(kReasons).setValue((row.listedOnly.isEmpty() ? p.reasons.join(QStringLiteral(", "))
-                                                                    : row.listedOnly).left(80));
+    m_tbl->fieldByName(kReasons).setValue(
+        (row.listedOnly.isEmpty() ? p.reasons.join(QStringLiteral(", ")) : row.listedOnly).left(80));
     m_tbl->fieldByName(kCertainty)
         .setValue(row.listedOnly.isEmpty() ? (row.accepted ? QStringLiteral("elfogadva") : CertaintyText(p.certainty))
                                            : QString());
@@ -212,7 +246,10 @@ void Tfrm_BankKivonat::showTotals()
         if (row.listedOnly.isEmpty() && row.proposal.certainty == Certainty::Certain)
             ++certain;
     }
-    header->setText(QStringLiteral("  %1: %2 jóváírás, %3 biztos javaslat").arg(m_statement.id).arg(m_statement.credits.size()).arg(certain));
+    header->setText(QStringLiteral("  %1: %2 jóváírás, %3 biztos javaslat")
+                        .arg(m_statement.id)
+                        .arg(m_statement.credits.size())
+                        .arg(certain));
     if (statusPanels.size() > 1)
         statusPanels[1]->setText(QStringLiteral("Elfogadva: %1 tétel, %2 Ft").arg(accepted).arg(FormatCents(cents)));
 }
@@ -300,7 +337,7 @@ void Tfrm_BankKivonat::setItems(Proposal& proposal, const QList<int>& items)
 
 void Tfrm_BankKivonat::askMember()
 {
-    current();  // refuses a listed-only row before asking
+    current(); // refuses a listed-only row before asking
     QString typed;
     if (!AskText(QStringLiteral("Tag választás"), QStringLiteral("A tag sorszáma vagy azonosítója:"), typed))
         return;
@@ -340,19 +377,19 @@ void Tfrm_BankKivonat::storeAccepted()
     accept();
 }
 
-Tfrm_BankTetelek::Tfrm_BankTetelek(const QList<OpenItem>& open, const QList<int>& chosen, qint64 cents,
-                                   QWidget* parent)
+Tfrm_BankTetelek::Tfrm_BankTetelek(const QList<OpenItem>& open, const QList<int>& chosen, qint64 cents, QWidget* parent)
     : Dialog(QStringLiteral("frm_BankTetelek"), Place::None, parent), m_open(open), m_cents(cents)
 {
     setWindowTitle(QStringLiteral("Kifizetett tételek"));
     auto* column = new QVBoxLayout(this);
     amountLabel = new QLabel(this);
     amountLabel->setObjectName(QStringLiteral("Label1"));
-    KeepOutOfLanguageFile(*amountLabel);  // the amounts
+    KeepOutOfLanguageFile(*amountLabel); // the amounts
     itemList = new QListWidget(this);
     itemList->setObjectName(QStringLiteral("ListBox1"));
     for (const OpenItem& item : open) {
-        auto* line = new QListWidgetItem(QStringLiteral("%1   %2 Ft").arg(item.dueMonth, FormatCents(item.cents)), itemList);
+        auto* line = new QListWidgetItem(QStringLiteral("%1   %2 Ft").arg(item.dueMonth, FormatCents(item.cents)),
+                                         itemList);
         line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
         line->setCheckState(chosen.contains(item.key) ? Qt::Checked : Qt::Unchecked);
     }
@@ -394,8 +431,7 @@ void Tfrm_BankTetelek::showSum()
                              .arg(FormatCents(m_cents), FormatCents(sum), FormatCents(m_cents - sum)));
 }
 
-Tfrm_BankOszlop::Tfrm_BankOszlop(const QList<BankColumnMapping>& stored, const QStringList& firstLines,
-                                 QWidget* parent)
+Tfrm_BankOszlop::Tfrm_BankOszlop(const QList<BankColumnMapping>& stored, const QStringList& firstLines, QWidget* parent)
     : Dialog(QStringLiteral("frm_BankOszlop"), Place::None, parent), m_stored(stored)
 {
     setWindowTitle(QStringLiteral("Kivonat oszlopai"));
@@ -422,8 +458,8 @@ Tfrm_BankOszlop::Tfrm_BankOszlop(const QList<BankColumnMapping>& stored, const Q
     addRow(QStringLiteral("Bank:"), bankBox);
     addRow(QStringLiteral("Elválasztó:"), delimiterEdit);
     addRow(QStringLiteral("Fejléc sorai:"), headerLinesBox);
-    const QStringList columnCaptions = {QStringLiteral("Könyvelés dátuma:"), QStringLiteral("Összeg:"),
-                                        QStringLiteral("Pénznem:"),          QStringLiteral("Befizető neve:"),
+    const QStringList columnCaptions = {QStringLiteral("Könyvelés dátuma:"),  QStringLiteral("Összeg:"),
+                                        QStringLiteral("Pénznem:"),           QStringLiteral("Befizető neve:"),
                                         QStringLiteral("Befizető számlája:"), QStringLiteral("Közlemény:"),
                                         QStringLiteral("Banki hivatkozás:")};
     for (int i = 0; i < columnCaptions.size(); ++i) {
@@ -509,7 +545,7 @@ int ImportBankStatement(Database& db, QWidget* owner)
     } else {
         BankColumnMapping mapping;
         if (!RunModal<Tfrm_BankOszlop>([](Tfrm_BankOszlop&) {}, [&](Tfrm_BankOszlop& w) { mapping = w.mapping(); },
-                                        StoredColumnMappings(db), FirstLines(bytes, 12)))
+                                       StoredColumnMappings(db), FirstLines(bytes, 12)))
             return 0;
         // read first: a mapping that does not fit the file is not remembered
         statement = ReadDelimitedStatement(bytes, mapping, QFileInfo(path).fileName());

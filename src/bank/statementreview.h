@@ -47,7 +47,7 @@ public:
     // Fee items paid by the last store.
     int paidItems() const { return m_paidItems; }
 
-    QLabel* header;  // Panel1: the statement and its totals
+    QLabel* header; // Panel1: the statement and its totals
 
     QAction* aElfogad;
     QAction* aMindElfogad;
@@ -93,10 +93,10 @@ public:
     Tfrm_BankTetelek(const QList<OpenItem>& open, const QList<int>& chosen, qint64 cents, QWidget* parent = nullptr);
     QList<int> chosenItems() const;
 
-    QLabel* amountLabel;        // Label1
-    QListWidget* itemList;      // ListBox1
-    QPushButton* okButton;      // Button1
-    QPushButton* cancelButton;  // Button2
+    QLabel* amountLabel;       // Label1
+    QListWidget* itemList;     // ListBox1
+    QPushButton* okButton;     // Button1
+    QPushButton* cancelButton; // Button2
 
 private:
     void showSum();
@@ -113,13 +113,13 @@ public:
     BankColumnMapping mapping() const;
     void showMapping(const BankColumnMapping& mapping);
 
-    QComboBox* bankBox;          // ComboBox1, editable: the bank's name
-    QLineEdit* delimiterEdit;    // Edit1
-    QSpinBox* headerLinesBox;    // SpinEdit1
-    QList<QSpinBox*> columnBoxes;  // SpinEdit2..SpinEdit8: date, amount, currency, name, account, message, reference
-    QPlainTextEdit* sampleText;  // Memo1
-    QPushButton* okButton;       // Button1
-    QPushButton* cancelButton;   // Button2
+    QComboBox* bankBox;           // ComboBox1, editable: the bank's name
+    QLineEdit* delimiterEdit;     // Edit1
+    QSpinBox* headerLinesBox;     // SpinEdit1
+    QList<QSpinBox*> columnBoxes; // SpinEdit2..SpinEdit8: date, amount, currency, name, account, message, reference
+    QPlainTextEdit* sampleText;   // Memo1
+    QPushButton* okButton;        // Button1
+    QPushButton* cancelButton;    // Button2
 
 private:
     QList<BankColumnMapping> m_stored;

@@ -30,15 +30,15 @@ struct TBeall {
 };
 
 struct AppContext {
-    QString ProgramFolder;   // folder of the executable, real letter case, no trailing separator
-    QString UserFolder;      // all-users data folder + "Zelvanor" (or ProgramFolder when portable)
-    QString SettingsPath;    // UserFolder + "Zelvanor.ini"
-    QRect WorkArea;          // desktop work area at start-up
+    QString ProgramFolder; // folder of the executable, real letter case, no trailing separator
+    QString UserFolder;    // all-users data folder + "Zelvanor" (or ProgramFolder when portable)
+    QString SettingsPath;  // UserFolder + "Zelvanor.ini"
+    QRect WorkArea;        // desktop work area at start-up
     QColor SortColumnColor{255, 255, 185};
 
-    TBeall Beall;            // DatabaseFolder, SortField, LoginRequired, CurrentUser and
-                             // LanguageFileInUse live in the record as well
-    int FilterSection = -1;  // member filter in force; -1 while none applies
+    TBeall Beall;           // DatabaseFolder, SortField, LoginRequired, CurrentUser and
+                            // LanguageFileInUse live in the record as well
+    int FilterSection = -1; // member filter in force; -1 while none applies
     int FilterType = -1;
     // Started with "kiir": windows and reports write their built-in texts into the language
     // file instead of reading it.
@@ -54,8 +54,8 @@ struct AppContext {
     static AppContext& reset();
 };
 
-AppContext& app();     // the current context (created by reset() on first use)
-QDate today();         // app().fixedToday when set, else the system date
-QDateTime now();       // app().fixedNow when set, else the system clock
+AppContext& app(); // the current context (created by reset() on first use)
+QDate today();     // app().fixedToday when set, else the system date
+QDateTime now();   // app().fixedNow when set, else the system clock
 
 } // namespace zv

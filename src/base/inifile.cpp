@@ -28,8 +28,7 @@ bool sameName(const QString& a, const QString& b)
 // Windows reads a value written in matching quotes without them.
 QString unquoted(const QString& value)
 {
-    if (value.size() >= 2 && value.front() == value.back()
-        && (value.front() == u'"' || value.front() == u'\''))
+    if (value.size() >= 2 && value.front() == value.back() && (value.front() == u'"' || value.front() == u'\''))
         return value.mid(1, value.size() - 2);
     return value;
 }
@@ -93,8 +92,8 @@ void replaceFile(const QString& path, const QByteArray& bytes)
 {
     const QByteArray target = QFile::encodeName(path);
     static std::atomic<int> serial{0};
-    const QByteArray temp = target + '.' + QByteArray::number(qint64(::getpid())) + '-'
-                            + QByteArray::number(++serial) + ".tmp";
+    const QByteArray temp = target + '.' + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(++serial)
+                            + ".tmp";
     // for the user alone whatever the umask: the file can hold an initial password
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)

@@ -172,14 +172,22 @@ QColor ColorFromWindowsNumber(qint32 number, const QColor& current)
     };
     // the system colour indexes that have a palette role of their own
     static const QHash<int, Role> roles{
-        {4, {QPalette::Active, QPalette::Window}},        {5, {QPalette::Active, QPalette::Base}},
-        {7, {QPalette::Active, QPalette::WindowText}},    {8, {QPalette::Active, QPalette::WindowText}},
-        {12, {QPalette::Active, QPalette::Mid}},          {13, {QPalette::Active, QPalette::Highlight}},
-        {14, {QPalette::Active, QPalette::HighlightedText}}, {15, {QPalette::Active, QPalette::Button}},
-        {16, {QPalette::Active, QPalette::Dark}},         {17, {QPalette::Disabled, QPalette::Text}},
-        {18, {QPalette::Active, QPalette::ButtonText}},   {20, {QPalette::Active, QPalette::Light}},
-        {21, {QPalette::Active, QPalette::Shadow}},       {22, {QPalette::Active, QPalette::Midlight}},
-        {23, {QPalette::Active, QPalette::ToolTipText}},  {24, {QPalette::Active, QPalette::ToolTipBase}},
+        {4, {QPalette::Active, QPalette::Window}},
+        {5, {QPalette::Active, QPalette::Base}},
+        {7, {QPalette::Active, QPalette::WindowText}},
+        {8, {QPalette::Active, QPalette::WindowText}},
+        {12, {QPalette::Active, QPalette::Mid}},
+        {13, {QPalette::Active, QPalette::Highlight}},
+        {14, {QPalette::Active, QPalette::HighlightedText}},
+        {15, {QPalette::Active, QPalette::Button}},
+        {16, {QPalette::Active, QPalette::Dark}},
+        {17, {QPalette::Disabled, QPalette::Text}},
+        {18, {QPalette::Active, QPalette::ButtonText}},
+        {20, {QPalette::Active, QPalette::Light}},
+        {21, {QPalette::Active, QPalette::Shadow}},
+        {22, {QPalette::Active, QPalette::Midlight}},
+        {23, {QPalette::Active, QPalette::ToolTipText}},
+        {24, {QPalette::Active, QPalette::ToolTipBase}},
     };
     const auto it = roles.find(int(quint32(number) & 0x7FFFFFFF));
     if (quint32(number) >> 24 != 0x80 || it == roles.end())

@@ -62,9 +62,10 @@ WorkFolder::WorkFolder(const QString& parent, const QString& kind)
             return;
         }
         const int fd = lockFolder(name);
-        struct stat locked {}, named {};
-        if (fd >= 0 && ::fstat(fd, &locked) == 0 && ::stat(name.constData(), &named) == 0 && locked.st_ino == named.st_ino
-            && locked.st_dev == named.st_dev) {
+        struct stat locked {
+        }, named{};
+        if (fd >= 0 && ::fstat(fd, &locked) == 0 && ::stat(name.constData(), &named) == 0
+            && locked.st_ino == named.st_ino && locked.st_dev == named.st_dev) {
             m_lock = fd;
             m_path = QFile::decodeName(name);
             return;

@@ -15,10 +15,10 @@
 namespace zv {
 
 struct Progress {
-    std::function<void(int steps)> total;           // the job will take this many steps
-    std::function<void(int done)> step;             // steps done; told again while a long step goes on
-    std::function<void(const QString& now)> text;   // what the job does now
-    std::function<bool()> stop;                     // true: the job is to stop where it can
+    std::function<void(int steps)> total;         // the job will take this many steps
+    std::function<void(int done)> step;           // steps done; told again while a long step goes on
+    std::function<void(const QString& now)> text; // what the job does now
+    std::function<bool()> stop;                   // true: the job is to stop where it can
 
     void setTotal(int steps) const
     {

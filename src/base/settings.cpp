@@ -94,8 +94,10 @@ bool ReadSettings(const ChooseDatabaseFn& choose)
         });
     } else if (CatalogueEntry(ctx.SettingsPath, 1).isEmpty()) {
         const QDir user(ctx.UserFolder);
-        const QString test = MakeCatalogueEntry(QStringLiteral("1. Teszt adatbázis"), user.filePath(QStringLiteral("Data")));
-        const QString live = MakeCatalogueEntry(QStringLiteral("2. Éles adatbázis"), user.filePath(QStringLiteral("Data_eles")));
+        const QString test = MakeCatalogueEntry(QStringLiteral("1. Teszt adatbázis"),
+                                                user.filePath(QStringLiteral("Data")));
+        const QString live = MakeCatalogueEntry(QStringLiteral("2. Éles adatbázis"),
+                                                user.filePath(QStringLiteral("Data_eles")));
         ini.update([&](IniDocument& doc) {
             doc.setText(kCatalogueSection, first, test);
             if (doc.text(kCatalogueSection, second).isEmpty())

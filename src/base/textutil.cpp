@@ -137,8 +137,10 @@ QDate TextToDateLoose(const QString& text)
     if (d.isValid() && !system.contains(QLatin1String("yyyy")) && d.year() < 1930)
         d = d.addYears(100);
     static const QString fixed[] = {
-        QStringLiteral("yyyy.M.d."), QStringLiteral("yyyy.M.d"),
-        QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"),
+        QStringLiteral("yyyy.M.d."),
+        QStringLiteral("yyyy.M.d"),
+        QStringLiteral("yyyy-M-d"),
+        QStringLiteral("yyyy/M/d"),
     };
     for (const QString& format : fixed) {
         if (d.isValid())
@@ -172,12 +174,29 @@ QString FoldForSearch(const QString& text)
     for (QChar& c : out) {
         c = c.toUpper();
         switch (c.unicode()) {
-        case u'"': case u'\'': c = u' '; break;
-        case u'Á': c = u'A'; break;
-        case u'É': c = u'E'; break;
-        case u'Í': c = u'I'; break;
-        case u'Ó': case u'Ő': case u'Ö': c = u'O'; break;
-        case u'Ú': case u'Ű': case u'Ü': c = u'U'; break;
+        case u'"':
+        case u'\'':
+            c = u' ';
+            break;
+        case u'Á':
+            c = u'A';
+            break;
+        case u'É':
+            c = u'E';
+            break;
+        case u'Í':
+            c = u'I';
+            break;
+        case u'Ó':
+        case u'Ő':
+        case u'Ö':
+            c = u'O';
+            break;
+        case u'Ú':
+        case u'Ű':
+        case u'Ü':
+            c = u'U';
+            break;
         default: {
             uchar b;
             if (!Cp1250Byte(c, b) || b > 128)

@@ -21,7 +21,7 @@ namespace {
 
 // One element of the document with what the reading needs: its text, attributes and children.
 struct Element {
-    QString name;  // the local name
+    QString name; // the local name
     QString text;
     QXmlStreamAttributes attributes;
     int line = 0;
@@ -189,7 +189,8 @@ BankStatement ReadCamt053(const QByteArray& xml)
 {
     QString ns;
     const std::unique_ptr<Element> root = parseXml(xml, ns);
-    static const QRegularExpression known(QStringLiteral("^urn:iso:std:iso:20022:tech:xsd:camt\\.053\\.001\\.0([2-8])$"));
+    static const QRegularExpression known(
+        QStringLiteral("^urn:iso:std:iso:20022:tech:xsd:camt\\.053\\.001\\.0([2-8])$"));
     if (root->name != u"Document" || !known.match(ns).hasMatch())
         throw Error(QStringLiteral("Ismeretlen kivonat formátum: %1 (camt.053.001.02–08 olvasható).")
                         .arg(ns.isEmpty() ? root->name : ns));
@@ -318,18 +319,20 @@ BankStatement ReadDelimitedStatement(const QByteArray& bytes, const BankColumnMa
                                      const QString& statementId)
 {
     if (mapping.dateColumn <= 0 || mapping.amountColumn <= 0)
-        throw Error(QStringLiteral("A(z) „%1” oszlopkiosztásában a dátum és az összeg oszlopa kötelező.")
-                        .arg(mapping.bank));
+        throw Error(
+            QStringLiteral("A(z) „%1” oszlopkiosztásában a dátum és az összeg oszlopa kötelező.").arg(mapping.bank));
     BankStatement statement;
     statement.id = statementId;
     const QStringList lines = DecodeImportText(bytes).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    QHash<QString, int> seen;  // made references: the same content twice in a file counts on
+    QHash<QString, int> seen; // made references: the same content twice in a file counts on
     for (int i = mapping.headerLines; i < lines.size(); ++i) {
         const int lineNumber = i + 1;
         if (lines[i].trimmed().isEmpty())
             continue;
         const QStringList items = SplitDelimitedLine(lines[i], mapping.delimiter);
-        const auto item = [&](int column) { return column > 0 && column <= items.size() ? items[column - 1] : QString(); };
+        const auto item = [&](int column) {
+            return column > 0 && column <= items.size() ? items[column - 1] : QString();
+        };
         const auto refuse = [&](const QString& what) {
             throw Error(QStringLiteral("A kivonat %1. sora nem olvasható: %2").arg(lineNumber).arg(what));
         };
@@ -357,8 +360,8 @@ BankStatement ReadDelimitedStatement(const QByteArray& bytes, const BankColumnMa
         e.message = item(mapping.messageColumn).simplified();
         e.reference = item(mapping.referenceColumn);
         if (e.reference.isEmpty()) {
-            const QString content = QStringList{e.booked.toString(Qt::ISODate), QString::number(*cents),
-                                                e.payerAccount, e.payerName, e.message}
+            const QString content = QStringList{e.booked.toString(Qt::ISODate), QString::number(*cents), e.payerAccount,
+                                                e.payerName, e.message}
                                         .join(u'\x1f');
             const int occurrence = ++seen[content];
             const QByteArray hash = QCryptographicHash::hash((content + QString::number(occurrence)).toUtf8(),
@@ -488,7 +491,8 @@ void StoreColumnMapping(Database& db, const BankColumnMapping& m)
 QString FormatCents(qint64 cents)
 {
     const bool whole = cents % 100 == 0;
-    return formatNumber(double(cents) / 100.0, whole ? QStringLiteral("### ### ##0") : QStringLiteral("### ### ##0.00"));
+    return formatNumber(double(cents) / 100.0,
+                        whole ? QStringLiteral("### ### ##0") : QStringLiteral("### ### ##0.00"));
 }
 
 } // namespace zv

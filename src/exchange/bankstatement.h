@@ -20,21 +20,21 @@ class Database;
 inline const QString kClubCurrency = QStringLiteral("HUF");
 
 struct BankEntry {
-    QString reference;     // the bank's entry reference, unique per entry
+    QString reference; // the bank's entry reference, unique per entry
     QDate booked;
-    qint64 cents = 0;      // the amount in hundredths, always positive
+    qint64 cents = 0; // the amount in hundredths, always positive
     QString currency;
     bool credit = true;
     QString payerName;
-    QString payerAccount;  // IBAN or the domestic account number, blanks and dashes removed
-    QString message;       // unstructured and structured remittance texts, joined by " "
-    int line = 0;          // where it was read, for messages
+    QString payerAccount; // IBAN or the domestic account number, blanks and dashes removed
+    QString message;      // unstructured and structured remittance texts, joined by " "
+    int line = 0;         // where it was read, for messages
 };
 
 struct BankStatement {
-    QString id;                  // the statement's own identification (camt) or the file name
-    QList<BankEntry> credits;    // in the club's currency: the ones to match
-    QList<BankEntry> skipped;    // debits and other currencies, listed only
+    QString id;               // the statement's own identification (camt) or the file name
+    QList<BankEntry> credits; // in the club's currency: the ones to match
+    QList<BankEntry> skipped; // debits and other currencies, listed only
 };
 
 // A camt.053 document. The version is taken from the document's namespace.
@@ -42,16 +42,16 @@ BankStatement ReadCamt053(const QByteArray& xml);
 
 // The columns of a bank's delimited statement (1-based; 0: not in the file).
 struct BankColumnMapping {
-    QString bank;             // the name it is remembered by
+    QString bank; // the name it is remembered by
     QChar delimiter = u';';
-    int headerLines = 1;      // lines skipped at the top
-    int dateColumn = 0;       // booking date: required
-    int amountColumn = 0;     // signed amount (negative: a debit): required
-    int currencyColumn = 0;   // missing: the club's currency
+    int headerLines = 1;    // lines skipped at the top
+    int dateColumn = 0;     // booking date: required
+    int amountColumn = 0;   // signed amount (negative: a debit): required
+    int currencyColumn = 0; // missing: the club's currency
     int nameColumn = 0;
     int accountColumn = 0;
     int messageColumn = 0;
-    int referenceColumn = 0;  // missing: a reference made from the line's content
+    int referenceColumn = 0; // missing: a reference made from the line's content
 };
 
 // The lines of a delimited statement (UTF-8 when valid, else code page 1250) read with a mapping.

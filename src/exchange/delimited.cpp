@@ -116,7 +116,7 @@ private:
     const DataSet& m_dataSet;
     const QList<int>& m_fields;
     const DelimitedOptions& m_options;
-    std::vector<bool> m_memo;  // per exported field
+    std::vector<bool> m_memo; // per exported field
     char16_t m_quoteTriggers[4] = {u';', u'\r', u'\n', u'"'};
 };
 
@@ -137,7 +137,7 @@ ExportResult WriteDelimited(const DataSet& dataSet, const QList<int>& fields, co
         bytes += "\r\n";
         if (bytes.size() >= kFlushBytes) {
             file.write(bytes);
-            bytes.resize(0);  // keeps the buffer
+            bytes.resize(0); // keeps the buffer
         }
     });
     file.write(bytes);

@@ -21,7 +21,7 @@ namespace zv {
 
 struct DelimitedOptions {
     QChar delimiter = QLatin1Char(';');
-    QChar marker;  // a null QChar: no marker
+    QChar marker; // a null QChar: no marker
     bool joinMultiLine = false;
     bool useFieldNames = false;
     bool noHeader = false;

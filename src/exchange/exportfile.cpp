@@ -98,7 +98,8 @@ void ExportFile::discard()
 void ExportFile::fail(int err)
 {
     discard();
-    throw Error(QStringLiteral("A(z) %1 file nem írható: %2").arg(QDir::toNativeSeparators(m_path), WriteFailureReason(err)));
+    throw Error(
+        QStringLiteral("A(z) %1 file nem írható: %2").arg(QDir::toNativeSeparators(m_path), WriteFailureReason(err)));
 }
 
 ExportResult WriteRows(const DataSet& dataSet, const Progress& progress, const std::function<void(int row)>& write)

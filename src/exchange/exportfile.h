@@ -17,8 +17,8 @@ class DataSet;
 class Field;
 
 struct ExportResult {
-    int rows = 0;          // data rows written
-    bool stopped = false;  // the progress report asked to stop before the last row
+    int rows = 0;         // data rows written
+    bool stopped = false; // the progress report asked to stop before the last row
 };
 
 // A file that appears under its name only when complete: the bytes go to a file without a name
@@ -38,8 +38,8 @@ private:
     [[noreturn]] void fail(int err);
     void discard();
     QString m_path;
-    QByteArray m_target;    // the name, encoded
-    QByteArray m_workName;  // the work file's name once it has one
+    QByteArray m_target;   // the name, encoded
+    QByteArray m_workName; // the work file's name once it has one
     int m_fd = -1;
 };
 

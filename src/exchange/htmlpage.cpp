@@ -39,14 +39,22 @@ void escapeHtml(QStringView text, Entity&& entity, Keep&& keep)
         const QChar c = text[i];
         uchar byte = 0;
         switch (c.unicode()) {
-        case u'&': entity(QLatin1StringView("&amp;")); break;
-        case u'<': entity(QLatin1StringView("&lt;")); break;
-        case u'>': entity(QLatin1StringView("&gt;")); break;
-        case u'"': entity(QLatin1StringView("&quot;")); break;
+        case u'&':
+            entity(QLatin1StringView("&amp;"));
+            break;
+        case u'<':
+            entity(QLatin1StringView("&lt;"));
+            break;
+        case u'>':
+            entity(QLatin1StringView("&gt;"));
+            break;
+        case u'"':
+            entity(QLatin1StringView("&quot;"));
+            break;
         default:
             if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-                entity(QLatin1StringView(number, std::snprintf(number, sizeof number, "&#%u;",
-                                                              QChar::surrogateToUcs4(c, text[i + 1]))));
+                entity(QLatin1StringView(
+                    number, std::snprintf(number, sizeof number, "&#%u;", QChar::surrogateToUcs4(c, text[i + 1]))));
                 ++i;
             } else if (c.unicode() < 128 || Cp1250Byte(c, byte)) {
                 keep(c, c.unicode() < 128 ? uchar(c.unicode()) : byte);
@@ -60,8 +68,9 @@ void escapeHtml(QStringView text, Entity&& entity, Keep&& keep)
 // The escaped text in code page 1250, added to `out`.
 void appendHtmlBytes(QByteArray& out, QStringView text)
 {
-    escapeHtml(text, [&](QLatin1StringView e) { out.append(e.data(), e.size()); },
-               [&](QChar, uchar byte) { out.append(char(byte)); });
+    escapeHtml(
+        text, [&](QLatin1StringView e) { out.append(e.data(), e.size()); },
+        [&](QChar, uchar byte) { out.append(char(byte)); });
 }
 
 } // namespace
@@ -70,7 +79,8 @@ QString HtmlText(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    escapeHtml(text, [&](QLatin1StringView e) { out += e; }, [&](QChar c, uchar) { out += c; });
+    escapeHtml(
+        text, [&](QLatin1StringView e) { out += e; }, [&](QChar c, uchar) { out += c; });
     return out;
 }
 
@@ -82,8 +92,7 @@ int HtmlWidthPercent(int width, int listWidth)
     return int(std::nearbyint(double(width) * 100.0 / double(listWidth)));
 }
 
-ExportResult WriteHtmlPage(const DataSet& dataSet, const HtmlPage& page, const QString& path,
-                           const Progress& progress)
+ExportResult WriteHtmlPage(const DataSet& dataSet, const HtmlPage& page, const QString& path, const Progress& progress)
 {
     QString text;
     const auto line = [&text](const QString& l) {
@@ -100,7 +109,8 @@ ExportResult WriteHtmlPage(const DataSet& dataSet, const HtmlPage& page, const Q
     line(QStringLiteral("</head>"));
     line({});
     line(QStringLiteral("<body>"));
-    line(QStringLiteral("<p><strong><font face=\"Verdana\" size=\"2\">") + title + QStringLiteral("</font></strong></p>"));
+    line(QStringLiteral("<p><strong><font face=\"Verdana\" size=\"2\">") + title
+         + QStringLiteral("</font></strong></p>"));
     line(QStringLiteral("<p><strong>") + kFont1 + HtmlText(page.subtitle) + QStringLiteral("</font></strong></p>"));
     line(QStringLiteral("<div align=\"center\"><center>"));
     line({});
@@ -108,7 +118,7 @@ ExportResult WriteHtmlPage(const DataSet& dataSet, const HtmlPage& page, const Q
 
     struct Prepared {
         const Field* field;
-        QByteArray cellStart;  // up to the alignment prefix
+        QByteArray cellStart; // up to the alignment prefix
     };
     QList<Prepared> columns;
     line(QStringLiteral("  <tr>"));
@@ -138,16 +148,18 @@ ExportResult WriteHtmlPage(const DataSet& dataSet, const HtmlPage& page, const Q
         bytes += "  </tr>\r\n";
         if (bytes.size() >= kFlushBytes) {
             file.write(bytes);
-            bytes.resize(0);  // keeps the buffer
+            bytes.resize(0); // keeps the buffer
         }
     });
 
     line(QStringLiteral("</table>"));
     line(QStringLiteral("</center></div>"));
     line({});
-    line(QStringLiteral("<p>") + kFont1 + QStringLiteral("Összesen %1 sor.").arg(result.rows) + QStringLiteral("</font></p>"));
+    line(QStringLiteral("<p>") + kFont1 + QStringLiteral("Összesen %1 sor.").arg(result.rows)
+         + QStringLiteral("</font></p>"));
     line({});
-    line(QStringLiteral("<p>") + kFont1 + now().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")) + QStringLiteral("</font></p>"));
+    line(QStringLiteral("<p>") + kFont1 + now().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss"))
+         + QStringLiteral("</font></p>"));
     line({});
     line(QStringLiteral("<p><font face=\"Courier New\" size=\"1\">Zelvanor 1.0.0.1</font></p>"));
     line({});

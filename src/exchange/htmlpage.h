@@ -13,15 +13,15 @@
 namespace zv {
 
 struct HtmlColumn {
-    int field = -1;  // index into the data set
+    int field = -1; // index into the data set
     QString title;
-    int width = 0;   // pixels, as the list shows it
+    int width = 0; // pixels, as the list shows it
 };
 
 struct HtmlPage {
     QString title;
     QString subtitle;
-    int listWidth = 1;  // pixels: a column's percentage is its width in this
+    int listWidth = 1; // pixels: a column's percentage is its width in this
     QList<HtmlColumn> columns;
 };
 

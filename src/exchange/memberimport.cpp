@@ -24,12 +24,11 @@ struct ImportField {
 };
 
 constexpr ImportField kFields[kImportItems] = {
-    {"Ugyfel_nev", Item::Text}, {"Sorszam", Item::Number}, {"Tipus", Item::Number},
-    {"Szulhely", Item::Text},   {"Dat_szul", Item::Date},  {"Telefon", Item::Text},
-    {"Cim_irsz", Item::Text},   {"Cim_varos", Item::Text}, {"Cim_cim", Item::Text},
-    {"Szigszam", Item::Text},   {"Dat_tag", Item::Date},   {"Dat_belep", Item::Date},
-    {"Dat_kilep", Item::Date},  {"anya", Item::Text},      {"Mobil", Item::Text},
-    {"Fax", Item::Text},        {"Emil", Item::Text},      {"Szakosztaly", Item::Number},
+    {"Ugyfel_nev", Item::Text}, {"Sorszam", Item::Number},     {"Tipus", Item::Number},  {"Szulhely", Item::Text},
+    {"Dat_szul", Item::Date},   {"Telefon", Item::Text},       {"Cim_irsz", Item::Text}, {"Cim_varos", Item::Text},
+    {"Cim_cim", Item::Text},    {"Szigszam", Item::Text},      {"Dat_tag", Item::Date},  {"Dat_belep", Item::Date},
+    {"Dat_kilep", Item::Date},  {"anya", Item::Text},          {"Mobil", Item::Text},    {"Fax", Item::Text},
+    {"Emil", Item::Text},       {"Szakosztaly", Item::Number},
 };
 
 // Blanks and control characters off both ends.
@@ -127,11 +126,14 @@ int ImportMembers(Database& db, const QString& text, const Progress& progress)
     // Line by line in one transaction: the first line that cannot be stored rolls back the rest.
     Database::WriteTransaction txn(db);
     int key = db.NextId(kMemberTable, QStringLiteral("Ugyfel"));
-    Statement insert(db.handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(kMemberTable, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    Statement insert(db.handle(),
+                     QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(kMemberTable, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     const auto refused = [](int line, const QString& reason) {
         return Error(QStringLiteral("A(z) %1. sor nem tárolható: %2\nEgy tag sem került be; a javított szöveg "
-                                    "újra betölthető.").arg(line).arg(reason));
+                                    "újra betölthető.")
+                         .arg(line)
+                         .arg(reason));
     };
     int stored = 0;
     int lineNumber = 0;
@@ -159,7 +161,8 @@ int ImportMembers(Database& db, const QString& text, const Progress& progress)
             }
             const ColumnInfo& c = *columns[i];
             try {
-                const QVariant typed = convertForField(c.type, c.size, itemValue(kFields[i].kind, trimItem(item)), c.name);
+                const QVariant typed = convertForField(c.type, c.size, itemValue(kFields[i].kind, trimItem(item)),
+                                                       c.name);
                 values << storedFromTyped(c.type, typed);
             } catch (const Error& e) {
                 throw refused(lineNumber, e.message());

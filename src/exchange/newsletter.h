@@ -15,7 +15,7 @@ QString NewsletterSelection();
 
 struct NewsletterFill {
     int moved = 0;
-    int notMoved = 0;  // rows the table refused or whose values did not fit
+    int notMoved = 0; // rows the table refused or whose values did not fit
 };
 NewsletterFill FillNewsletterTable(Database& db);
 

@@ -19,8 +19,13 @@ ProgramStarter& starter()
 QStringList MailArguments(const QString& subject, const QString& body, const QString& attachment,
                           const QString& recipient)
 {
-    QStringList arguments{QStringLiteral("--utf8"), QStringLiteral("--subject"), subject, QStringLiteral("--body"),
-                          body, QStringLiteral("--attach"), attachment};
+    QStringList arguments{QStringLiteral("--utf8"),
+                          QStringLiteral("--subject"),
+                          subject,
+                          QStringLiteral("--body"),
+                          body,
+                          QStringLiteral("--attach"),
+                          attachment};
     if (!recipient.isEmpty())
         arguments << recipient;
     return arguments;

@@ -15,8 +15,7 @@ namespace zv {
 QStringList MailArguments(const QString& subject, const QString& body, const QString& attachment,
                           const QString& recipient = {});
 // Hands the message to the mail program; false when it could not be started.
-bool StartMail(const QString& subject, const QString& body, const QString& attachment,
-               const QString& recipient = {});
+bool StartMail(const QString& subject, const QString& body, const QString& attachment, const QString& recipient = {});
 // Whether a text can be handed over as an address: one "@", no blanks or control characters, and
 // no leading "-" that the mail program would take for an option.
 bool IsMailAddress(const QString& address);
@@ -25,8 +24,8 @@ bool IsMailAddress(const QString& address);
 bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder);
 
 // Tests replace the starter to see what would be started; an empty function restores the real one.
-using ProgramStarter = std::function<bool(const QString& program, const QStringList& arguments,
-                                          const QString& workingFolder)>;
+using ProgramStarter =
+    std::function<bool(const QString& program, const QStringList& arguments, const QString& workingFolder)>;
 void SetProgramStarter(ProgramStarter starter);
 
 } // namespace zv

@@ -101,15 +101,15 @@ class Biff2Sink : public SheetSink {
 public:
     Biff2Sink(const QString& path, int rows, const QList<int>& widths) : m_file(path)
     {
-        record(0x0009, u16(0x0002) + u16(0x0010));  // BOF: worksheet
-        record(0x0042, u16(1250));                  // CODEPAGE
-        for (const bool bold : {false, true}) {     // FONT 0 regular, 1 bold
+        record(0x0009, u16(0x0002) + u16(0x0010)); // BOF: worksheet
+        record(0x0042, u16(1250));                 // CODEPAGE
+        for (const bool bold : {false, true}) {    // FONT 0 regular, 1 bold
             const QByteArray name(kFontName);
             record(0x0031, u16(kFontPoints * 20) + u16(bold ? 0x0001 : 0x0000) + char(name.size()) + name);
         }
-        for (int c = 0; c < widths.size(); ++c)     // COLWIDTH in 1/256 of a character
+        for (int c = 0; c < widths.size(); ++c) // COLWIDTH in 1/256 of a character
             record(0x0024, QByteArray(1, char(c)) + char(c) + u16(quint16(qBound(4, widths[c], 60) * 256)));
-        record(0x0000, u16(0) + u16(quint16(rows)) + u16(0) + u16(quint16(widths.size())));  // DIMENSIONS
+        record(0x0000, u16(0) + u16(quint16(rows)) + u16(0) + u16(quint16(widths.size()))); // DIMENSIONS
     }
 
     void cell(int row, int column, const Cell& c, Align align, bool header) override
@@ -117,8 +117,8 @@ public:
         if (c.kind == Cell::Kind::Empty)
             return;
         QByteArray data = u16(quint16(row)) + u16(quint16(column));
-        data += char(0x00);                                   // XF 0, not locked
-        data += char(header ? 0x40 : 0x00);                   // font 1 (bold) or 0, format General
+        data += char(0x00);                 // XF 0, not locked
+        data += char(header ? 0x40 : 0x00); // font 1 (bold) or 0, format General
         data += char(align == Align::Left ? 1 : align == Align::Centre ? 2 : 3);
         switch (c.kind) {
         case Cell::Kind::Number: {
@@ -141,7 +141,7 @@ public:
 
     void finish() override
     {
-        record(0x000A, {});  // EOF
+        record(0x000A, {}); // EOF
         flush();
         m_file.commit();
     }
@@ -153,10 +153,7 @@ private:
         qToLittleEndian(v, bytes);
         return QByteArray(bytes, 2);
     }
-    void record(quint16 type, const QByteArray& data)
-    {
-        m_buffer += u16(type) + u16(quint16(data.size())) + data;
-    }
+    void record(quint16 type, const QByteArray& data) { m_buffer += u16(type) + u16(quint16(data.size())) + data; }
     void flush()
     {
         m_file.write(m_buffer);
@@ -193,7 +190,9 @@ public:
                 format_set_font_size(f, kFontPoints);
                 if (bold)
                     format_set_bold(f);
-                format_set_align(f, a == Align::Left ? LXW_ALIGN_LEFT : a == Align::Centre ? LXW_ALIGN_CENTER : LXW_ALIGN_RIGHT);
+                format_set_align(f, a == Align::Left     ? LXW_ALIGN_LEFT
+                                    : a == Align::Centre ? LXW_ALIGN_CENTER
+                                                         : LXW_ALIGN_RIGHT);
                 m_formats[bold][int(a)] = f;
             }
         }
@@ -293,19 +292,23 @@ ExportResult WriteWorksheet(const DataSet& dataSet, const QList<int>& fields, co
     const int maxRows = biff2 ? kBiff2MaxRows : kXlsxMaxRows;
     if (rows + 1 > maxRows) {
         throw Error(biff2 ? QStringLiteral("Egy .xls munkalapon legfeljebb 16 384 sor fér el a fejléccel együtt, "
-                                           "ez az export %1 sort írna. Válassza az .xlsx kiterjesztést!").arg(rows + 1)
+                                           "ez az export %1 sort írna. Válassza az .xlsx kiterjesztést!")
+                                .arg(rows + 1)
                           : QStringLiteral("Egy .xlsx munkalapon legfeljebb 1 048 576 sor fér el a fejléccel együtt, "
-                                           "ez az export %1 sort írna.").arg(rows + 1));
+                                           "ez az export %1 sort írna.")
+                                .arg(rows + 1));
     }
     const int maxColumns = biff2 ? kBiff2MaxColumns : kXlsxMaxColumns;
     if (fields.size() > maxColumns)
         throw Error(QStringLiteral("Egy munkalapon legfeljebb %1 oszlop fér el, ez az export %2 mezőt írna.")
-                        .arg(maxColumns).arg(fields.size()));
+                        .arg(maxColumns)
+                        .arg(fields.size()));
 
     QList<int> widths;
     for (const int i : fields) {
         const Field& f = dataSet.field(i);
-        widths << int(qMax<qsizetype>(f.displayLabel().size(), f.type() == FieldType::Alpha ? qMin(f.size(), 40) : 12)) + 2;
+        widths << int(qMax<qsizetype>(f.displayLabel().size(), f.type() == FieldType::Alpha ? qMin(f.size(), 40) : 12))
+                      + 2;
     }
     Database::ReadTransaction snapshot(dataSet.database());
     std::unique_ptr<SheetSink> sink;

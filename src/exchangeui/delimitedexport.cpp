@@ -80,17 +80,19 @@ Tfrm_Hatarolt::Tfrm_Hatarolt(DataSet& dataSet, const QStringList& fieldNames, QW
                                   {QStringLiteral("Pontosvessző (;)"), QStringLiteral("Tabulátor"),
                                    QStringLiteral("Vessző (,)"), QStringLiteral("Cső (|)")},
                                   0, delimiterGroup);
-    auto* markers = radioGroup(this, "RadioGroup2", QStringLiteral("Szövegjelölő"),
-                               {QStringLiteral("Idézőjel (\")"), QStringLiteral("Aposztróf (')"), QStringLiteral("Semmi")},
-                               2, markerGroup);
+    auto* markers = radioGroup(
+        this, "RadioGroup2", QStringLiteral("Szövegjelölő"),
+        {QStringLiteral("Idézőjel (\")"), QStringLiteral("Aposztróf (')"), QStringLiteral("Semmi")}, 2, markerGroup);
 
     const auto checkBox = [this](const char* objectName, const QString& caption) {
         auto* box = new QCheckBox(caption, this);
         box->setObjectName(QLatin1String(objectName));
         return box;
     };
-    joinLinesBox = checkBox("CheckBox1", QStringLiteral("Többsoros mezőket is kiírja (egy sorba cső karakter választással)"));
-    fieldNamesBox = checkBox("CheckBox2", QStringLiteral("Eredeti mezőneveket használja (nem a megjelenített neveket)"));
+    joinLinesBox = checkBox("CheckBox1",
+                            QStringLiteral("Többsoros mezőket is kiírja (egy sorba cső karakter választással)"));
+    fieldNamesBox = checkBox("CheckBox2",
+                             QStringLiteral("Eredeti mezőneveket használja (nem a megjelenített neveket)"));
     noHeaderBox = checkBox("CheckBox3", QStringLiteral("Fejléc nem kell (az első sorban)"));
     openAfterBox = checkBox("CheckBox4", QStringLiteral("Export után megnyitás"));
 
@@ -101,7 +103,8 @@ Tfrm_Hatarolt::Tfrm_Hatarolt(DataSet& dataSet, const QStringList& fieldNames, QW
     fileLabel->setBuddy(fileBox);
     browseButton = new QToolButton(this);
     browseButton->setObjectName(QStringLiteral("SpeedButton1"));
-    browseButton->setIcon(QIcon::fromTheme(QStringLiteral("document-save-as"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
+    browseButton->setIcon(
+        QIcon::fromTheme(QStringLiteral("document-save-as"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
     browseButton->setToolTip(QStringLiteral("Mentés helye"));
     connect(browseButton, &QToolButton::clicked, this, [this] { browse(); });
 
@@ -250,7 +253,8 @@ void Tfrm_Hatarolt::exportDelimited(const QString& path)
             const QString shown = QDir::toNativeSeparators(path);
             message = result.stopped
                           ? QStringLiteral("Az export megállítva: a(z) %1 file a fejlécen kívül %2 sort tartalmaz.")
-                                .arg(shown).arg(result.rows)
+                                .arg(shown)
+                                .arg(result.rows)
                           : shown + QStringLiteral(" file kész.");
         } catch (const Error& e) {
             message = QStringLiteral("Hiba: ") + e.message();

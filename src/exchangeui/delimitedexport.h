@@ -36,21 +36,21 @@ public:
     QList<int> checkedFields() const;
     bool isRunning() const { return m_run != nullptr; }
 
-    QListWidget* fieldList;        // CheckListBox1
-    QButtonGroup* delimiterGroup;  // "Határoló karakter": 0 ";", 1 tab, 2 ",", 3 "|"
-    QButtonGroup* markerGroup;     // "Szövegjelölő": 0 '"', 1 "'", 2 none
+    QListWidget* fieldList;       // CheckListBox1
+    QButtonGroup* delimiterGroup; // "Határoló karakter": 0 ";", 1 tab, 2 ",", 3 "|"
+    QButtonGroup* markerGroup;    // "Szövegjelölő": 0 '"', 1 "'", 2 none
     QCheckBox* joinLinesBox;
     QCheckBox* fieldNamesBox;
     QCheckBox* noHeaderBox;
     QCheckBox* openAfterBox;
-    QLineEdit* fileBox;            // Edit1
-    QToolButton* browseButton;     // SpeedButton1
-    QPushButton* checkAllButton;   // Button4
-    QPushButton* checkNoneButton;  // Button5
-    QPushButton* exportButton;     // Button1
-    QPushButton* stopButton;       // Button3
-    QPushButton* closeButton;      // Button2
-    QProgressBar* progressBar;     // ProgressBar1
+    QLineEdit* fileBox;           // Edit1
+    QToolButton* browseButton;    // SpeedButton1
+    QPushButton* checkAllButton;  // Button4
+    QPushButton* checkNoneButton; // Button5
+    QPushButton* exportButton;    // Button1
+    QPushButton* stopButton;      // Button3
+    QPushButton* closeButton;     // Button2
+    QProgressBar* progressBar;    // ProgressBar1
 
 public slots:
     void reject() override;
@@ -65,7 +65,7 @@ private:
     void finishRun(bool written, const QString& path);
 
     DataSet& m_dataSet;
-    QList<int> m_fields;  // the field of each line of the list
+    QList<int> m_fields; // the field of each line of the list
     WindowProgress* m_run = nullptr;
     bool m_closeAfterRun = false;
 };

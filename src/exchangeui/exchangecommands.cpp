@@ -20,8 +20,9 @@ namespace zv {
 
 void InstallExchangeCommands(CommandHost& host)
 {
-    host.enableAction(QStringLiteral("aExcelbe"),
-                      [&host] { ShowDelimitedExport(host.memberTable(), QStringLiteral("Zelvanor.csv"), memberViewFields()); });
+    host.enableAction(QStringLiteral("aExcelbe"), [&host] {
+        ShowDelimitedExport(host.memberTable(), QStringLiteral("Zelvanor.csv"), memberViewFields());
+    });
     host.enableAction(QStringLiteral("aHtml"),
                       [&host] { GridToHtml(host.memberGrid(), QStringLiteral("Tagsági lista"), QString()); });
     host.enableAction(QStringLiteral("aImport"), [&host] { ShowMemberImport(host.database(), host.memberTable()); });
@@ -35,7 +36,8 @@ void GenerateNewsletterTable(Database& db, QWidget* owner)
                   QStringLiteral("Megerősítés"), owner))
         return;
     const NewsletterFill fill = FillNewsletterTable(db);
-    if (!AskYesNo(QString::number(fill.moved) + QStringLiteral(" E-Mail cím hozzáadása kész. Indítsam a Hírlevél programot?"),
+    if (!AskYesNo(QString::number(fill.moved)
+                      + QStringLiteral(" E-Mail cím hozzáadása kész. Indítsam a Hírlevél programot?"),
                   QStringLiteral("Kérdés"), owner))
         return;
     const QString program = NewsletterProgramPath();

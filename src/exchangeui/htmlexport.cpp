@@ -43,7 +43,8 @@ QString ProposedHtmlPath(const QString& title)
 }
 
 Tfrm_Grid2Html::Tfrm_Grid2Html(DataGrid& grid, const QString& title, const QString& subtitle, QWidget* parent)
-    : Dialog(QStringLiteral("frm_Grid2Html"), Place::Position, parent), m_grid(grid), m_title(title), m_subtitle(subtitle)
+    : Dialog(QStringLiteral("frm_Grid2Html"), Place::Position, parent), m_grid(grid), m_title(title),
+      m_subtitle(subtitle)
 {
     setWindowTitle(QStringLiteral("HTML export"));
     auto* label = new QLabel(QStringLiteral("Mentés helye"), this);
@@ -54,7 +55,8 @@ Tfrm_Grid2Html::Tfrm_Grid2Html(DataGrid& grid, const QString& title, const QStri
     label->setBuddy(fileBox);
     browseButton = new QToolButton(this);
     browseButton->setObjectName(QStringLiteral("BitBtn1"));
-    browseButton->setIcon(QIcon::fromTheme(QStringLiteral("document-save-as"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
+    browseButton->setIcon(
+        QIcon::fromTheme(QStringLiteral("document-save-as"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
     connect(browseButton, &QToolButton::clicked, this, &Tfrm_Grid2Html::browse);
     openAfterBox = new QCheckBox(QStringLiteral("Mentés után megnyitás"), this);
     openAfterBox->setObjectName(QStringLiteral("CheckBox1"));
@@ -174,11 +176,10 @@ void Tfrm_Grid2Html::reject()
 
 void GridToHtml(DataGrid& grid, const QString& title, const QString& subtitle)
 {
-    RunModal<Tfrm_Grid2Html>([](Tfrm_Grid2Html&) {},
-                             [](Tfrm_Grid2Html& dialog) {
-                                 app().Beall.Html = QFileInfo(dialog.filePath()).absolutePath();
-                             },
-                             grid, title, subtitle);
+    RunModal<Tfrm_Grid2Html>(
+        [](Tfrm_Grid2Html&) {},
+        [](Tfrm_Grid2Html& dialog) { app().Beall.Html = QFileInfo(dialog.filePath()).absolutePath(); }, grid, title,
+        subtitle);
 }
 
 } // namespace zv

@@ -22,15 +22,15 @@ public:
 
     // The page as the grid shows it now.
     HtmlPage page() const;
-    QString filePath() const;  // the box's path
+    QString filePath() const; // the box's path
 
-    QLineEdit* fileBox;         // Edit1
-    QToolButton* browseButton;  // BitBtn1
-    QCheckBox* openAfterBox;    // CheckBox1
-    QPushButton* okButton;      // Button1
-    QPushButton* mailButton;    // Button3
-    QPushButton* cancelButton;  // Button2
-    QProgressBar* progressBar;  // ProgressBar1
+    QLineEdit* fileBox;        // Edit1
+    QToolButton* browseButton; // BitBtn1
+    QCheckBox* openAfterBox;   // CheckBox1
+    QPushButton* okButton;     // Button1
+    QPushButton* mailButton;   // Button3
+    QPushButton* cancelButton; // Button2
+    QProgressBar* progressBar; // ProgressBar1
 
 public slots:
     void reject() override;

@@ -70,10 +70,16 @@ Tfrm_TetelImport::Tfrm_TetelImport(Database& db, Table& members, QWidget* parent
     setWindowTitle(QStringLiteral("Tagok állomány betöltése külső adatforrásból"));
 
     MakeWindowActions(*this, {
-        {&importAction, "aImport", QStringLiteral("Import indítása"), QStringLiteral("A szerkesztőben látható sorok betöltése"),
-         {}, "document-import", QStyle::SP_ArrowDown, [this] { runImport(); }},
-        CloseAction(closeAction, [this] { reject(); }, QStringLiteral("Bezár"), {}),
-    });
+                                 {&importAction,
+                                  "aImport",
+                                  QStringLiteral("Import indítása"),
+                                  QStringLiteral("A szerkesztőben látható sorok betöltése"),
+                                  {},
+                                  "document-import",
+                                  QStyle::SP_ArrowDown,
+                                  [this] { runImport(); }},
+                                 CloseAction(closeAction, [this] { reject(); }, QStringLiteral("Bezár"), {}),
+                             });
     QToolBar* toolBar = NewCaptionToolBar(*this);
     toolBar->addAction(importAction);
     toolBar->addAction(closeAction);
@@ -87,7 +93,8 @@ Tfrm_TetelImport::Tfrm_TetelImport(Database& db, Table& members, QWidget* parent
     fileLabel->setBuddy(fileBox);
     browseButton = new QToolButton(fileGroup);
     browseButton->setObjectName(QStringLiteral("BitBtn1"));
-    browseButton->setIcon(QIcon::fromTheme(QStringLiteral("document-open"), style()->standardIcon(QStyle::SP_DialogOpenButton)));
+    browseButton->setIcon(
+        QIcon::fromTheme(QStringLiteral("document-open"), style()->standardIcon(QStyle::SP_DialogOpenButton)));
     connect(browseButton, &QToolButton::clicked, this, &Tfrm_TetelImport::browse);
     auto* fileRow = new QHBoxLayout(fileGroup);
     fileRow->addWidget(fileLabel);
@@ -146,14 +153,16 @@ void Tfrm_TetelImport::loadFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("A(z) %1 file nem olvasható: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw Error(
+            QStringLiteral("A(z) %1 file nem olvasható: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     // the bytes are checked before the editor sees them: it would cut the text at a NUL
     QString text;
     try {
         text = DecodeImportText(file.readAll());
     } catch (const Error& e) {
         editor->clear();
-        throw Error(QStringLiteral("A(z) %1 file nem tölthető be.\n%2").arg(QDir::toNativeSeparators(path), e.message()));
+        throw Error(
+            QStringLiteral("A(z) %1 file nem tölthető be.\n%2").arg(QDir::toNativeSeparators(path), e.message()));
     }
     editor->setText(text);
 }

@@ -28,13 +28,13 @@ public:
     // Stores the editor's members; returns how many were added.
     int runImport();
 
-    QLineEdit* fileBox;         // Edit1
-    QToolButton* browseButton;  // BitBtn1
+    QLineEdit* fileBox;        // Edit1
+    QToolButton* browseButton; // BitBtn1
     QsciScintilla* editor;
     QPlainTextEdit* helpBox;
-    QAction* importAction;      // aImport
-    QAction* closeAction;       // aBezar
-    QProgressBar* progressBar;  // ProgressBar1
+    QAction* importAction;     // aImport
+    QAction* closeAction;      // aBezar
+    QProgressBar* progressBar; // ProgressBar1
 
 private:
     void browse();

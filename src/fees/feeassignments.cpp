@@ -18,8 +18,7 @@
 
 namespace zv {
 
-void AddFeeAssignment(Table& assignments, int member, int feeKind, int months, int amount,
-                      const QString& dueMonth)
+void AddFeeAssignment(Table& assignments, int member, int feeKind, int months, int amount, const QString& dueMonth)
 {
     try {
         assignments.insert();
@@ -46,7 +45,8 @@ Tfrm_Tagdijak::Tfrm_Tagdijak(Database& db, int memberKey, QWidget* parent)
     m_tbl->fieldByName(QStringLiteral("esedekes")).setDisplayLabel(QStringLiteral("esedékes"));
 
     makeActions({
-        NewRowAction(aUj, [this] { addAssignment(); }, QStringLiteral("Új díj hozzáadás"), QStringLiteral("Új díj")),
+        NewRowAction(
+            aUj, [this] { addAssignment(); }, QStringLiteral("Új díj hozzáadás"), QStringLiteral("Új díj")),
         DeleteRowAction(aTorol, [this] { deleteAssignment(); }),
         CloseAction(aBezar, [this] { reject(); }),
     });
@@ -55,9 +55,9 @@ Tfrm_Tagdijak::Tfrm_Tagdijak(Database& db, int memberKey, QWidget* parent)
 
     header->setText(QStringLiteral("Taghoz rendelt díjak  "));
     grid->setDataSet(m_tbl.get(), {{QStringLiteral("fiztip_nev"), QStringLiteral("jogcím"), 254},
-                                      {QStringLiteral("honap"), QStringLiteral("hónap"), 77},
-                                      {QStringLiteral("dij"), QStringLiteral("díj"), 77},
-                                      {QStringLiteral("esedekes"), QStringLiteral("esedékes"), 77}});
+                                   {QStringLiteral("honap"), QStringLiteral("hónap"), 77},
+                                   {QStringLiteral("dij"), QStringLiteral("díj"), 77},
+                                   {QStringLiteral("esedekes"), QStringLiteral("esedékes"), 77}});
     // row indicator, frame and scroll bar take 40 pixels
     grid->setColumnShares({0.55, 0.15, 0.15, 0.15}, 40);
     HookOwnerDrawMenus(*this);
@@ -72,8 +72,8 @@ void Tfrm_Tagdijak::addAssignment()
         if (kind < 0)
             return;
         QString due = today().toString(QStringLiteral("yyyyMM"));
-        if (!AskText(QStringLiteral("Esedékes"),
-                     QStringLiteral("Add meg az esedékes hónapot \"ééééhh\" formában"), due))
+        if (!AskText(QStringLiteral("Esedékes"), QStringLiteral("Add meg az esedékes hónapot \"ééééhh\" formában"),
+                     due))
             return;
         AddFeeAssignment(*m_tbl, m_member, kind, months, amount, due);
     } catch (const Error& e) {
@@ -103,7 +103,8 @@ void Tfrm_Tagdijak::deleteAssignment()
                 return;
             }
             if (key.isNull() || !m_tbl->locate(QStringLiteral("ugyfel_fiztip"), key)) {
-                ShowError(key.isNull() ? e.message() : QStringLiteral("Ezt a sort időközben egy másik felhasználó törölte."),
+                ShowError(key.isNull() ? e.message()
+                                       : QStringLiteral("Ezt a sort időközben egy másik felhasználó törölte."),
                           this);
                 return;
             }

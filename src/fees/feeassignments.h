@@ -13,8 +13,7 @@ namespace zv {
 // Inserts and stores an assignment of a fee kind to a member: the kind's interval and amount are
 // copied, the due month is stored as typed (cut to six characters, not checked). A refused store
 // is thrown as zv::Error and leaves the table as it was.
-void AddFeeAssignment(Table& assignments, int member, int feeKind, int months, int amount,
-                      const QString& dueMonth);
+void AddFeeAssignment(Table& assignments, int member, int feeKind, int months, int amount, const QString& dueMonth);
 
 // The member's assignments, their columns sharing the grid's width.
 class Tfrm_Tagdijak : public FeeWindow {

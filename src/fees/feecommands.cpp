@@ -11,7 +11,6 @@
 #include "ui/commandhost.h"
 #include "ui/windowprogress.h"
 
-
 namespace zv {
 
 bool CurrentMember(CommandHost& host, int& key)
@@ -28,8 +27,8 @@ bool CurrentMember(CommandHost& host, int& key)
 void RunFeeGeneration(CommandHost& host)
 {
     QString month = today().toString(QStringLiteral("yyyyMM"));
-    if (!AskText(QStringLiteral("Tagdíj generálás"), QStringLiteral("Add meg az időszakot \"ééééhh\" formában"),
-                 month, QChar(), false))
+    if (!AskText(QStringLiteral("Tagdíj generálás"), QStringLiteral("Add meg az időszakot \"ééééhh\" formában"), month,
+                 QChar(), false))
         return;
     FeeGenerationResult result;
     {

@@ -59,16 +59,14 @@ public:
                                      "AND ugyfel IS NOT DISTINCT FROM ? AND fiztip IS NOT DISTINCT FROM ? "
                                      "AND honap IS NOT DISTINCT FROM ? AND dij IS NOT DISTINCT FROM ? "
                                      "AND esedekes IS NOT DISTINCT FROM ?")),
-          m_add(m_h, itemInsert(1)),
-          m_mark(m_h, QStringLiteral("SAVEPOINT fee_row")),
-          m_release(m_h, QStringLiteral("RELEASE fee_row")),
-          m_undo(m_h, QStringLiteral("ROLLBACK TO fee_row"))
+          m_add(m_h, itemInsert(1)), m_mark(m_h, QStringLiteral("SAVEPOINT fee_row")),
+          m_release(m_h, QStringLiteral("RELEASE fee_row")), m_undo(m_h, QStringLiteral("ROLLBACK TO fee_row"))
     {
     }
 
     void run()
     {
-        qint64 last = std::numeric_limits<qint32>::min();  // keys are 32-bit
+        qint64 last = std::numeric_limits<qint32>::min(); // keys are 32-bit
         std::vector<AssignmentRow> chunk;
         while (readChunk(last, chunk)) {
             last = chunk.back().key;
@@ -125,7 +123,7 @@ private:
     {
         rows.clear();
         m_read.bindAll({after, kChunkRows});
-        ResetGuard guard(m_read);  // no read lock is kept while writing
+        ResetGuard guard(m_read); // no read lock is kept while writing
         while (m_read.step())
             rows.push_back({m_read.columnInt64(0), m_read.column(1), m_read.column(2), m_read.column(3),
                             m_read.column(4), m_read.column(5)});
@@ -180,7 +178,7 @@ private:
                 break;
             }
             if (row.due.toString() == m_month) {
-                UnadvancedAssignment::Reason why {};
+                UnadvancedAssignment::Reason why{};
                 if (const std::optional<QString> next = NextDueMonth(m_month, row.interval, &why)) {
                     due.push_back({&row, *next, i});
                 } else {
@@ -197,7 +195,7 @@ private:
             return;
         }
         std::optional<Database::WriteTransaction> txn(std::in_place, m_db);
-        bool whole = true;  // false once a row is half written and could not be undone
+        bool whole = true; // false once a row is half written and could not be undone
         size_t failedAt = count;
         try {
             writeDue(due, txn, unit, whole, failedAt);
@@ -214,7 +212,7 @@ private:
                 std::rethrow_exception(brokenOff);
             return;
         }
-        txn.reset();  // rolls the unit back
+        txn.reset(); // rolls the unit back
         if (brokenOff)
             std::rethrow_exception(brokenOff);
         if (count == 1)
@@ -239,8 +237,8 @@ private:
     // order. When a group's statement is refused (which spoils the whole transaction on a
     // server), the unit's writes are undone and done again row by row, so that the refused row
     // is named and the rows before it are kept. `failedAt` is the place of the row being written.
-    void writeDue(const std::vector<DueRow>& due, std::optional<Database::WriteTransaction>& txn,
-                  UnitResult& unit, bool& whole, size_t& failedAt)
+    void writeDue(const std::vector<DueRow>& due, std::optional<Database::WriteTransaction>& txn, UnitResult& unit,
+                  bool& whole, size_t& failedAt)
     {
         size_t from = 0;
         bool refused = false;
@@ -376,8 +374,7 @@ QString nameOr(Database& db, const QString& sql, const QVariant& key, const QStr
 
 } // namespace
 
-std::optional<QString> NextDueMonth(const QString& month, const QVariant& interval,
-                                    UnadvancedAssignment::Reason* why)
+std::optional<QString> NextDueMonth(const QString& month, const QVariant& interval, UnadvancedAssignment::Reason* why)
 {
     using Reason = UnadvancedAssignment::Reason;
     const auto fail = [why](Reason reason) -> std::optional<QString> {

@@ -32,19 +32,19 @@ struct UnadvancedAssignment {
         NotAMonth,         // the month entered is no real month
         BeyondTheCalendar, // the next due month would fall outside the years 1 to 9999
     };
-    int assignment = 0;  // ugyfel_fiztip
-    QVariant member;     // ugyfel
-    QVariant feeKind;    // fiztip
+    int assignment = 0; // ugyfel_fiztip
+    QVariant member;    // ugyfel
+    QVariant feeKind;   // fiztip
     Reason reason = Reason::NotAMonth;
-    QVariant interval;   // honap as stored
+    QVariant interval; // honap as stored
 };
 
 struct FeeGenerationResult {
-    int visited = 0;         // assignment rows looked at
-    int created = 0;         // items created, one per moved assignment
-    int movedMeanwhile = 0;  // due when read, but changed or deleted by another copy before the write
+    int visited = 0;        // assignment rows looked at
+    int created = 0;        // items created, one per moved assignment
+    int movedMeanwhile = 0; // due when read, but changed or deleted by another copy before the write
     QList<UnadvancedAssignment> unadvanced;
-    QString error;           // not empty: the run broke off with this message
+    QString error; // not empty: the run broke off with this message
 };
 
 // The month after `month` ("yyyymm", characters 1-4 the year, 5-6 the month, each read loosely)

@@ -12,11 +12,10 @@
 
 namespace zv {
 
-FeeWindow::FeeWindow(const QString& name, const QString& caption, QSize size, Database& db,
-                     const QString& table, int memberKey, const QString& filter, QWidget* parent)
+FeeWindow::FeeWindow(const QString& name, const QString& caption, QSize size, Database& db, const QString& table,
+                     int memberKey, const QString& filter, QWidget* parent)
     : ListWindow(name, caption, size, parent), m_member(memberKey),
-      m_feeKinds(std::make_unique<Table>(db, QStringLiteral("fiztip"))),
-      m_tbl(std::make_unique<Table>(db, table))
+      m_feeKinds(std::make_unique<Table>(db, QStringLiteral("fiztip"))), m_tbl(std::make_unique<Table>(db, table))
 {
     setupFeeKindLookup(*m_tbl, *m_feeKinds);
     m_tbl->setOrderFields(table);

@@ -26,7 +26,7 @@ public:
     Table& table() const { return *m_tbl; }
     int memberKey() const { return m_member; }
 
-    QLabel* header;               // Panel1; the grid's data set and columns are the window's own
+    QLabel* header; // Panel1; the grid's data set and columns are the window's own
 
 protected:
     // The window `name` with `caption` and design `size` over `table` (ordered by its key index,

@@ -94,14 +94,34 @@ Tfrm_Befizet::Tfrm_Befizet(Database& db, int memberKey, QWidget* parent)
     m_tbl->fieldByName(QStringLiteral("fiztip_nev")).setDisplayLabel(QStringLiteral("jogcím"));
 
     makeActions({
-        {&aSzur, "aSzur", QStringLiteral("Szűrés"), QStringLiteral("Szűrés"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
-         "view-filter", QStyle::SP_FileDialogListView, {}},
-        {&aKifizet, "aKifizet", QStringLiteral("Kifizetés"), QStringLiteral("Kifizet"), {Qt::Key_F3}, "emblem-default",
-         QStyle::SP_DialogApplyButton, [this] { payOrTakeBack(); }},
-        DeleteRowAction(aTorol, [this] { deleteItem(); }, QStringLiteral("Jogcím törlés"), QStringLiteral("Töröl")),
-        PrintAction(aNyomtat, [this] { printList(); }, QStringLiteral("Lista név szerint")),
-        {&aBankKivonat, "aBankKivonat", QStringLiteral("Kivonat"), QStringLiteral("Banki kivonat betöltése"), {},
-         "document-import", QStyle::SP_DialogOpenButton, [this] { importStatement(); }},
+        {&aSzur,
+         "aSzur",
+         QStringLiteral("Szűrés"),
+         QStringLiteral("Szűrés"),
+         {QKeySequence(Qt::CTRL | Qt::Key_S)},
+         "view-filter",
+         QStyle::SP_FileDialogListView,
+         {}},
+        {&aKifizet,
+         "aKifizet",
+         QStringLiteral("Kifizetés"),
+         QStringLiteral("Kifizet"),
+         {Qt::Key_F3},
+         "emblem-default",
+         QStyle::SP_DialogApplyButton,
+         [this] { payOrTakeBack(); }},
+        DeleteRowAction(
+            aTorol, [this] { deleteItem(); }, QStringLiteral("Jogcím törlés"), QStringLiteral("Töröl")),
+        PrintAction(
+            aNyomtat, [this] { printList(); }, QStringLiteral("Lista név szerint")),
+        {&aBankKivonat,
+         "aBankKivonat",
+         QStringLiteral("Kivonat"),
+         QStringLiteral("Banki kivonat betöltése"),
+         {},
+         "document-import",
+         QStyle::SP_DialogOpenButton,
+         [this] { importStatement(); }},
         CloseAction(aBezar, [this] { accept(); }),
     });
     aSzur->setCheckable(true);
@@ -127,12 +147,12 @@ Tfrm_Befizet::Tfrm_Befizet(Database& db, int memberKey, QWidget* parent)
     stripRow->addWidget(numberLabel);
 
     grid->setDataSet(m_tbl.get(), {{QStringLiteral("fizetve"), {}, 44},
-                                      {QStringLiteral("dijfizet"), {}, -1},
-                                      {QStringLiteral("fiztip_nev"), {}, 127},
-                                      {QStringLiteral("esedekes"), {}, 62},
-                                      {QStringLiteral("dij"), {}, 77},
-                                      {QStringLiteral("dat_fizetve"), {}, 77},
-                                      {QStringLiteral("bizonylat"), {}, 123}});
+                                   {QStringLiteral("dijfizet"), {}, -1},
+                                   {QStringLiteral("fiztip_nev"), {}, 127},
+                                   {QStringLiteral("esedekes"), {}, 62},
+                                   {QStringLiteral("dij"), {}, 77},
+                                   {QStringLiteral("dat_fizetve"), {}, 77},
+                                   {QStringLiteral("bizonylat"), {}, 123}});
     // The last column takes what the window's width leaves.
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setRowColors([this](int row) -> std::optional<RowColors> {
@@ -196,7 +216,7 @@ void Tfrm_Befizet::payOrTakeBack()
         } else if (AskYesNo(QStringLiteral("Valóban törlöd a kifizetést?"), QStringLiteral("Megerősítés"), this)) {
             StoreUnpaid(*m_tbl);
         }
-        m_tbl->cancel();  // a question or dialog cancelled: nothing changes
+        m_tbl->cancel(); // a question or dialog cancelled: nothing changes
     } catch (const Error& e) {
         refused(e.message());
     }

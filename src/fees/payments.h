@@ -41,8 +41,8 @@ public:
     // (a dark red cross), 16 x 16 pixels.
     static QPixmap markPicture(int index);
 
-    QLabel* nameLabel;     // lNev
-    QLabel* numberLabel;   // lSorszam
+    QLabel* nameLabel;   // lNev
+    QLabel* numberLabel; // lSorszam
 
     QAction* aSzur;
     QAction* aKifizet;

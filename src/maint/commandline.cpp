@@ -123,7 +123,9 @@ int RunCommandLine(const QStringList& args, std::FILE* out, std::FILE* err, std:
         } catch (const Error& e) {
             throw Error(QStringLiteral("Hiba az archiválás közben\n") + e.message());
         }
-        print(err, QStringLiteral("A mentés elkészült: %1").arg(QDir::toNativeSeparators(QFileInfo(zip).absoluteFilePath())));
+        print(
+            err,
+            QStringLiteral("A mentés elkészült: %1").arg(QDir::toNativeSeparators(QFileInfo(zip).absoluteFilePath())));
         return 0;
     } catch (const Error& e) {
         print(err, e.message());

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-
 #include <limits>
 #include <memory>
 
@@ -47,25 +46,34 @@ bool accepts(FieldType target, PT source)
 QString typeName(PT type)
 {
     switch (type) {
-    case PT::Alpha: return QStringLiteral("szöveg");
-    case PT::Date: return QStringLiteral("dátum");
+    case PT::Alpha:
+        return QStringLiteral("szöveg");
+    case PT::Date:
+        return QStringLiteral("dátum");
     case PT::Short:
     case PT::Long:
-    case PT::AutoInc: return QStringLiteral("egész szám");
+    case PT::AutoInc:
+        return QStringLiteral("egész szám");
     case PT::Money:
     case PT::Number:
-    case PT::Bcd: return QStringLiteral("szám");
-    case PT::Logical: return QStringLiteral("logikai");
-    case PT::Memo: return QStringLiteral("jegyzet");
-    case PT::Time: return QStringLiteral("időpont");
-    case PT::Timestamp: return QStringLiteral("dátum és idő");
-    default: return QStringLiteral("bináris");
+    case PT::Bcd:
+        return QStringLiteral("szám");
+    case PT::Logical:
+        return QStringLiteral("logikai");
+    case PT::Memo:
+        return QStringLiteral("jegyzet");
+    case PT::Time:
+        return QStringLiteral("időpont");
+    case PT::Timestamp:
+        return QStringLiteral("dátum és idő");
+    default:
+        return QStringLiteral("bináris");
     }
 }
 
 struct Column {
     int field;           // in the old table
-    const FieldDef* def;  // in the store
+    const FieldDef* def; // in the store
     qint64 longValues = 0;
 };
 
@@ -74,7 +82,7 @@ struct Source {
     QString fileName;
     std::unique_ptr<ParadoxFile> file;
     QList<Column> columns;
-    QString missingMemoFile;  // the memo file its long texts are in, when it is not there
+    QString missingMemoFile; // the memo file its long texts are in, when it is not there
 };
 
 QString number(qint64 n)
@@ -134,14 +142,14 @@ qint64 copyRows(Database& db, Source& source, const JobFeedback& feedback, Conve
         names << c.def->name;
         marks << QStringLiteral("?");
     }
-    Statement insert(db.handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(source.def->name, names.join(QStringLiteral(", ")),
-                                           marks.join(QStringLiteral(", "))));
+    Statement insert(db.handle(),
+                     QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(source.def->name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     Database::WriteTransaction transaction(db);
     // the indexes are built once the rows are in: far faster than row by row
     DropTableIndexes(db, *source.def);
     qint64 rows = 0;
-    QStringList emptied;  // the keys of rows whose long texts were in the missing memo file
+    QStringList emptied; // the keys of rows whose long texts were in the missing memo file
     for (ParadoxCursor cursor(table); cursor.next();) {
         ++rows;
         try {
@@ -154,7 +162,8 @@ qint64 copyRows(Database& db, Source& source, const JobFeedback& feedback, Conve
                     continue;
                 }
                 const QVariant value = cursor.value(c.field);
-                if (value.typeId() == QMetaType::QString && (c.def->type == FieldType::Alpha || c.def->type == FieldType::Memo)) {
+                if (value.typeId() == QMetaType::QString
+                    && (c.def->type == FieldType::Alpha || c.def->type == FieldType::Memo)) {
                     // texts go over whole, never cut to the field's size
                     if (c.def->type == FieldType::Alpha && value.toString().size() > c.def->size)
                         ++c.longValues;
@@ -176,11 +185,15 @@ qint64 copyRows(Database& db, Source& source, const JobFeedback& feedback, Conve
             const int rc = insert.tryStep();
             insert.reset();
             if (isConstraintCode(rc))
-                throw Error(QStringLiteral("a kulcsa (%1) egy korábbi sorban is szerepel").arg(source.def->primaryKey.join(u';')));
+                throw Error(QStringLiteral("a kulcsa (%1) egy korábbi sorban is szerepel")
+                                .arg(source.def->primaryKey.join(u';')));
             if (rc != kStepDone)
                 throw Error(insert.errorMessage());
         } catch (const Error& e) {
-            throw Error(QStringLiteral("A(z) %1 tábla %2. sora nem vehető át: %3").arg(source.fileName).arg(rows).arg(e.message()));
+            throw Error(QStringLiteral("A(z) %1 tábla %2. sora nem vehető át: %3")
+                            .arg(source.fileName)
+                            .arg(rows)
+                            .arg(e.message()));
         }
         if (rows % 4096 == 0)
             feedback.stillBusy();
@@ -208,8 +221,9 @@ qint64 copyRows(Database& db, Source& source, const JobFeedback& feedback, Conve
                                 .arg(c.def->size);
     }
     if (!emptied.isEmpty())
-        report.notes << QStringLiteral("A(z) %1 táblából %2 sor hosszú szövegei üresen kerültek át, mert hiányzik a(z) %3 "
-                                       "jegyzetfájl. A sorok kulcsa: %4")
+        report.notes << QStringLiteral(
+                            "A(z) %1 táblából %2 sor hosszú szövegei üresen kerültek át, mert hiányzik a(z) %3 "
+                            "jegyzetfájl. A sorok kulcsa: %4")
                             .arg(source.fileName, number(emptied.size()), source.missingMemoFile,
                                  emptied.join(QStringLiteral(", ")));
     if (rows != table.headerRecordCount())
@@ -227,7 +241,8 @@ QString ConversionReport::text() const
     for (const ConvertedTable& t : tables)
         lines << QStringLiteral("    %1: %2").arg(t.file, number(t.rows));
     if (!emptyTables.isEmpty())
-        lines << QStringLiteral("Üresen létrehozott táblák (nem voltak a mappában): %1").arg(emptyTables.join(QStringLiteral(", ")));
+        lines << QStringLiteral("Üresen létrehozott táblák (nem voltak a mappában): %1")
+                     .arg(emptyTables.join(QStringLiteral(", ")));
     if (!unknownTables.isEmpty())
         lines << QStringLiteral("Ismeretlen táblák, nem kerültek át: %1").arg(unknownTables.join(QStringLiteral(", ")));
     for (const QString& note : notes)
@@ -240,7 +255,8 @@ ConversionReport ConvertOldFolder(const QString& folder, const JobFeedback& feed
 {
     const QDir dir(folder);
     if (QFileInfo::exists(dir.filePath(QString::fromLatin1(Database::kStoreFileName))))
-        throw Error(QStringLiteral("A(z) %1 mappában már van Zelvanor adatbázis.").arg(QDir::toNativeSeparators(folder)));
+        throw Error(
+            QStringLiteral("A(z) %1 mappában már van Zelvanor adatbázis.").arg(QDir::toNativeSeparators(folder)));
 
     ConversionReport report;
     std::vector<Source> sources;
@@ -284,7 +300,7 @@ ConversionReport ConvertOldFolder(const QString& folder, const JobFeedback& feed
         const auto it = std::find_if(sources.begin(), sources.end(), [&](const Source& s) { return s.def == &def; });
         if (it != sources.end())
             ordered.push_back(&*it);
-        else if (!bankTableNames().contains(def.name))  // the earlier generation never had them
+        else if (!bankTableNames().contains(def.name)) // the earlier generation never had them
             report.emptyTables << def.name;
     }
 
@@ -303,7 +319,7 @@ ConversionReport ConvertOldFolder(const QString& folder, const JobFeedback& feed
             feedback.nextStep(QStringLiteral("Átvétel: ") + s->fileName);
             const qint64 rows = copyRows(db, *s, feedback, report);
             report.tables.append({s->fileName, s->def->name, rows, s->file->table().headerRecordCount()});
-            s->file.reset();  // done with its bytes
+            s->file.reset(); // done with its bytes
         }
 
         feedback.nextStep(QStringLiteral("Verzióváltás"));
@@ -323,7 +339,7 @@ ConversionReport ConvertOldFolder(const QString& folder, const JobFeedback& feed
         UpgradeNeeds needs;
         needs.settingsRow = !source("beallit");
         if (needs.settingsRow)
-            report.emptyTables.removeAll(QStringLiteral("beallit"));  // the upgrade gives it its row
+            report.emptyTables.removeAll(QStringLiteral("beallit")); // the upgrade gives it its row
         needs.oneOff = lacks("fiztip", "eseti");
         needs.memberCode = lacks("ugyfel", "ugyfelkod");
         {
@@ -347,7 +363,8 @@ ConversionReport ConvertOldFolder(const QString& folder, const JobFeedback& feed
     const QString made = QDir(work.path()).filePath(QString::fromLatin1(Database::kStoreFileName));
     const QString target = dir.filePath(QString::fromLatin1(Database::kStoreFileName));
     if (QFileInfo::exists(target) || !QFile::rename(made, target))
-        throw Error(QStringLiteral("Az új adatbázis nem helyezhető el a(z) %1 mappában.").arg(QDir::toNativeSeparators(folder)));
+        throw Error(QStringLiteral("Az új adatbázis nem helyezhető el a(z) %1 mappában.")
+                        .arg(QDir::toNativeSeparators(folder)));
     return report;
 }
 

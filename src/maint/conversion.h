@@ -13,18 +13,18 @@
 namespace zv {
 
 struct ConvertedTable {
-    QString file;         // as found in the folder
-    QString table;        // in the store
-    qint64 rows = 0;      // brought over (and counted again in the store)
-    qint64 headerRows = 0;  // what the old file's header says
+    QString file;          // as found in the folder
+    QString table;         // in the store
+    qint64 rows = 0;       // brought over (and counted again in the store)
+    qint64 headerRows = 0; // what the old file's header says
 };
 
 struct ConversionReport {
     QList<ConvertedTable> tables;
-    QStringList unknownTables;  // files of tables the schema does not know: listed, not brought over
-    QStringList emptyTables;    // tables of the schema with no file: made empty
-    QStringList notes;          // fields left over, long values, the upgrade's changes, ...
-    QString text() const;       // for the user
+    QStringList unknownTables; // files of tables the schema does not know: listed, not brought over
+    QStringList emptyTables;   // tables of the schema with no file: made empty
+    QStringList notes;         // fields left over, long values, the upgrade's changes, ...
+    QString text() const;      // for the user
 };
 
 // Converts the earlier generation's tables of `folder` into a new store there with the current

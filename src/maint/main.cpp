@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Zelvanor"));
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     zv::InstallToolkitTranslation(application);
-    zv::AppContext::reset();  // the program folders and the settings file, before the window
+    zv::AppContext::reset(); // the program folders and the settings file, before the window
     zv::InstallServerPasswordPrompt();
     zv::Tfrm_Upd_Main window;
     window.show();

@@ -56,7 +56,7 @@ void RebuildTableIndexes(Database& db, const TableDef& def)
     if (!containsName(db.tableNames(), def.name))
         throw Error(QStringLiteral("A tábla hiányzik az adatbázisból."));
     if (db.isServer()) {
-        db.reindexTable(def.name);  // the server keeps its index definitions whole
+        db.reindexTable(def.name); // the server keeps its index definitions whole
         return;
     }
     const QStringList schemaIndexes = schemaIndexNames(def);
@@ -137,9 +137,9 @@ MaintenanceSession::MaintenanceSession(const QString& folder)
 QList<QStringList> RebuildPlan()
 {
     QList<QStringList> plan;
-    const QStringList first = {QStringLiteral("cimke"), QStringLiteral("irsz"),        QStringLiteral("ugyfel"),
+    const QStringList first = {QStringLiteral("cimke"),       QStringLiteral("irsz"),       QStringLiteral("ugyfel"),
                                QStringLiteral("szakosztaly"), QStringLiteral("tulajdonos"), QStringLiteral("naplo"),
-                               QStringLiteral("tipus"), QStringLiteral("megj"),        QStringLiteral("fiztip"),
+                               QStringLiteral("tipus"),       QStringLiteral("megj"),       QStringLiteral("fiztip"),
                                QStringLiteral("felhasznalo")};
     for (const QString& table : first)
         plan << QStringList{table};
@@ -158,10 +158,11 @@ QString RebuildResult::message() const
         return QStringLiteral("Indexek újraépítése kész.");
     if (damaged)
         return failures.join(QStringLiteral("\n\n"))
-               + QStringLiteral("\n\nMit tehet:\n"
-                                "- Töltse vissza a legutóbbi mentést (a Zelvanor programban: „Visszaállítás”).\n"
-                                "- Másolja át a még olvasható sorokat egy új adatbázisba (a karbantartás ezt felajánlja; "
-                                "a sérült fájl megmarad a mappában).");
+               + QStringLiteral(
+                   "\n\nMit tehet:\n"
+                   "- Töltse vissza a legutóbbi mentést (a Zelvanor programban: „Visszaállítás”).\n"
+                   "- Másolja át a még olvasható sorokat egy új adatbázisba (a karbantartás ezt felajánlja; "
+                   "a sérült fájl megmarad a mappában).");
     return QStringLiteral("Az indexek újraépítése nem sikerült teljesen:\n\n") + failures.join(QStringLiteral("\n\n"));
 }
 
@@ -197,7 +198,8 @@ RebuildResult RebuildIndexes(Database& db, const JobFeedback& feedback)
     if (result.damaged || !problems.isEmpty()) {
         result.damaged = true;
         result.failures << QStringLiteral("Az adatbázis sérült, ezt a karbantartás nem javítja.%1")
-                               .arg(problems.isEmpty() ? QString() : QStringLiteral("\n") + problems.mid(0, 10).join(u'\n'));
+                               .arg(problems.isEmpty() ? QString()
+                                                       : QStringLiteral("\n") + problems.mid(0, 10).join(u'\n'));
         return result;
     }
     feedback.within(QStringLiteral("Statisztika frissítése"));
@@ -266,8 +268,8 @@ QStringList ApplyUpgrade(Database& db, const UpgradeNeeds& needs)
     for (const QString& table : needs.bankTables) {
         if (containsName(db.tableNames(), table))
             continue;
-        for (const QString& sql : tableStatements(*findTableDef(table), db.isServer() ? SqlDialect::Server
-                                                                                       : SqlDialect::Embedded))
+        for (const QString& sql :
+             tableStatements(*findTableDef(table), db.isServer() ? SqlDialect::Server : SqlDialect::Embedded))
             db.exec(sql);
         changes << QStringLiteral("Új tábla: %1 (banki kivonatok).").arg(table);
     }
@@ -361,7 +363,9 @@ QStringList CopyReadableRows(Database& damaged, const QString& target, const Job
             }
         }
         transaction.commit();
-        lines << QStringLiteral("%1: %2 sor%3").arg(def.name).arg(copied)
+        lines << QStringLiteral("%1: %2 sor%3")
+                     .arg(def.name)
+                     .arg(copied)
                      .arg(lost ? QStringLiteral(" (egy része nem volt olvasható)") : QString());
     }
     const QStringList problems = fresh.integrityProblems();
@@ -431,15 +435,15 @@ QString MoveFolderToServerJob(const QString& typed, const QString& serverUri, co
     if (!Database::isServerLocation(uri))
         throw Error(QStringLiteral("Ez nem egy adatbázis-kiszolgáló címe.\n"
                                    "A cím így kezdődik: postgresql://gép[:port]/adatbázis?user=felhasználó"));
-    const QString shown = PgConnection::withoutPassword(uri);  // one that cannot be read is refused first
+    const QString shown = PgConnection::withoutPassword(uri); // one that cannot be read is refused first
     feedback.beginJob(int(storeSchema().size()));
     Progress copying;
     copying.text = [&feedback](const QString& table) { feedback.nextStep(QStringLiteral("Másolás: %1").arg(table)); };
     copying.step = [&feedback](int) { feedback.stillBusy(); };
     const CopiedTables copied = MoveFolderToServer(folder, uri, copying);
     QStringList lines;
-    lines << QStringLiteral("Az adatbázis átkerült a kiszolgálóra: %1").arg(shown)
-          << QString() << QStringLiteral("Átmásolt sorok (mindkét oldalon megszámolva):");
+    lines << QStringLiteral("Az adatbázis átkerült a kiszolgálóra: %1").arg(shown) << QString()
+          << QStringLiteral("Átmásolt sorok (mindkét oldalon megszámolva):");
     for (const CopiedTable& t : copied)
         lines << QStringLiteral("  %1: %2").arg(t.table).arg(t.rows);
     return lines.join(u'\n');

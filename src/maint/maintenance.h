@@ -28,8 +28,8 @@ struct JobFeedback {
     std::function<bool(const QString& question)> ask;
 
     void beginJob(int steps) const;
-    void nextStep(const QString& label) const;  // a new step begins
-    void within(const QString& label) const;    // work within the step
+    void nextStep(const QString& label) const; // a new step begins
+    void within(const QString& label) const;   // work within the step
     void stillBusy() const;
     bool confirm(const QString& question) const;
 
@@ -57,8 +57,8 @@ private:
 QList<QStringList> RebuildPlan();
 
 struct RebuildResult {
-    QStringList failures;  // one message per table or check that failed
-    bool damaged = false;  // the store itself is damaged: no rebuild mends it
+    QStringList failures; // one message per table or check that failed
+    bool damaged = false; // the store itself is damaged: no rebuild mends it
     bool ok() const { return failures.isEmpty(); }
     // "Indexek újraépítése kész.", or what failed; for a damaged store, what the user can do.
     QString message() const;
@@ -79,12 +79,12 @@ RebuildResult RebuildIndexes(Database& db, const JobFeedback& feedback = {});
 
 // What a database of the earlier schema generation lacks.
 struct UpgradeNeeds {
-    bool settingsRow = false;  // the settings table beallit (or its one row)
-    bool oneOff = false;       // fiztip.eseti
-    bool memberCode = false;   // ugyfel.ugyfelkod
-    bool maidenName = false;   // ugyfel.leanynev
-    bool lockedOut = false;    // the login on without an administrator who could log in
-    QStringList bankTables;    // the bank statements' tables missing
+    bool settingsRow = false; // the settings table beallit (or its one row)
+    bool oneOff = false;      // fiztip.eseti
+    bool memberCode = false;  // ugyfel.ugyfelkod
+    bool maidenName = false;  // ugyfel.leanynev
+    bool lockedOut = false;   // the login on without an administrator who could log in
+    QStringList bankTables;   // the bank statements' tables missing
 };
 
 // What the stored tables of a store lack.

@@ -85,8 +85,8 @@ Tfrm_Upd_Main::Tfrm_Upd_Main(QWidget* parent) : Dialog(QStringLiteral("frm_Upd_M
 
     // what this platform needs: the tool writes into the database folder
     warningLabel = new QLabel(QStringLiteral("A karbantartó programot olyan felhasználóként futtassa,\n"
-                                       "akinek írási joga van az adatbázis mappájához!"),
-                        this);
+                                             "akinek írási joga van az adatbázis mappájához!"),
+                              this);
     warningLabel->setObjectName(QStringLiteral("Label3"));
     QFont warning(QStringLiteral("Arial"), 11);
     warning.setBold(true);
@@ -96,7 +96,7 @@ Tfrm_Upd_Main::Tfrm_Upd_Main(QWidget* parent) : Dialog(QStringLiteral("frm_Upd_M
     instructionsText = new QPlainTextEdit(this);
     instructionsText->setObjectName(QStringLiteral("Memo1"));
     instructionsText->setReadOnly(true);
-    instructionsText->setFocusPolicy(Qt::NoFocus);  // text to read: never the focused (sky blue) box
+    instructionsText->setFocusPolicy(Qt::NoFocus); // text to read: never the focused (sky blue) box
     instructionsText->setFont(QFont(QStringLiteral("Courier New"), 10));
     instructionsText->setLineWrapMode(QPlainTextEdit::NoWrap);
     instructionsText->setPlainText(kInstructions.join(u'\n'));
@@ -166,7 +166,8 @@ void Tfrm_Upd_Main::runJob(const std::function<bool(const JobFeedback&, QString&
     bool succeeded = false;
     QString message;
     {
-        const ControlsDuringRun during({folderEdit, chooseButton, rebuildButton, versionButton, serverButton, closeButton});
+        const ControlsDuringRun during(
+            {folderEdit, chooseButton, rebuildButton, versionButton, serverButton, closeButton});
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto cursorBack = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         const WindowProgress run(progressBar, WindowProgress::Input::Waiting, stepLabel);

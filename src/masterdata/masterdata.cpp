@@ -60,8 +60,7 @@ MasterDataConfig sectionsConfig()
     c.buttonWidth = 53;
     c.editCaption = QStringLiteral("Szakosztályok");
     c.editSize = {270, 148};
-    c.boxes = {{Box::Kind::Text, QStringLiteral("Szakosztaly_nev"), QStringLiteral("szakosztály"),
-                {16, 32, 236, 21}}};
+    c.boxes = {{Box::Kind::Text, QStringLiteral("Szakosztaly_nev"), QStringLiteral("szakosztály"), {16, 32, 236, 21}}};
     c.buttonsAfterBox = 1;
     c.buttonsAt = {91, 106};
     return c;
@@ -130,8 +129,7 @@ MasterDataConfig labelLayoutsConfig()
 
 // Shows the window; `take` reads the accepted row, only when the user accepted one.
 template <class Take>
-bool pick(const MasterDataConfig& config, Database& db, const QVariant& currentKey, bool pickMode,
-          Take take)
+bool pick(const MasterDataConfig& config, Database& db, const QVariant& currentKey, bool pickMode, Take take)
 {
     return RunModal<MasterDataWindow>(
         [&](MasterDataWindow& w) {
@@ -192,8 +190,7 @@ int ShowSectionsNamed(Database& db, int currentKey, bool pickMode, QString& name
     return key;
 }
 
-int ShowFeeKinds(Database& db, int currentKey, bool pickMode, int& months, int& amount,
-                 bool& occasional)
+int ShowFeeKinds(Database& db, int currentKey, bool pickMode, int& months, int& amount, bool& occasional)
 {
     static const MasterDataConfig config = feeKindsConfig();
     int key = -1;
@@ -206,8 +203,8 @@ int ShowFeeKinds(Database& db, int currentKey, bool pickMode, int& months, int& 
     return key;
 }
 
-bool ShowLabelLayouts(Database& db, const QString& currentName, bool pickMode, QString& name,
-                      double& topMargin, double& sideMargin, double& labelHeight, int& columns)
+bool ShowLabelLayouts(Database& db, const QString& currentName, bool pickMode, QString& name, double& topMargin,
+                      double& sideMargin, double& labelHeight, int& columns)
 {
     static const MasterDataConfig config = labelLayoutsConfig();
     // name may be the caller's currentName as well: it is cleared only after positioning

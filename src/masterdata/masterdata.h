@@ -31,12 +31,11 @@ int ShowSectionsNamed(Database& db, int currentKey, bool pickMode, QString& name
 
 // The accepted row's fiztip, or -1 with the outputs untouched. months = ido and amount = osszeg
 // (0 when empty), occasional = eseti is "I".
-int ShowFeeKinds(Database& db, int currentKey, bool pickMode, int& months, int& amount,
-                 bool& occasional);
+int ShowFeeKinds(Database& db, int currentKey, bool pickMode, int& months, int& amount, bool& occasional);
 
 // Whether a layout was accepted. Accepted: name = cimke, the three measures in millimetres and
 // the column count (0 when empty). Otherwise name becomes empty and the rest stays untouched.
-bool ShowLabelLayouts(Database& db, const QString& currentName, bool pickMode, QString& name,
-                      double& topMargin, double& sideMargin, double& labelHeight, int& columns);
+bool ShowLabelLayouts(Database& db, const QString& currentName, bool pickMode, QString& name, double& topMargin,
+                      double& sideMargin, double& labelHeight, int& columns);
 
 } // namespace zv

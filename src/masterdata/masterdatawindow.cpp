@@ -39,17 +39,31 @@ MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db,
 
     const bool search = !config.searchField.isEmpty();
     QList<WindowAction> actions = {
-        NewRowAction(aUj, [this] { newRow(); }, QStringLiteral("Új sor")),
+        NewRowAction(
+            aUj, [this] { newRow(); }, QStringLiteral("Új sor")),
         EditRowAction(aSzerkeszt, [this] { editRow(); }),
-        DeleteRowAction(aTorol, [this] { deleteRow(); }, config.deleteCaption, QStringLiteral("Sor törlése")),
+        DeleteRowAction(
+            aTorol, [this] { deleteRow(); }, config.deleteCaption, QStringLiteral("Sor törlése")),
     };
     if (search)
-        actions << WindowAction{&aKeres, "aKeres", QStringLiteral("Kereső"), {}, {QKeySequence(Qt::CTRL | Qt::Key_F)},
-                                "edit-find", QStyle::SP_FileDialogContentsView, {}};
+        actions << WindowAction{&aKeres,
+                                "aKeres",
+                                QStringLiteral("Kereső"),
+                                {},
+                                {QKeySequence(Qt::CTRL | Qt::Key_F)},
+                                "edit-find",
+                                QStyle::SP_FileDialogContentsView,
+                                {}};
     if (config.printable)
         actions << PrintAction(aNyomtat, [this] { PrintGrid(*grid, false, windowTitle()); });
-    actions << WindowAction{&aElfogad, "aElfogad", QStringLiteral("Elfogad"), {}, {Qt::Key_Return, Qt::Key_Enter},
-                            "dialog-ok", QStyle::SP_DialogOkButton, [this] { accept(); }}
+    actions << WindowAction{&aElfogad,
+                            "aElfogad",
+                            QStringLiteral("Elfogad"),
+                            {},
+                            {Qt::Key_Return, Qt::Key_Enter},
+                            "dialog-ok",
+                            QStyle::SP_DialogOkButton,
+                            [this] { accept(); }}
             << CloseAction(aBezar, [this] { reject(); });
     makeActions(actions);
     setPickMode(false);
@@ -60,7 +74,6 @@ MasterDataWindow::MasterDataWindow(const MasterDataConfig& config, Database& db,
             a->setToolTip(refusal);
         }
     }
-
 
     addToolBar({{aUj, aSzerkeszt, aTorol}, {aNyomtat}, {aElfogad, aBezar}}, config.buttonWidth);
 
@@ -156,9 +169,8 @@ void MasterDataWindow::newRow()
 {
     checkEditAllowed();
     try {
-        const int key = m_config.newKeyFromNextId.isEmpty()
-                            ? 0
-                            : m_db.NextId(m_config.table, m_config.newKeyFromNextId);
+        const int key = m_config.newKeyFromNextId.isEmpty() ? 0
+                                                            : m_db.NextId(m_config.table, m_config.newKeyFromNextId);
         m_tbl->insert();
         if (!m_config.newKeyFromNextId.isEmpty())
             m_tbl->fieldByName(m_config.newKeyFromNextId).setValue(key);
@@ -204,8 +216,7 @@ void MasterDataWindow::deleteRow()
 }
 
 MasterDataEdit::MasterDataEdit(const MasterDataConfig& config, Table& table, QWidget* parent)
-    : Dialog(config.name + QStringLiteral("_Szerkeszt"), Place::Position, parent), m_config(config),
-      m_tbl(table)
+    : Dialog(config.name + QStringLiteral("_Szerkeszt"), Place::Position, parent), m_config(config), m_tbl(table)
 {
     setWindowTitle(config.editCaption);
     setFixedSize(config.editSize);
@@ -264,7 +275,8 @@ void MasterDataEdit::placeLabels()
 {
     for (const auto& [label, box] : m_labels) {
         const QSize text = label->sizeHint();
-        label->setGeometry(box.left(), box.top() - text.height() - 2, std::max(box.width(), text.width()), text.height());
+        label->setGeometry(box.left(), box.top() - text.height() - 2, std::max(box.width(), text.width()),
+                           text.height());
     }
 }
 
@@ -276,9 +288,8 @@ void MasterDataEdit::store()
         m_tbl.post();
         accept();
     } catch (const Error& e) {
-        ShowError(m_config.incompleteDataMessage
-                      ? QStringLiteral("Hiányos, vagy hibás adatmegadás\r\n") + e.message()
-                      : e.message(),
+        ShowError(m_config.incompleteDataMessage ? QStringLiteral("Hiányos, vagy hibás adatmegadás\r\n") + e.message()
+                                                 : e.message(),
                   this);
     }
 }

@@ -40,14 +40,14 @@ public:
     void openTable(const QVariant& key);
     Table& table() const { return *m_tbl; }
 
-    QLabel* header;                   // Panel1; its caption stands at the right
-    QLineEdit* searchBox = nullptr;   // Edit1, quick search; only where the window has one
+    QLabel* header;                 // Panel1; its caption stands at the right
+    QLineEdit* searchBox = nullptr; // Edit1, quick search; only where the window has one
 
     QAction* aUj;
     QAction* aSzerkeszt;
     QAction* aTorol;
-    QAction* aKeres = nullptr;    // with the quick search only
-    QAction* aNyomtat = nullptr;  // where the window prints: the grid's preview
+    QAction* aKeres = nullptr;   // with the quick search only
+    QAction* aNyomtat = nullptr; // where the window prints: the grid's preview
     QAction* aElfogad;
     QAction* aBezar;
 
@@ -79,8 +79,8 @@ public:
     // The boxes in the order of the configuration (line edits and check boxes), each named after
     // its field; the labels above the line edits are Label1, Label2...
     QList<QWidget*> boxes;
-    QPushButton* okButton;       // Button1 "OK"
-    QPushButton* cancelButton;   // Button2 "Mégsem"
+    QPushButton* okButton;     // Button1 "OK"
+    QPushButton* cancelButton; // Button2 "Mégsem"
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -91,7 +91,7 @@ private:
 
     const MasterDataConfig& m_config;
     Table& m_tbl;
-    QList<std::pair<QLabel*, QRect>> m_labels;  // each label with the place of its box
+    QList<std::pair<QLabel*, QRect>> m_labels; // each label with the place of its box
 };
 
 } // namespace zv

@@ -112,8 +112,11 @@ Tfrm_Szur::Tfrm_Szur(Database& db, QWidget* parent)
     connect(filterButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    for (auto [from, to] : {std::pair<QWidget*, QWidget*>{bySectionCheck, sectionPicker}, {sectionPicker, byTypeCheck},
-                            {byTypeCheck, typePicker}, {typePicker, activeOnlyCheck}, {activeOnlyCheck, filterButton},
+    for (auto [from, to] : {std::pair<QWidget*, QWidget*>{bySectionCheck, sectionPicker},
+                            {sectionPicker, byTypeCheck},
+                            {byTypeCheck, typePicker},
+                            {typePicker, activeOnlyCheck},
+                            {activeOnlyCheck, filterButton},
                             {filterButton, cancelButton}})
         setTabOrder(from, to);
     bySectionCheck->setFocus();

@@ -24,15 +24,15 @@ class Tfrm_Szur : public Dialog {
 public:
     explicit Tfrm_Szur(Database& db, QWidget* parent = nullptr);
 
-    QCheckBox* bySectionCheck;      // CheckBox1 "Szakosztály"
-    QLineEdit* sectionName;         // Edit1: the chosen section's name
-    QPushButton* sectionPicker;     // BitBtn1
-    QCheckBox* byTypeCheck;         // CheckBox2 "Tagság típus"
-    QLineEdit* typeName;            // Edit2: the chosen type's name
-    QPushButton* typePicker;        // BitBtn2
-    QCheckBox* activeOnlyCheck;     // CheckBox3 "Csak aktív tagok", ticked at first
-    QPushButton* filterButton;      // Button1 "Szűrés"
-    QPushButton* cancelButton;      // Button2 "Mégsem"
+    QCheckBox* bySectionCheck;  // CheckBox1 "Szakosztály"
+    QLineEdit* sectionName;     // Edit1: the chosen section's name
+    QPushButton* sectionPicker; // BitBtn1
+    QCheckBox* byTypeCheck;     // CheckBox2 "Tagság típus"
+    QLineEdit* typeName;        // Edit2: the chosen type's name
+    QPushButton* typePicker;    // BitBtn2
+    QCheckBox* activeOnlyCheck; // CheckBox3 "Csak aktív tagok", ticked at first
+    QPushButton* filterButton;  // Button1 "Szűrés"
+    QPushButton* cancelButton;  // Button2 "Mégsem"
 
     // The keys picked so far; 0 until one is picked.
     int sectionKey() const { return m_sectionKey; }

@@ -21,7 +21,7 @@ struct ActionDef {
     const char* hint;     // empty: the caption
     const char* shortcut; // portable key text
     const char* category;
-    const char* icon;     // freedesktop icon name
+    const char* icon; // freedesktop icon name
     QStyle::StandardPixmap fallback;
 };
 
@@ -30,26 +30,33 @@ const ActionDef kActions[] = {
     {"aSzerkeszt", "Szerkeszt", "", "F2", "Klubtagok", "document-properties", QStyle::SP_FileDialogDetailedView},
     {"aTorol", "Töröl", "", "Ctrl+Del", "Klubtagok", "edit-delete", QStyle::SP_TrashIcon},
     {"aCsatolt", "Csatolt...", "Csatolt dokumentumok", "F3", "Klubtagok", "mail-attachment", QStyle::SP_DirOpenIcon},
-    {"aMegjegyzes", "Megjegyzések", "", "Ctrl+M", "Klubtagok", "accessories-text-editor", QStyle::SP_FileDialogContentsView},
+    {"aMegjegyzes", "Megjegyzések", "", "Ctrl+M", "Klubtagok", "accessories-text-editor",
+     QStyle::SP_FileDialogContentsView},
     {"aMegjegyzesUj", "Új megjegyzés", "", "Ctrl+Shift+M", "Klubtagok", "insert-text", QStyle::SP_FileDialogNewFolder},
     {"aKeres2", "Keresés", "Részletes keresés", "Ctrl+F", "Klubtagok", "edit-find", QStyle::SP_FileDialogContentsView},
     {"aSzakSzur", "Szűrés", "", "Ctrl+S", "Klubtagok", "view-sort-ascending", QStyle::SP_FileDialogListView},
     {"aFrissit", "Frissít", "", "F5", "Klubtagok", "view-refresh", QStyle::SP_BrowserReload},
     {"aExcelbe", "Excelbe", "", "Ctrl+E", "Klubtagok", "x-office-spreadsheet", QStyle::SP_FileDialogListView},
     {"aHtml", "Html export", "", "Ctrl+H", "Klubtagok", "text-html", QStyle::SP_FileLinkIcon},
-    {"aImport", "Tagi állomány betöltése külső adatforrásból (CSV)", "", "", "Klubtagok", "document-open", QStyle::SP_DialogOpenButton},
+    {"aImport", "Tagi állomány betöltése külső adatforrásból (CSV)", "", "", "Klubtagok", "document-open",
+     QStyle::SP_DialogOpenButton},
     {"aCimke", "Címke nyomtatás", "", "", "Klubtagok", "printer", QStyle::SP_FileIcon},
     {"aBezar", "Bezár", "", "", "Klubtagok", "application-exit", QStyle::SP_DialogCloseButton},
     {"aNyomtat", "Nyomtat", "", "Ctrl+P", "Nyomtatások", "document-print", QStyle::SP_FileIcon},
-    {"aNyomtatKep", "Nyomtatási kép", "", "Ctrl+K", "Nyomtatások", "document-print-preview", QStyle::SP_FileDialogContentsView},
+    {"aNyomtatKep", "Nyomtatási kép", "", "Ctrl+K", "Nyomtatások", "document-print-preview",
+     QStyle::SP_FileDialogContentsView},
     {"aNyomtatA", "Nyomtat (Adatlap)", "", "Shift+F7", "Nyomtatások", "document-print", QStyle::SP_FileIcon},
-    {"aNyomAdatFiz", "Adatlap + tagdíj: csak hátralék", "", "Ctrl+F7", "Nyomtatások", "document-print", QStyle::SP_FileIcon},
+    {"aNyomAdatFiz", "Adatlap + tagdíj: csak hátralék", "", "Ctrl+F7", "Nyomtatások", "document-print",
+     QStyle::SP_FileIcon},
     {"aNyomAdatFiz2", "Adatlap + tagdíj: összes", "", "", "Nyomtatások", "document-print", QStyle::SP_FileIcon},
-    {"aTeljes", "Teljes lista (név szerint)", "Teljes lista", "F7", "Nyomtatások", "x-office-document", QStyle::SP_FileIcon},
-    {"aNyomMegjegyzes", "Megjegyzések", "", "", "Nyomtatások", "accessories-text-editor", QStyle::SP_FileDialogContentsView},
+    {"aTeljes", "Teljes lista (név szerint)", "Teljes lista", "F7", "Nyomtatások", "x-office-document",
+     QStyle::SP_FileIcon},
+    {"aNyomMegjegyzes", "Megjegyzések", "", "", "Nyomtatások", "accessories-text-editor",
+     QStyle::SP_FileDialogContentsView},
     {"aNyomEgyFiz", "Egy tag befizetései", "", "", "Nyomtatások", "x-office-document", QStyle::SP_FileIcon},
     {"aNyomBefizet1", "Tagok befizetései név szerint", "", "", "Nyomtatások", "x-office-document", QStyle::SP_FileIcon},
-    {"aNyomEgyJogcim", "Egy jogcímre érkezett befizetések", "", "", "Nyomtatások", "x-office-document", QStyle::SP_FileIcon},
+    {"aNyomEgyJogcim", "Egy jogcímre érkezett befizetések", "", "", "Nyomtatások", "x-office-document",
+     QStyle::SP_FileIcon},
     {"aNyomJogcim2", "Összes jogcím befizetései", "", "", "Nyomtatások", "x-office-document", QStyle::SP_FileIcon},
     {"aHatralek", "Tagdíj hátralékok", "", "", "Nyomtatások", "dialog-warning", QStyle::SP_MessageBoxWarning},
     {"aBoritekCimke", "Boríték nyomtatás", "", "", "Nyomtatások", "mail-send", QStyle::SP_FileIcon},
@@ -90,29 +97,29 @@ struct MenuDef {
 };
 
 const MenuDef kMainMenu[] = {
-    {"mnTagok", "Tagok",
-     {"aUj", "aSzerkeszt", "aTorol", "-", "aCsatolt", "aMegjegyzes", "-", "aKeres2", "aSzakSzur", "-",
-      "aExcelbe", "aHtml", "-", "aImport", "-", "aBezar"}},
-    {"mnTorzsadatok", "Törzsadatok",
-     {"aTorzsSzakosztaly", "aTorzsTipus", "-", "aTorzsJogcim", "-", "aTorzsCimke"}},
-    {"mnDijak", "Díjak", {"aTagsagidij", "aGeneral", "aTagdijFizet", "-", "aBankKivonat", "aFolyoszamla", "aFolyoszamlaKivonatok"}},
-    {"mnNyomtatasok", "Nyomtatások",
-     {"aNyomtat", "-", "aNyomtatA", "aNyomAdatFiz", "aNyomAdatFiz2", "-", "aTeljes", "-",
-      "aNyomMegjegyzes", "-", "aNyomEgyFiz", "aNyomBefizet1", "-", "aNyomEgyJogcim", "aNyomJogcim2",
-      "-", "aHatralek", "-", "aBoritekCimke"}},
+    {"mnTagok",
+     "Tagok",
+     {"aUj", "aSzerkeszt", "aTorol", "-", "aCsatolt", "aMegjegyzes", "-", "aKeres2", "aSzakSzur", "-", "aExcelbe",
+      "aHtml", "-", "aImport", "-", "aBezar"}},
+    {"mnTorzsadatok", "Törzsadatok", {"aTorzsSzakosztaly", "aTorzsTipus", "-", "aTorzsJogcim", "-", "aTorzsCimke"}},
+    {"mnDijak",
+     "Díjak",
+     {"aTagsagidij", "aGeneral", "aTagdijFizet", "-", "aBankKivonat", "aFolyoszamla", "aFolyoszamlaKivonatok"}},
+    {"mnNyomtatasok",
+     "Nyomtatások",
+     {"aNyomtat", "-", "aNyomtatA", "aNyomAdatFiz", "aNyomAdatFiz2", "-", "aTeljes", "-", "aNyomMegjegyzes", "-",
+      "aNyomEgyFiz", "aNyomBefizet1", "-", "aNyomEgyJogcim", "aNyomJogcim2", "-", "aHatralek", "-", "aBoritekCimke"}},
     {"mnEszkozok", "Eszközök", {"aHirlevel"}},
-    {"mnRendszer", "Rendszer",
-     {"aFelhaszn", "aSQL", "-", "aAdatbazis", "aArchival", "-", "aBeallit"}},
-    {"mnSugo", "Súgó",
-     {"aSugo", "aDoksi", "-", "aFontos", "-", "aLevel", "aHonlap", "aUjdonsag", "-", "aNevjegy"}},
+    {"mnRendszer", "Rendszer", {"aFelhaszn", "aSQL", "-", "aAdatbazis", "aArchival", "-", "aBeallit"}},
+    {"mnSugo", "Súgó", {"aSugo", "aDoksi", "-", "aFontos", "-", "aLevel", "aHonlap", "aUjdonsag", "-", "aNevjegy"}},
 };
 
-const QList<const char*> kGridMenu = {"aUj", "aSzerkeszt", "aTorol", "-", "aKeres2", "aSzakSzur", "-",
-                                      "aTagsagidij", "-", "aCsatolt", "-", "aExcelbe", "aNyomtatA"};
+const QList<const char*> kGridMenu = {"aUj",         "aSzerkeszt", "aTorol",   "-", "aKeres2",  "aSzakSzur", "-",
+                                      "aTagsagidij", "-",          "aCsatolt", "-", "aExcelbe", "aNyomtatA"};
 
-const QList<const char*> kSmallBar = {"aFrissit", "-", "aBetuNovel", "aBetuCsokkent", "-", "aHirlevel",
-                                      "-", "aBeallit", "-", "aSugo", "aFontos", "-", "aHonlap",
-                                      "aUjdonsag", "-", "aBezar"};
+const QList<const char*> kSmallBar = {"aFrissit", "-",         "aBetuNovel", "aBetuCsokkent", "-",       "aHirlevel",
+                                      "-",        "aBeallit",  "-",          "aSugo",         "aFontos", "-",
+                                      "aHonlap",  "aUjdonsag", "-",          "aBezar"};
 
 // Drop-down buttons of the main tool bar.
 struct DropDownDef {
@@ -122,9 +129,12 @@ struct DropDownDef {
 };
 
 const DropDownDef kDropDowns[] = {
-    {"aTagsagidij", "pmDijak", {"aTagsagidij", "aGeneral", "aTagdijFizet", "-", "aBankKivonat", "aFolyoszamla", "aFolyoszamlaKivonatok"}},
+    {"aTagsagidij",
+     "pmDijak",
+     {"aTagsagidij", "aGeneral", "aTagdijFizet", "-", "aBankKivonat", "aFolyoszamla", "aFolyoszamlaKivonatok"}},
     {"aCsatolt", "pmCsatolt", {"aCsatolt", "-", "aMegjegyzes", "aMegjegyzesUj"}},
-    {"aNyomtat", "pmNyomtat",
+    {"aNyomtat",
+     "pmNyomtat",
      {"aNyomtat", "aNyomtatKep", "-", "aExcelbe", "aHtml", "-", "aBoritekCimke", "aCimke", "aDymo"}},
 };
 
@@ -147,7 +157,7 @@ void addItems(Target& target, QWidget& owner, const QList<const char*>& items)
 }
 
 QMenu* newMenu(QWidget& parent, QWidget& owner, const char* name, const QString& caption,
-              const QList<const char*>& items)
+               const QList<const char*>& items)
 {
     auto* menu = new QMenu(caption, &parent);
     menu->setObjectName(QString::fromLatin1(name));
@@ -190,8 +200,8 @@ QList<QAction*> CreateMainActions(QWidget* owner)
         if (*def.shortcut)
             keys << QKeySequence(QString::fromLatin1(def.shortcut), QKeySequence::PortableText);
         // window-wide, as the keys work from the search box and the grid alike
-        QAction* a = NewWindowAction(*owner, def.name, caption, *def.hint ? QString::fromUtf8(def.hint) : caption,
-                                     keys, def.icon, def.fallback);
+        QAction* a = NewWindowAction(*owner, def.name, caption, *def.hint ? QString::fromUtf8(def.hint) : caption, keys,
+                                     def.icon, def.fallback);
         a->setProperty("category", QString::fromUtf8(def.category));
         actions.append(a);
     }

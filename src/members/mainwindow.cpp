@@ -64,9 +64,7 @@ const QColor kHintColor{255, 218, 181};
 } // namespace
 
 Tfrm_Main::Tfrm_Main(Database& db, QWidget* parent)
-    : QMainWindow(parent),
-      m_db(db),
-      m_tblTip(std::make_unique<Table>(db, QStringLiteral("tipus"))),
+    : QMainWindow(parent), m_db(db), m_tblTip(std::make_unique<Table>(db, QStringLiteral("tipus"))),
       m_tblSzak(std::make_unique<Table>(db, QStringLiteral("szakosztaly"))),
       m_tbl(std::make_unique<Table>(db, QStringLiteral("ugyfel")))
 {
@@ -103,12 +101,11 @@ void Tfrm_Main::setupFields()
     setupMemberFields(*m_tbl, *m_tblTip, *m_tblSzak);
 
     const std::pair<const char*, const char*> labels[] = {
-        {"Ugyfel_nev", "tag"},         {"Sorszam", "sorszám"},     {"Tipus", "típus"},
-        {"Szulhely", "szül.hely"},     {"Dat_szul", "szül.dat."},  {"Telefon", "telefon"},
-        {"Cim_irsz", "irsz."},         {"Cim_varos", "város"},     {"Cim_cim", "cím"},
-        {"Szigszam", "szig.sz."},      {"Dat_tag", "tagság dat."}, {"Dat_belep", "belép.dat."},
-        {"Dat_kilep", "kilép.dat"},    {"Megjegyzes", "megjegyzés"},
-        {"leanynev", "leánykori név"},
+        {"Ugyfel_nev", "tag"},      {"Sorszam", "sorszám"},       {"Tipus", "típus"},
+        {"Szulhely", "szül.hely"},  {"Dat_szul", "szül.dat."},    {"Telefon", "telefon"},
+        {"Cim_irsz", "irsz."},      {"Cim_varos", "város"},       {"Cim_cim", "cím"},
+        {"Szigszam", "szig.sz."},   {"Dat_tag", "tagság dat."},   {"Dat_belep", "belép.dat."},
+        {"Dat_kilep", "kilép.dat"}, {"Megjegyzes", "megjegyzés"}, {"leanynev", "leánykori név"},
     };
     for (const auto& [field, label] : labels)
         m_tbl->fieldByName(QLatin1String(field)).setDisplayLabel(QString::fromUtf8(label));
@@ -399,11 +396,13 @@ void Tfrm_Main::showPhoto()
 void Tfrm_Main::choosePhoto()
 {
     QDir().mkpath(MemberPhotoFolder());
-    const QString source = AskOpenFile({QStringLiteral("Kép választása (max 160*160px)"),
-                                        {QStringLiteral("JPEG Image File (*.jpg)"),
-                                         QStringLiteral("JPEG Image File (*.jpeg)")},
-                                        QStringLiteral("jpg"), {}, {}},
-                                       this);
+    const QString source = AskOpenFile(
+        {QStringLiteral("Kép választása (max 160*160px)"),
+         {QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("JPEG Image File (*.jpeg)")},
+         QStringLiteral("jpg"),
+         {},
+         {}},
+        this);
     if (source.isEmpty())
         return;
     try {
@@ -485,7 +484,8 @@ void Tfrm_Main::fitRightPanel()
 {
     constexpr int kDesignWidth = 393;
     constexpr int kDesignPointSize = 8;
-    m_rightPanel->setFixedWidth(std::max(kDesignWidth, kDesignWidth * QFontInfo(font()).pointSize() / kDesignPointSize));
+    m_rightPanel->setFixedWidth(
+        std::max(kDesignWidth, kDesignWidth * QFontInfo(font()).pointSize() / kDesignPointSize));
 }
 
 bool Tfrm_Main::event(QEvent* event)

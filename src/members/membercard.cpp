@@ -15,8 +15,7 @@
 
 namespace zv {
 
-MemberCard::MemberCard(QWidget* parent)
-    : QGroupBox(QStringLiteral("Adatlap"), parent)
+MemberCard::MemberCard(QWidget* parent) : QGroupBox(QStringLiteral("Adatlap"), parent)
 {
     setObjectName(QStringLiteral("GroupBox1"));
     auto* grid = new QGridLayout(this);

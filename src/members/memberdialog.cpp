@@ -138,12 +138,10 @@ Tfrm_Szerkeszt::Tfrm_Szerkeszt(Table& members, QWidget* parent)
     column->addWidget(pages, 1);
     column->addLayout(buttons);
 
-    const QList<QWidget*> order = {nameBox,       sectionPicker,  activeCheck,    numberBox,
-                                   idCardBox,     maidenNameBox,  typePicker,     birthPlaceBox,
-                                   birthDate,     motherBox,      postalCodeBox,  townBox,
-                                   streetBox,     phoneBox,       mobileBox,      faxBox,
-                                   emailBox,      membershipDate, entryDate,      leavingDateBox,
-                                   remarksBox,    okButton,       cancelButton};
+    const QList<QWidget*> order = {nameBox,    sectionPicker,  activeCheck, numberBox, idCardBox,     maidenNameBox,
+                                   typePicker, birthPlaceBox,  birthDate,   motherBox, postalCodeBox, townBox,
+                                   streetBox,  phoneBox,       mobileBox,   faxBox,    emailBox,      membershipDate,
+                                   entryDate,  leavingDateBox, remarksBox,  okButton,  cancelButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     postalCodeBox->installEventFilter(this);
@@ -194,8 +192,7 @@ void Tfrm_Szerkeszt::buildGeneralPage(QWidget* page)
     addBottomAligned(row, typePicker);
     auto* picture = new QLabel(page);
     picture->setObjectName(QStringLiteral("Image1"));
-    picture->setPixmap(QIcon::fromTheme(QStringLiteral("avatar-default"),
-                                        style()->standardIcon(QStyle::SP_DirHomeIcon))
+    picture->setPixmap(QIcon::fromTheme(QStringLiteral("avatar-default"), style()->standardIcon(QStyle::SP_DirHomeIcon))
                            .pixmap(72, 72));
     picture->setFixedSize(72, 72);
     row->addWidget(picture);
@@ -254,8 +251,7 @@ void Tfrm_Szerkeszt::showEvent(QShowEvent* event)
 void Tfrm_Szerkeszt::loadDates()
 {
     auto load = [this](QDateEdit* picker, const char* field) {
-        static_cast<OptionalDatePicker*>(picker)->setValue(
-            m_tbl.fieldByName(QLatin1String(field)).asDate());
+        static_cast<OptionalDatePicker*>(picker)->setValue(m_tbl.fieldByName(QLatin1String(field)).asDate());
     };
     load(membershipDate, "Dat_tag");
     load(entryDate, "Dat_belep");
@@ -417,10 +413,13 @@ bool AddMember(Table& members)
         members.insert();
         const QDate day = today();
         const std::pair<const char*, QVariant> initial[] = {
-            {"Ugyfel", proposed.key},     {"Sorszam", proposed.number},
+            {"Ugyfel", proposed.key},
+            {"Sorszam", proposed.number},
             {"Cim_varos", app().Beall.AlapVaros},
-            {"Dat_belep", day},           {"Dat_tag", day},
-            {"Dat_szul", day},            {"Aktiv", QStringLiteral("I")},
+            {"Dat_belep", day},
+            {"Dat_tag", day},
+            {"Dat_szul", day},
+            {"Aktiv", QStringLiteral("I")},
         };
         for (const auto& [field, value] : initial)
             members.fieldByName(QLatin1String(field)).setValue(value);

@@ -27,32 +27,32 @@ public:
     explicit Tfrm_Szerkeszt(Table& members, QWidget* parent = nullptr);
 
     // Object names: the component names; a box bound to a field is named after the field.
-    QTabWidget* pages;              // PageControl1: TabSheet1, TabSheet2
-    QLineEdit* nameBox;             // Ugyfel_nev
-    QLineEdit* sectionName;         // szakosztaly_nev: read-only, out of the Tab order
-    QPushButton* sectionPicker;     // BitBtn1
-    QCheckBox* activeCheck;         // Aktiv
-    QLineEdit* numberBox;           // Sorszam
-    QLineEdit* idCardBox;           // Szigszam: typed letters become capitals
-    QLineEdit* maidenNameBox;       // leanynev
-    QLineEdit* typeName;            // tipus_nev: read-only, out of the Tab order
-    QPushButton* typePicker;        // btnUgyfelValaszt
-    QLineEdit* birthPlaceBox;       // Szulhely
-    QDateEdit* birthDate;           // dtpDat_szul
-    QLineEdit* motherBox;           // anya
-    QLineEdit* postalCodeBox;       // Cim_irsz
-    QLineEdit* townBox;             // Cim_varos
-    QLineEdit* streetBox;           // Cim_cim
-    QLineEdit* phoneBox;            // Telefon
-    QLineEdit* mobileBox;           // Mobil
-    QLineEdit* faxBox;              // fax
-    QLineEdit* emailBox;            // emil
-    QDateEdit* membershipDate;      // dtpDat_tag
-    QDateEdit* entryDate;           // dtpDat_belep
-    QLineEdit* leavingDateBox;      // Dat_kilep: masked "!9999/99/00;1;_"
-    QPlainTextEdit* remarksBox;     // Megjegyzes
-    QPushButton* okButton;          // Button1 "OK"
-    QPushButton* cancelButton;      // Button2 "Mégsem"
+    QTabWidget* pages;          // PageControl1: TabSheet1, TabSheet2
+    QLineEdit* nameBox;         // Ugyfel_nev
+    QLineEdit* sectionName;     // szakosztaly_nev: read-only, out of the Tab order
+    QPushButton* sectionPicker; // BitBtn1
+    QCheckBox* activeCheck;     // Aktiv
+    QLineEdit* numberBox;       // Sorszam
+    QLineEdit* idCardBox;       // Szigszam: typed letters become capitals
+    QLineEdit* maidenNameBox;   // leanynev
+    QLineEdit* typeName;        // tipus_nev: read-only, out of the Tab order
+    QPushButton* typePicker;    // btnUgyfelValaszt
+    QLineEdit* birthPlaceBox;   // Szulhely
+    QDateEdit* birthDate;       // dtpDat_szul
+    QLineEdit* motherBox;       // anya
+    QLineEdit* postalCodeBox;   // Cim_irsz
+    QLineEdit* townBox;         // Cim_varos
+    QLineEdit* streetBox;       // Cim_cim
+    QLineEdit* phoneBox;        // Telefon
+    QLineEdit* mobileBox;       // Mobil
+    QLineEdit* faxBox;          // fax
+    QLineEdit* emailBox;        // emil
+    QDateEdit* membershipDate;  // dtpDat_tag
+    QDateEdit* entryDate;       // dtpDat_belep
+    QLineEdit* leavingDateBox;  // Dat_kilep: masked "!9999/99/00;1;_"
+    QPlainTextEdit* remarksBox; // Megjegyzes
+    QPushButton* okButton;      // Button1 "OK"
+    QPushButton* cancelButton;  // Button2 "Mégsem"
     // The labels above the boxes are Label1 to Label19, row by row.
 
 protected:

@@ -21,15 +21,14 @@ QString MemberPhotoFolder()
 
 QString MemberPhotoPath(int key)
 {
-    return QDir(MemberPhotoFolder())
-        .filePath(QStringLiteral("%1.jpg").arg(key, 5, 10, QLatin1Char('0')));
+    return QDir(MemberPhotoFolder()).filePath(QStringLiteral("%1.jpg").arg(key, 5, 10, QLatin1Char('0')));
 }
 
 QString MapAddress(const QString& postalCode, const QString& town, const QString& street)
 {
     auto part = [](const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
-    return QStringLiteral("https://maps.google.com/maps?f=q&source=s_q&hl=hu&geocode=&q=")
-        + part(postalCode) + QLatin1Char('+') + part(town) + QLatin1Char('+') + part(street);
+    return QStringLiteral("https://maps.google.com/maps?f=q&source=s_q&hl=hu&geocode=&q=") + part(postalCode)
+           + QLatin1Char('+') + part(town) + QLatin1Char('+') + part(street);
 }
 
 QUrl MailAddress(const QString& field)
@@ -54,9 +53,9 @@ QUrl MailAddress(const QString& field)
             items.last() += c;
     }
     // a dot-atom local part (letters of any script allowed) and a domain of two labels or more
-    static const QRegularExpression addressForm(
-        QStringLiteral(R"(^([\p{L}\p{N}!#$%&'*+/=?^_`{|}~-]+(?:\.[\p{L}\p{N}!#$%&'*+/=?^_`{|}~-]+)*)@)"
-                       R"(((?:[\p{L}\p{N}](?:[\p{L}\p{N}-]*[\p{L}\p{N}])?\.)+[\p{L}\p{N}](?:[\p{L}\p{N}-]*[\p{L}\p{N}])?)$)"));
+    static const QRegularExpression addressForm(QStringLiteral(
+        R"(^([\p{L}\p{N}!#$%&'*+/=?^_`{|}~-]+(?:\.[\p{L}\p{N}!#$%&'*+/=?^_`{|}~-]+)*)@)"
+        R"(((?:[\p{L}\p{N}](?:[\p{L}\p{N}-]*[\p{L}\p{N}])?\.)+[\p{L}\p{N}](?:[\p{L}\p{N}-]*[\p{L}\p{N}])?)$)"));
     QStringList addresses;
     for (const QString& item : std::as_const(items)) {
         QString address = item.trimmed();

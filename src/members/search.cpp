@@ -28,7 +28,7 @@ constexpr int kCornerGap = 25;
 
 constexpr int kLongestSearchedField = 75;
 
-const char* const kSearchedFields[] = {"ugyfel_nev", "szulhely", "telefon", "mobil", "cim_irsz",
+const char* const kSearchedFields[] = {"ugyfel_nev", "szulhely", "telefon",   "mobil",           "cim_irsz",
                                        "cim_varos",  "cim_cim",  "tipus_nev", "szakosztaly_nev", "anya"};
 
 QPushButton* newButton(const QString& caption, const char* name, QWidget* parent)
@@ -57,7 +57,8 @@ QString MemberSearchSql()
         QStringLiteral(" LEFT OUTER JOIN szakosztaly ON (ugyfel.szakosztaly = szakosztaly.szakosztaly)"),
         QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" OR ")),
         QStringLiteral("ORDER BY ugyfel_nev COLLATE HUNGARIAN;"),
-    }.join(u'\n');
+    }
+        .join(u'\n');
 }
 
 QString MemberSearchPattern(const QString& text)
@@ -109,7 +110,7 @@ Tfrm_Keres::Tfrm_Keres(Database& db, QWidget* parent)
     grid->setObjectName(QStringLiteral("DBGrid1"));
     grid->setFixedWidth(349);
     grid->setDataSet(m_qry.get(), {{QStringLiteral("Ugyfel_nev"), QStringLiteral("tag neve"), 200},
-                                      {QStringLiteral("Dat_szul"), QStringLiteral("szül.dat")}});
+                                   {QStringLiteral("Dat_szul"), QStringLiteral("szül.dat")}});
     resultLayout->addWidget(grid);
     auto* resultButtons = new QVBoxLayout;
     printButton = newButton(QStringLiteral("Nyomtat"), "Button5", resultPage);
@@ -149,8 +150,7 @@ void Tfrm_Keres::setVisible(bool visible)
     if (visible && !isVisible()) {
         if (const QWidget* main = parentWidget() ? parentWidget()->window() : nullptr) {
             const QRect area = main->frameGeometry();
-            move(area.left() + area.width() - width() - kCornerGap,
-                 area.top() + area.height() - height() - kCornerGap);
+            move(area.left() + area.width() - width() - kCornerGap, area.top() + area.height() - height() - kCornerGap);
         }
     }
     Dialog::setVisible(visible);
@@ -206,8 +206,7 @@ void Tfrm_Keres::found()
 bool SearchMember(Table& members)
 {
     QVariant key;
-    const bool chosen = RunModal<Tfrm_Keres>([](Tfrm_Keres&) {},
-                                             [&key](Tfrm_Keres& f) { key = f.chosenKey(); },
+    const bool chosen = RunModal<Tfrm_Keres>([](Tfrm_Keres&) {}, [&key](Tfrm_Keres& f) { key = f.chosenKey(); },
                                              members.database());
     return chosen && members.locate(QStringLiteral("Ugyfel"), key);
 }

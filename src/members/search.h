@@ -33,16 +33,16 @@ public:
     explicit Tfrm_Keres(Database& db, QWidget* parent = nullptr);
     ~Tfrm_Keres() override;
 
-    QTabWidget* pages;                // PageControl1
+    QTabWidget* pages; // PageControl1
     // TabSheet1 "Keresés"
-    QLineEdit* searchBox;             // Edit1, under Label1 "Keresendő szöveg"
-    QPushButton* searchButton;        // Button1 "Keres", the default button
-    QPushButton* closeSearchButton;   // Button2 "Bezár"
+    QLineEdit* searchBox;           // Edit1, under Label1 "Keresendő szöveg"
+    QPushButton* searchButton;      // Button1 "Keres", the default button
+    QPushButton* closeSearchButton; // Button2 "Bezár"
     // TabSheet2 "Eredmény"
-    DataGrid* grid;                   // DBGrid1
-    QPushButton* printButton;         // Button5 "Nyomtat": the hits' preview, enabled with "Megvan"
-    QPushButton* foundButton;         // Button3 "Megvan", enabled once a search has found something
-    QPushButton* closeResultButton;   // Button4 "Bezár"
+    DataGrid* grid;                 // DBGrid1
+    QPushButton* printButton;       // Button5 "Nyomtat": the hits' preview, enabled with "Megvan"
+    QPushButton* foundButton;       // Button3 "Megvan", enabled once a search has found something
+    QPushButton* closeResultButton; // Button4 "Bezár"
 
     Query& Qry() const { return *m_qry; }
     // "Keres": runs the query; with hits it shows them, without them it says so and stays.

@@ -91,10 +91,17 @@ Tfrm_Megj::Tfrm_Megj(Database& db, int memberKey, const QString& memberName, QWi
     m_tbl->setFiltered(true);
 
     makeActions({
-        NewRowAction(aUj, [this] { attach(); }, QStringLiteral("Új dokumentum")),
+        NewRowAction(
+            aUj, [this] { attach(); }, QStringLiteral("Új dokumentum")),
         DeleteRowAction(aTorol, [this] { remove(); }),
-        {&aMegnyit, "aMegnyit", QStringLiteral("Megnyit"), QStringLiteral("Megnyit"), {Qt::Key_F5}, "document-open",
-         QStyle::SP_DialogOpenButton, [this] { open(); }},
+        {&aMegnyit,
+         "aMegnyit",
+         QStringLiteral("Megnyit"),
+         QStringLiteral("Megnyit"),
+         {Qt::Key_F5},
+         "document-open",
+         QStyle::SP_DialogOpenButton,
+         [this] { open(); }},
         PrintAction(aNyomtat, [this] { PrintGrid(*grid, false, windowTitle()); }),
         CloseAction(aBezar, [this] { reject(); }),
     });
@@ -116,7 +123,7 @@ Tfrm_Megj::Tfrm_Megj(Database& db, int memberKey, const QString& memberName, QWi
 
     addGrid({{aUj, aTorol}, {aMegnyit}, {aBezar}});
     grid->setDataSet(m_tbl.get(), {{QStringLiteral("doknev_rovid"), QStringLiteral("rövid név")},
-                                      {QStringLiteral("datum"), QStringLiteral("dátum")}});
+                                   {QStringLiteral("datum"), QStringLiteral("dátum")}});
     grid->setColumnShares({0.75, 0.25}, kGridChrome);
     // there is nothing to edit in an entry; a double-click opens its document
     connect(grid, &QAbstractItemView::doubleClicked, aMegnyit, &QAction::trigger);

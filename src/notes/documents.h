@@ -38,8 +38,8 @@ public:
     Table& table() const { return *m_tbl; }
     int memberKey() const { return m_member; }
 
-    QWidget* header;                // Panel1, above the tool bar
-    QLineEdit* memberBox;           // the member's name, read-only, out of the Tab order
+    QWidget* header;      // Panel1, above the tool bar
+    QLineEdit* memberBox; // the member's name, read-only, out of the Tab order
     // status panel 1 shows the entry's full path
 
     QAction* aUj;

@@ -27,11 +27,16 @@ Tfrm_Megjegyzes_Szerkeszt::Tfrm_Megjegyzes_Szerkeszt(Table& notes, const QString
     setEnterAsTab(true);
 
     MakeWindowActions(*this, {
-        {&aElfogad, "aElfogad", QStringLiteral("Elfogad"), QStringLiteral("Elfogad"),
-         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}, "dialog-ok",
-         QStyle::SP_DialogOkButton, {}},
-        CloseAction(aBezar, [this] { reject(); }),
-    });
+                                 {&aElfogad,
+                                  "aElfogad",
+                                  QStringLiteral("Elfogad"),
+                                  QStringLiteral("Elfogad"),
+                                  {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
+                                  "dialog-ok",
+                                  QStyle::SP_DialogOkButton,
+                                  {}},
+                                 CloseAction(aBezar, [this] { reject(); }),
+                             });
     connect(aElfogad, &QAction::triggered, this, &Tfrm_Megjegyzes_Szerkeszt::store);
 
     toolBar = NewCaptionToolBar(*this);
@@ -92,14 +97,14 @@ void Tfrm_Megjegyzes_Szerkeszt::buildTextMenu()
     // has the focus.
     const auto textAction = [this](const char* name, const QString& caption, QKeySequence::StandardKey key,
                                    const char* icon, QStyle::StandardPixmap fallback) {
-        QAction* a = NewWindowAction(*textBox, name, caption, caption, QKeySequence::keyBindings(key), icon,
-                                     fallback);
+        QAction* a = NewWindowAction(*textBox, name, caption, caption, QKeySequence::keyBindings(key), icon, fallback);
         a->setShortcutContext(Qt::WidgetShortcut);
         return a;
     };
     aVisszavon = textAction("aVisszavon", QStringLiteral("Visszavon"), QKeySequence::Undo, "edit-undo",
                             QStyle::SP_ArrowBack);
-    aKivag = textAction("aKivag", QStringLiteral("Kivág"), QKeySequence::Cut, "edit-cut", QStyle::SP_DialogDiscardButton);
+    aKivag = textAction("aKivag", QStringLiteral("Kivág"), QKeySequence::Cut, "edit-cut",
+                        QStyle::SP_DialogDiscardButton);
     aMasol = textAction("aMasol", QStringLiteral("Másol"), QKeySequence::Copy, "edit-copy", QStyle::SP_FileIcon);
     aBeilleszt = textAction("aBeilleszt", QStringLiteral("Beilleszt"), QKeySequence::Paste, "edit-paste",
                             QStyle::SP_DialogApplyButton);

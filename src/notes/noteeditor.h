@@ -24,11 +24,11 @@ public:
     Tfrm_Megjegyzes_Szerkeszt(Table& notes, const QString& memberName, QWidget* parent = nullptr);
 
     QToolBar* toolBar;
-    QLabel* header;                // the member's name
-    OptionalDatePicker* datePicker;  // blank for a note without a date
+    QLabel* header;                 // the member's name
+    OptionalDatePicker* datePicker; // blank for a note without a date
     QLineEdit* titleBox;
     QPlainTextEdit* textBox;
-    QMenu* textMenu;             // the text box's context menu
+    QMenu* textMenu; // the text box's context menu
 
     QAction* aElfogad;
     QAction* aBezar;

@@ -63,8 +63,14 @@ Tfrm_Megjegyzes::Tfrm_Megjegyzes(Database& db, int memberKey, const QString& mem
         NewRowAction(aUj, [this] { newNote(); }),
         EditRowAction(aSzerkeszt, [this] { editNote(); }),
         DeleteRowAction(aTorol, [this] { deleteNote(); }),
-        {&aNyomKep, "aNyomKep", QStringLiteral("Nyom.kép"), QStringLiteral("Nyomtatási kép"),
-         {QKeySequence(Qt::CTRL | Qt::Key_K)}, "document-print-preview", QStyle::SP_FileDialogContentsView, {}},
+        {&aNyomKep,
+         "aNyomKep",
+         QStringLiteral("Nyom.kép"),
+         QStringLiteral("Nyomtatási kép"),
+         {QKeySequence(Qt::CTRL | Qt::Key_K)},
+         "document-print-preview",
+         QStyle::SP_FileDialogContentsView,
+         {}},
         PrintAction(aNyomtat, [this] { PrintNotes(m_tbl->database(), m_member); }),
         CloseAction(aBezar, [this] { reject(); }),
     });
@@ -81,7 +87,7 @@ Tfrm_Megjegyzes::Tfrm_Megjegyzes(Database& db, int memberKey, const QString& mem
     splitter->setChildrenCollapsible(false);
     addGrid({{aUj, aSzerkeszt, aTorol}, {aNyomKep, aNyomtat}, {aBezar}}, splitter);
     grid->setDataSet(m_tbl.get(), {{QStringLiteral("datum"), QStringLiteral("dátum")},
-                                      {QStringLiteral("rovid"), QStringLiteral("rövid leírás")}});
+                                   {QStringLiteral("rovid"), QStringLiteral("rövid leírás")}});
     grid->setColumnShares({0.25, 0.75}, kGridChrome);
     connect(grid, &QAbstractItemView::doubleClicked, aSzerkeszt, &QAction::trigger);
 

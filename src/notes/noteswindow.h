@@ -30,14 +30,14 @@ public:
     Table& table() const { return *m_tbl; }
     int memberKey() const { return m_member; }
 
-    QLabel* header;               // the member's name
-    QSplitter* splitter;          // the grid above the note's text
-    QPlainTextEdit* noteText;      // the text of the note under the cursor, read-only
+    QLabel* header;           // the member's name
+    QSplitter* splitter;      // the grid above the note's text
+    QPlainTextEdit* noteText; // the text of the note under the cursor, read-only
 
     QAction* aUj;
     QAction* aSzerkeszt;
     QAction* aTorol;
-    QAction* aNyomKep;            // always disabled: "Nyomtat" offers the preview
+    QAction* aNyomKep; // always disabled: "Nyomtat" offers the preview
     QAction* aNyomtat;
     QAction* aBezar;
 

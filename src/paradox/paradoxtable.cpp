@@ -230,12 +230,12 @@ void ParadoxTable::readHeader()
             damaged(QStringLiteral("a fejléc csonka"));
         const quint32 encryption2 = le32(h + 0x5C);
         if (encryption1 == 0xFF00FF00u && encryption2 != 0)
-            throw Error(QStringLiteral("A(z) %1 tábla jelszóval védett (titkosított), ezért nem olvasható.")
-                            .arg(m_fileName));
+            throw Error(
+                QStringLiteral("A(z) %1 tábla jelszóval védett (titkosított), ezért nem olvasható.").arg(m_fileName));
         codePage = le16(h + 0x6A);
     } else if (encryption1 != 0) {
-        throw Error(QStringLiteral("A(z) %1 tábla jelszóval védett (titkosított), ezért nem olvasható.")
-                        .arg(m_fileName));
+        throw Error(
+            QStringLiteral("A(z) %1 tábla jelszóval védett (titkosított), ezért nem olvasható.").arg(m_fileName));
     }
 
     // The variable part: field types and sizes, pointers, the table name, the field names.
@@ -287,7 +287,7 @@ void ParadoxTable::readHeader()
             const int fixed = f.type() == ParadoxType::Date || f.type() == ParadoxType::Long
                                       || f.type() == ParadoxType::Time || f.type() == ParadoxType::AutoInc
                                   ? 4
-                              : f.type() == ParadoxType::Short       ? 2
+                              : f.type() == ParadoxType::Short ? 2
                               : f.type() == ParadoxType::Number || f.type() == ParadoxType::Money
                                       || f.type() == ParadoxType::Timestamp
                                   ? 8
@@ -303,7 +303,7 @@ void ParadoxTable::readHeader()
     if (offset != m_recordSize)
         damaged(QStringLiteral("a mezők mérete nem egyezik a rekordmérettel"));
     for (int i = 0; i < fieldCount; ++i)
-        m_fields[i].name = QString::fromLatin1(rawNames[i]);  // decoded again below
+        m_fields[i].name = QString::fromLatin1(rawNames[i]); // decoded again below
 
     if (codePage == 0)
         codePage = codePageOfSortOrder(sortOrderName, sortOrder);
@@ -337,8 +337,7 @@ QString ParadoxTable::decode(QByteArrayView bytes) const
 qint64 ParadoxTable::countRecords() const
 {
     ParadoxCursor c(*this);
-    while (c.next()) {
-    }
+    while (c.next()) {}
     return c.position();
 }
 
@@ -425,8 +424,7 @@ QByteArray ParadoxCursor::blob(int field) const
 
     const auto bad = [&](const QString& what) {
         throw Error(QStringLiteral("A(z) %1 fájl sérült: a(z) %2 tábla %3 mezőjének értéke nem olvasható (%4).")
-                        .arg(t.m_memoFileName.isEmpty() ? t.m_fileName : t.m_memoFileName, t.m_fileName,
-                             f.name, what));
+                        .arg(t.m_memoFileName.isEmpty() ? t.m_fileName : t.m_memoFileName, t.m_fileName, f.name, what));
     };
     if (t.m_memo.isEmpty()) {
         throw Error(QStringLiteral("A(z) %1 tábla mellől hiányzik a jegyzetfájl (.MB), ezért a(z) %2 mező "

@@ -55,11 +55,11 @@ bool IsKnownParadoxType(quint8 code);
 struct ParadoxField {
     QString name;
     quint8 typeCode = 0;
-    int size = 0;      // bytes in the record
-    int decimals = 0;  // BCD only
-    int offset = 0;    // from the start of the record
+    int size = 0;     // bytes in the record
+    int decimals = 0; // BCD only
+    int offset = 0;   // from the start of the record
     ParadoxType type() const { return ParadoxType(typeCode); }
-    bool isBlob() const;  // memo, binary, formatted memo, OLE, graphic
+    bool isBlob() const; // memo, binary, formatted memo, OLE, graphic
 };
 
 class ParadoxTable {
@@ -71,10 +71,10 @@ public:
 
     const QString& fileName() const { return m_fileName; }
     const QList<ParadoxField>& fields() const { return m_fields; }
-    int fieldIndex(const QString& name) const;  // without regard to case; -1 when missing
+    int fieldIndex(const QString& name) const; // without regard to case; -1 when missing
     qint64 headerRecordCount() const { return m_recordCount; }
     int recordSize() const { return m_recordSize; }
-    int version() const { return m_version; }  // the header's file version (3 to 12)
+    int version() const { return m_version; } // the header's file version (3 to 12)
     bool isKeyed() const { return m_keyed; }
     int keyFieldCount() const { return m_keyFields; }
     qint64 autoIncValue() const { return m_autoInc; }
@@ -85,7 +85,7 @@ public:
 
     // The code page of the texts: the header's, else the one the sort order implies, else 1250.
     int codePage() const { return m_codePage; }
-    void setCodePage(int codePage);  // for a table whose header is wrong
+    void setCodePage(int codePage); // for a table whose header is wrong
 
     // Counts the records by walking the block chain (throws on a damaged chain).
     qint64 countRecords() const;
@@ -104,7 +104,7 @@ private:
     QString m_fileName;
     QString m_memoFileName;
     QList<ParadoxField> m_fields;
-    QList<QByteArray> m_rawNames;  // the field names as stored, for another code page
+    QList<QByteArray> m_rawNames; // the field names as stored, for another code page
     int m_recordSize = 0;
     int m_headerSize = 0;
     int m_blockSize = 0;
@@ -125,8 +125,8 @@ private:
 class ParadoxCursor {
 public:
     explicit ParadoxCursor(const ParadoxTable& table);
-    bool next();  // to the next record; false after the last
-    qint64 position() const { return m_read; }  // records read so far
+    bool next();                               // to the next record; false after the last
+    qint64 position() const { return m_read; } // records read so far
 
     QVariant value(int field) const;
     bool isNull(int field) const;
@@ -139,10 +139,10 @@ private:
     bool enterBlock(int block);
 
     const ParadoxTable& m_table;
-    QByteArray m_visited;  // one byte per block: walked already
+    QByteArray m_visited; // one byte per block: walked already
     const char* m_record = nullptr;
     int m_nextBlock = 0;
-    int m_inBlock = 0;     // records left in the current block
+    int m_inBlock = 0; // records left in the current block
     qint64 m_read = 0;
 };
 
@@ -163,7 +163,7 @@ private:
 
     QFile m_db;
     QFile m_mb;
-    QByteArray m_dbCopy, m_mbCopy;  // where a file cannot be mapped
+    QByteArray m_dbCopy, m_mbCopy; // where a file cannot be mapped
     std::unique_ptr<ParadoxTable> m_table;
 };
 

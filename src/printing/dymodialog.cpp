@@ -64,13 +64,15 @@ Tfrm_DymoUgyf::Tfrm_DymoUgyf(const DymoAddress& address, const QStringList& prin
     fileLabel->setBuddy(fileBox);
     browseButton = new QToolButton(this);
     browseButton->setObjectName(QStringLiteral("SpeedButton1"));
-    browseButton->setIcon(QIcon::fromTheme(QStringLiteral("document-open"), style()->standardIcon(QStyle::SP_DialogOpenButton)));
+    browseButton->setIcon(
+        QIcon::fromTheme(QStringLiteral("document-open"), style()->standardIcon(QStyle::SP_DialogOpenButton)));
     browseButton->setToolTip(QStringLiteral("Cimke file megnyitás"));
     connect(browseButton, &QToolButton::clicked, this, &Tfrm_DymoUgyf::browse);
 
     previewFrame = new QFrame(this);
     previewFrame->setObjectName(QStringLiteral("Shape1"));
-    previewFrame->setStyleSheet(QStringLiteral("#Shape1 { background: white; border: 2px solid #606060; border-radius: 14px; }"));
+    previewFrame->setStyleSheet(
+        QStringLiteral("#Shape1 { background: white; border: 2px solid #606060; border-radius: 14px; }"));
     nameLabel = newAddressLine(previewFrame, "Label3", address.name, true, 14);
     cityLabel = newAddressLine(previewFrame, "Label4", address.city, false, 11);
     streetLabel = newAddressLine(previewFrame, "Label5", address.street, false, 11);

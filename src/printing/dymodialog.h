@@ -25,18 +25,18 @@ public:
     // The printer and the file as they stand in the boxes.
     DymoSettings settings() const;
 
-    QLabel* printerLabel;        // Label1 "Nyomtató"
-    QComboBox* printerBox;       // ComboBox1, editable
-    QLabel* fileLabel;           // Label2 "Cimke file"
-    QLineEdit* fileBox;          // Edit1
-    QToolButton* browseButton;   // SpeedButton1
-    QFrame* previewFrame;        // Shape1, the label's rounded outline
-    QLabel* nameLabel;           // Label3
-    QLabel* cityLabel;           // Label4
-    QLabel* streetLabel;         // Label5
-    QLabel* postalCodeLabel;     // Label6
-    QPushButton* okButton;       // Button1 "OK"
-    QPushButton* cancelButton;   // Button2 "Mégsem"
+    QLabel* printerLabel;      // Label1 "Nyomtató"
+    QComboBox* printerBox;     // ComboBox1, editable
+    QLabel* fileLabel;         // Label2 "Cimke file"
+    QLineEdit* fileBox;        // Edit1
+    QToolButton* browseButton; // SpeedButton1
+    QFrame* previewFrame;      // Shape1, the label's rounded outline
+    QLabel* nameLabel;         // Label3
+    QLabel* cityLabel;         // Label4
+    QLabel* streetLabel;       // Label5
+    QLabel* postalCodeLabel;   // Label6
+    QPushButton* okButton;     // Button1 "OK"
+    QPushButton* cancelButton; // Button2 "Mégsem"
 
 private:
     void browse();

@@ -32,8 +32,8 @@ const QString kFileKey = QStringLiteral("UgyfFile");
 const QString kProgram = QStringLiteral("printlabel");
 
 constexpr double kMmPerTwip = 25.4 / 1440;
-constexpr double kSmallestShrunkFont = 4;  // points
-constexpr double kLargestLength = 1440 * 40;  // twips: a label or place beyond a metre is a damaged file
+constexpr double kSmallestShrunkFont = 4;    // points
+constexpr double kLargestLength = 1440 * 40; // twips: a label or place beyond a metre is a damaged file
 
 LabelPrinter& labelPrinter()
 {
@@ -222,7 +222,7 @@ private:
             }
             m_object = {};
             m_bounds = {};
-        } else if (above(1) == QLatin1String("ObjectInfo")) {  // a child of the object element
+        } else if (above(1) == QLatin1String("ObjectInfo")) { // a child of the object element
             if (name == QLatin1String("Name"))
                 m_object.name = knownObject(text);
             else if (name == QLatin1String("HorizontalAlignment"))
@@ -237,8 +237,8 @@ private:
 
     QString m_path;
     QXmlStreamReader m_xml;
-    QStringList m_open;  // the open elements, the root first
-    QString m_text;      // the text of the innermost open element so far
+    QStringList m_open; // the open elements, the root first
+    QString m_text;     // the text of the innermost open element so far
     bool m_landscape = false;
     bool m_fontRead = false;
     LabelFileLayout::TextObject m_object;
@@ -320,7 +320,8 @@ void WriteDymoSettings(const DymoSettings& settings)
 DymoAddress ReadDymoAddress(Database& db, int memberKey)
 {
     Query q(db);
-    q.setSql(QStringLiteral("SELECT\n ugyfel_nev,\n cim_irsz,\n cim_varos,\n cim_cim\nFROM ugyfel\nWHERE ugyfel=:pugyfel;"));
+    q.setSql(
+        QStringLiteral("SELECT\n ugyfel_nev,\n cim_irsz,\n cim_varos,\n cim_cim\nFROM ugyfel\nWHERE ugyfel=:pugyfel;"));
     q.setParam(QStringLiteral("pugyfel"), memberKey);
     q.open();
     DymoAddress a;
@@ -344,8 +345,9 @@ QByteArray DymoCommandLine(const QString& printer, const QString& labelFile, con
 
 QStringList DymoArguments(const QString& printer, const QString& labelFile, const DymoAddress& address)
 {
-    QStringList arguments{QStringLiteral("/printer"), printer, QStringLiteral("/tray"), QStringLiteral("0"),
-                          QStringLiteral("/copies"), QStringLiteral("1")};
+    QStringList arguments{QStringLiteral("/printer"), printer,
+                          QStringLiteral("/tray"),    QStringLiteral("0"),
+                          QStringLiteral("/copies"),  QStringLiteral("1")};
     for (const auto& [object, text] : objectTexts(address))
         arguments << QStringLiteral("/objdata") << object + QLatin1Char('=') + blankControls(text);
     arguments << labelFile;
@@ -363,7 +365,8 @@ void WriteDymoBatch(const QByteArray& line)
     QSaveFile file(path);
     const QByteArray bytes = line + "\r\n";
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("A(z) %1 file nem írható:\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw Error(
+            QStringLiteral("A(z) %1 file nem írható:\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 QString FindLabelProgram()
@@ -399,7 +402,8 @@ void PrintDymoLabel(const QString& printer, const QString& labelFile, const Dymo
     const QString program = FindLabelProgram();
     if (!program.isEmpty()) {
         if (!StartProgram(program, DymoArguments(printer, labelFile, address), app().UserFolder))
-            throw Error(QStringLiteral("A címkenyomtató program nem indítható: %1").arg(QDir::toNativeSeparators(program)));
+            throw Error(
+                QStringLiteral("A címkenyomtató program nem indítható: %1").arg(QDir::toNativeSeparators(program)));
         return;
     }
     const ReportDefinition label = DymoLabelReport(ReadLabelFile(labelFile), address);

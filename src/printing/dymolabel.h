@@ -25,8 +25,8 @@ class Database;
 
 // The stored choices, section "Dymo" of the settings file.
 struct DymoSettings {
-    QString printer;    // "Printer"
-    QString labelFile;  // "UgyfFile"
+    QString printer;   // "Printer"
+    QString labelFile; // "UgyfFile"
 };
 
 // A stored label file that no longer exists reads as empty; with none stored, UserFolder's
@@ -36,10 +36,10 @@ void WriteDymoSettings(const DymoSettings& settings);
 
 // The texts printed on the label.
 struct DymoAddress {
-    QString name;        // ugyfel_nev
-    QString postalCode;  // cim_irsz
-    QString city;        // cim_varos
-    QString street;      // cim_cim
+    QString name;       // ugyfel_nev
+    QString postalCode; // cim_irsz
+    QString city;       // cim_varos
+    QString street;     // cim_cim
 };
 
 // The member's address; all empty when there is no such member.
@@ -65,7 +65,7 @@ QString FindLabelProgram();
 // take the member's texts. Lengths in millimetres, as the label is read.
 struct LabelFileLayout {
     struct TextObject {
-        QString name;  // "ugyfel_nev", "cim_irsz", "cim_varos" or "cim_cim"
+        QString name; // "ugyfel_nev", "cim_irsz", "cim_varos" or "cim_cim"
         QRectF bounds;
         ReportFont font;
         Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;

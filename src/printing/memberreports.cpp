@@ -19,12 +19,15 @@ const QString kItalic = QStringLiteral("i");
 
 ReportDefinition MemberListReport(Database& db, int sectionKey)
 {
-    ReportDefinition def = ListReportPage(db, QStringLiteral("Egyesületi tagok listája"), QStringLiteral("qrUgyfel"), 30.1, 67.8);
+    ReportDefinition def = ListReportPage(db, QStringLiteral("Egyesületi tagok listája"), QStringLiteral("qrUgyfel"),
+                                          30.1, 67.8);
     ReportBand& header = def.pageHeader;
     header.add(Label(0, 9.3, QStringLiteral("névsorban"), Font(10, kBold)).named(QStringLiteral("QRLabel1")));
     if (sectionKey > 0) {
-        const QString section = db.scalar(QStringLiteral("SELECT Szakosztaly_nev FROM szakosztaly WHERE Szakosztaly = :k"),
-                                          {{QStringLiteral("k"), sectionKey}}).toString();
+        const QString section = db.scalar(
+                                      QStringLiteral("SELECT Szakosztaly_nev FROM szakosztaly WHERE Szakosztaly = :k"),
+                                      {{QStringLiteral("k"), sectionKey}})
+                                    .toString();
         header.add(Label(0, 14.6, section, Font(10, kBold), 120));
     }
     const ReportFont heading = Font(8, kItalic);
@@ -88,7 +91,8 @@ ReportDefinition MemberSheetReport(Database& db)
     d.add(Label(127.0, 47.6, QStringLiteral("fax"), label).named(QStringLiteral("QRLabel15")));
     d.add(Value(154.8, 47.6, 33.4, QStringLiteral("Fax"), value));
     d.add(Label(0, 54.2, QStringLiteral("megjegyzés"), label).named(QStringLiteral("QRLabel16")));
-    ReportBox remark = Value(22.5, 54.2, 165.7, QStringLiteral("Megjegyzes"), Font(9, {}, QStringLiteral("Times New Roman")));
+    ReportBox remark = Value(22.5, 54.2, 165.7, QStringLiteral("Megjegyzes"),
+                             Font(9, {}, QStringLiteral("Times New Roman")));
     remark.stretch = true;
     d.add(remark);
     ApplyReportLanguage(def);
@@ -105,7 +109,8 @@ QString NotesSql()
 
 ReportDefinition NotesReport(Database& db)
 {
-    ReportDefinition def = ListReportPage(db, QStringLiteral("Megjegyzések"), QStringLiteral("qrMegjegyzes"), 22.2, 67.8);
+    ReportDefinition def = ListReportPage(db, QStringLiteral("Megjegyzések"), QStringLiteral("qrMegjegyzes"), 22.2,
+                                          67.8);
     // The query repeats the member's columns under other names: the first "ugyfel",
     // "megjegyzes" and "datum" are the note's own.
     ReportGroup member;
@@ -122,7 +127,8 @@ ReportDefinition NotesReport(Database& db)
     d = Band(11.9);
     d.add(Value(1.3, 1.3, 28.1, QStringLiteral("datum"), Font(9, kBold)));
     d.add(Value(30.4, 1.3, 157.8, QStringLiteral("rovid"), Font(9, kBold)));
-    ReportBox text = Value(1.3, 6.6, 186.9, QStringLiteral("megjegyzes"), Font(9, {}, QStringLiteral("Times New Roman")));
+    ReportBox text = Value(1.3, 6.6, 186.9, QStringLiteral("megjegyzes"),
+                           Font(9, {}, QStringLiteral("Times New Roman")));
     text.stretch = true;
     d.add(text);
     ApplyReportLanguage(def);

@@ -57,7 +57,8 @@ QString PaymentsByTitleSql()
 
 QStringList PaymentsByTitleOrder()
 {
-    return {QStringLiteral("fiztip"), QStringLiteral("ugyfel_nev"), QStringLiteral("ugyfel"), QStringLiteral("dijfizet")};
+    return {QStringLiteral("fiztip"), QStringLiteral("ugyfel_nev"), QStringLiteral("ugyfel"),
+            QStringLiteral("dijfizet")};
 }
 
 QString MemberSheetFeesSql()
@@ -66,8 +67,9 @@ QString MemberSheetFeesSql()
                   QStringLiteral("  szakosztaly.szakosztaly_nev,"), QStringLiteral("  fiztip.fiztip_nev,"),
                   QStringLiteral("  dijfizet.dijfizet,"), QStringLiteral("  dijfizet.esedekes AS fesedekes,"),
                   QStringLiteral("  dijfizet.dij AS fdij,"), QStringLiteral("  dijfizet.dat_fizetve AS fdat_fizetve,"),
-                  QStringLiteral("  dijfizet.fizetve AS ffizetve,"), QStringLiteral("  dijfizet.bizonylat AS fbizonylat"),
-                  QStringLiteral("FROM ugyfel"), QStringLiteral("  LEFT OUTER JOIN tipus ON (ugyfel.tipus=tipus.tipus)"),
+                  QStringLiteral("  dijfizet.fizetve AS ffizetve,"),
+                  QStringLiteral("  dijfizet.bizonylat AS fbizonylat"), QStringLiteral("FROM ugyfel"),
+                  QStringLiteral("  LEFT OUTER JOIN tipus ON (ugyfel.tipus=tipus.tipus)"),
                   QStringLiteral("  LEFT OUTER JOIN szakosztaly ON (ugyfel.szakosztaly=szakosztaly.szakosztaly)"),
                   QStringLiteral("  LEFT OUTER JOIN dijfizet ON (ugyfel.ugyfel=dijfizet.ugyfel)"),
                   QStringLiteral("  LEFT OUTER JOIN fiztip ON (dijfizet.fiztip=fiztip.fiztip)"),
@@ -76,10 +78,11 @@ QString MemberSheetFeesSql()
 
 QString ArrearsSql()
 {
-    return lines({QStringLiteral("SELECT"), QStringLiteral(" ugyfel.ugyfel_nev,"), QStringLiteral(" szakosztaly.szakosztaly_nev,"),
-                  QStringLiteral(" fiztip.fiztip_nev,"), QStringLiteral(" dijfizet.dijfizet,"),
-                  QStringLiteral(" dijfizet.esedekes AS fesedekes,"), QStringLiteral(" dijfizet.dij AS fdij,"),
-                  QStringLiteral(" dijfizet.dat_fizetve AS fdat_fizetve,"), QStringLiteral(" dijfizet.fizetve AS ffizetve,"),
+    return lines({QStringLiteral("SELECT"), QStringLiteral(" ugyfel.ugyfel_nev,"),
+                  QStringLiteral(" szakosztaly.szakosztaly_nev,"), QStringLiteral(" fiztip.fiztip_nev,"),
+                  QStringLiteral(" dijfizet.dijfizet,"), QStringLiteral(" dijfizet.esedekes AS fesedekes,"),
+                  QStringLiteral(" dijfizet.dij AS fdij,"), QStringLiteral(" dijfizet.dat_fizetve AS fdat_fizetve,"),
+                  QStringLiteral(" dijfizet.fizetve AS ffizetve,"),
                   QStringLiteral(" dijfizet.bizonylat AS fbizonylat,"), QStringLiteral(" ugyfel.szakosztaly,"),
                   QStringLiteral(" ugyfel.ugyfel"), QStringLiteral("FROM ugyfel"),
                   QStringLiteral(" LEFT OUTER JOIN szakosztaly ON (ugyfel.szakosztaly=szakosztaly.szakosztaly)"),
@@ -130,14 +133,16 @@ ReportDefinition PaymentsReport(Database& db, bool oneMember, const QDate& from,
     h.add(Label(70.1, 23.8, QStringLiteral("jogcím"), heading).named(QStringLiteral("QRLabel4")));
     h.add(Label(119.1, 23.8, QStringLiteral("esedékes"), heading).named(QStringLiteral("QRLabel5")));
     h.add(Label(138.9, 23.8, QStringLiteral("bizonylat"), heading).named(QStringLiteral("QRLabel6")));
-    h.add(Label(165.4, 23.8, QStringLiteral("összeg"), heading, 24.1, Qt::AlignRight).named(QStringLiteral("QRLabel7")));
+    h.add(
+        Label(165.4, 23.8, QStringLiteral("összeg"), heading, 24.1, Qt::AlignRight).named(QStringLiteral("QRLabel7")));
 
     ReportGroup section;
     section.expression = QStringLiteral("szakosztaly");
     section.header = Band(7.9);
     section.header.add(Value(6.0, 1.3, 120, QStringLiteral("szakosztaly_nev"), Font(11, kBold)));
     section.footer = Band(6.6);
-    section.footer.add(Label(14.6, 1.3, QStringLiteral("szakosztály összesen"), Font(10, kItalic)).named(QStringLiteral("QRLabel8")));
+    section.footer.add(
+        Label(14.6, 1.3, QStringLiteral("szakosztály összesen"), Font(10, kItalic)).named(QStringLiteral("QRLabel8")));
     section.footer.add(Value(129.6, 1.3, 59.9, kTotal, Font(10, kBold), Qt::AlignRight));
     def.groups.push_back(std::move(section));
 
@@ -148,11 +153,12 @@ ReportDefinition PaymentsReport(Database& db, bool oneMember, const QDate& from,
     def.detail.add(Value(70.1, 1.3, 48.0, QStringLiteral("fiztip_nev"), value));
     def.detail.add(Value(119.1, 1.3, 18.9, QStringLiteral("fesedekes"), value));
     def.detail.add(Value(138.9, 1.3, 25.5, QStringLiteral("fbizonylat"), value));
-    def.detail.add(Value(165.4, 1.3, 24.1, QStringLiteral("FORMATNUMERIC('### ### ##0', fdij)"), Font(10, kBold),
-                         Qt::AlignRight));
+    def.detail.add(
+        Value(165.4, 1.3, 24.1, QStringLiteral("FORMATNUMERIC('### ### ##0', fdij)"), Font(10, kBold), Qt::AlignRight));
 
     def.summary = Band(6.6);
-    def.summary.add(Label(2.6, 1.3, QStringLiteral("mindösszesen"), Font(10, kItalic)).named(QStringLiteral("QRLabel9")));
+    def.summary.add(
+        Label(2.6, 1.3, QStringLiteral("mindösszesen"), Font(10, kItalic)).named(QStringLiteral("QRLabel9")));
     def.summary.add(Value(129.6, 1.3, 59.9, kTotal, Font(10, kBold), Qt::AlignRight));
     ApplyReportLanguage(def);
     return def;
@@ -160,7 +166,8 @@ ReportDefinition PaymentsReport(Database& db, bool oneMember, const QDate& from,
 
 ReportDefinition PaymentsByTitleReport(Database& db, const QDate& from, const QDate& to)
 {
-    ReportDefinition def = ListReportPage(db, QStringLiteral("Befizetések"), QStringLiteral("qrFizLista2"), 27.5, kDefaultTitleRulesWidth);
+    ReportDefinition def = ListReportPage(db, QStringLiteral("Befizetések"), QStringLiteral("qrFizLista2"), 27.5,
+                                          kDefaultTitleRulesWidth);
     ReportBand& h = def.pageHeader;
     h.add(Label(0, 9.3, QStringLiteral("Jogcímenként"), Font(10, kBold)).named(QStringLiteral("QRLabel1")));
     h.add(Label(0, 14.6, PeriodText(from, to), Font(10)));
@@ -169,7 +176,8 @@ ReportDefinition PaymentsByTitleReport(Database& db, const QDate& from, const QD
     h.add(Label(27.8, 21.2, QStringLiteral("tag neve"), heading).named(QStringLiteral("QRLabel3")));
     h.add(Label(95.2, 21.2, QStringLiteral("bizonylat"), heading).named(QStringLiteral("QRLabel4")));
     h.add(Label(136.3, 21.2, QStringLiteral("esedékes"), heading).named(QStringLiteral("QRLabel5")));
-    h.add(Label(164.0, 21.2, QStringLiteral("összeg"), heading, 25.5, Qt::AlignRight).named(QStringLiteral("QRLabel6")));
+    h.add(
+        Label(164.0, 21.2, QStringLiteral("összeg"), heading, 25.5, Qt::AlignRight).named(QStringLiteral("QRLabel6")));
 
     ReportGroup kind;
     kind.expression = QStringLiteral("fiztip");
@@ -194,7 +202,8 @@ ReportDefinition PaymentsByTitleReport(Database& db, const QDate& from, const QD
 ReportDefinition MemberSheetWithFeesReport(Database& db)
 {
     ReportDefinition def = DataSheetPage(db, QStringLiteral("qrUgyfel_reszlFiz"));
-    def.pageHeader.add(Value(def.againstRight(20), 1.3, 20, QStringLiteral("COPY(Ugyfel_nev, 1, 1)"), Font(16, kBold), Qt::AlignRight));
+    def.pageHeader.add(Value(def.againstRight(20), 1.3, 20, QStringLiteral("COPY(Ugyfel_nev, 1, 1)"), Font(16, kBold),
+                             Qt::AlignRight));
 
     const ReportFont label = Font(9, kItalic);
     const ReportFont value = Font(9, kBold);
@@ -262,27 +271,32 @@ ReportDefinition MemberSheetWithFeesReport(Database& db)
 
 ReportDefinition ArrearsReport(Database& db)
 {
-    ReportDefinition def = ListReportPage(db, QStringLiteral("Tagdíj hátralékok"), QStringLiteral("qrFizHiany"), 30.1, 55.9);
+    ReportDefinition def = ListReportPage(db, QStringLiteral("Tagdíj hátralékok"), QStringLiteral("qrFizHiany"), 30.1,
+                                          55.9);
     ReportBand& h = def.pageHeader;
-    h.add(Label(0, 9.3, QStringLiteral("névsorban, szakosztályonként"), Font(10, kBold)).named(QStringLiteral("QRLabel1")));
+    h.add(Label(0, 9.3, QStringLiteral("névsorban, szakosztályonként"), Font(10, kBold))
+              .named(QStringLiteral("QRLabel1")));
     const ReportFont heading = Font(10, kItalic);
     h.add(Label(0, 23.8, QStringLiteral("jogcím"), heading).named(QStringLiteral("QRLabel2")));
     h.add(Label(75.4, 23.8, QStringLiteral("esedékes"), heading).named(QStringLiteral("QRLabel3")));
-    h.add(Label(103.2, 23.8, QStringLiteral("összeg"), heading, 32.1, Qt::AlignRight).named(QStringLiteral("QRLabel4")));
+    h.add(
+        Label(103.2, 23.8, QStringLiteral("összeg"), heading, 32.1, Qt::AlignRight).named(QStringLiteral("QRLabel4")));
 
     ReportGroup section;
     section.expression = QStringLiteral("szakosztaly");
     section.header = Band(7.9);
     section.header.add(Value(2.0, 1.3, 120, QStringLiteral("szakosztaly_nev"), Font(11, kBold)));
     section.footer = Band(6.6);
-    section.footer.add(Label(2.6, 1.3, QStringLiteral("szakosztály összesen"), Font(10, kItalic)).named(QStringLiteral("QRLabel5")));
+    section.footer.add(
+        Label(2.6, 1.3, QStringLiteral("szakosztály összesen"), Font(10, kItalic)).named(QStringLiteral("QRLabel5")));
     section.footer.add(Value(75.4, 1.3, 59.9, kTotal, Font(10, kBold), Qt::AlignRight));
     ReportGroup member;
     member.expression = QStringLiteral("ugyfel");
     member.header = Band(7.9);
     member.header.add(Value(10.6, 1.3, 69.1, QStringLiteral("ugyfel_nev"), Font(11, kBold)));
     member.footer = Band(6.6, false);
-    member.footer.add(Label(10.6, 1.3, QStringLiteral("ügyfél összesen"), Font(10, kItalic)).named(QStringLiteral("QRLabel6")));
+    member.footer.add(
+        Label(10.6, 1.3, QStringLiteral("ügyfél összesen"), Font(10, kItalic)).named(QStringLiteral("QRLabel6")));
     member.footer.add(Value(75.4, 1.3, 59.9, kTotal, Font(10, kBold), Qt::AlignRight));
     def.groups = {std::move(section), std::move(member)};
 
@@ -292,7 +306,8 @@ ReportDefinition ArrearsReport(Database& db)
     def.detail.add(Value(103.2, 1.3, 32.1, QStringLiteral("fdij"), Font(10, kBold), Qt::AlignRight));
 
     def.summary = Band(6.6);
-    def.summary.add(Label(25.1, 1.3, QStringLiteral("mindösszesen"), Font(10, kItalic)).named(QStringLiteral("QRLabel7")));
+    def.summary.add(
+        Label(25.1, 1.3, QStringLiteral("mindösszesen"), Font(10, kItalic)).named(QStringLiteral("QRLabel7")));
     def.summary.add(Value(75.4, 1.3, 59.9, kTotal, Font(10, kBold), Qt::AlignRight));
     ApplyReportLanguage(def);
     return def;
@@ -300,14 +315,14 @@ ReportDefinition ArrearsReport(Database& db)
 
 void PrintPayments(Database& db, int memberKey, const QDate& from, const QDate& to)
 {
-    OutputQueryReport(db, PaymentsReport(db, memberKey != -1, from, to), PaymentsSql(), PaymentsFilter(memberKey), from, to,
-                      PaymentsOrder());
+    OutputQueryReport(db, PaymentsReport(db, memberKey != -1, from, to), PaymentsSql(), PaymentsFilter(memberKey), from,
+                      to, PaymentsOrder());
 }
 
 void PrintPaymentsByTitle(Database& db, int feeKindKey, const QDate& from, const QDate& to)
 {
-    OutputQueryReport(db, PaymentsByTitleReport(db, from, to), PaymentsByTitleSql(), PaymentsByTitleFilter(feeKindKey), from,
-                      to, PaymentsByTitleOrder());
+    OutputQueryReport(db, PaymentsByTitleReport(db, from, to), PaymentsByTitleSql(), PaymentsByTitleFilter(feeKindKey),
+                      from, to, PaymentsByTitleOrder());
 }
 
 void PrintMemberSheetWithFees(Database& db, int memberKey, const QString& mode)

@@ -17,8 +17,8 @@ namespace zv {
 
 class Database;
 
-QString PaymentsSql();          // query A: by section and member
-QString PaymentsByTitleSql();   // query B: by fee kind
+QString PaymentsSql();        // query A: by section and member
+QString PaymentsByTitleSql(); // query B: by fee kind
 QString MemberSheetFeesSql();
 QString ArrearsSql();
 QStringList PaymentsOrder();
@@ -28,15 +28,15 @@ QStringList ArrearsOrder();
 // "2024.04.10 - 2024.05.10"
 QString PeriodText(const QDate& from, const QDate& to);
 
-ReportDefinition PaymentsReport(Database& db, bool oneMember, const QDate& from, const QDate& to);  // TqrFizLista
+ReportDefinition PaymentsReport(Database& db, bool oneMember, const QDate& from, const QDate& to); // TqrFizLista
 ReportDefinition PaymentsByTitleReport(Database& db, const QDate& from, const QDate& to);          // TqrFizLista2
 ReportDefinition MemberSheetWithFeesReport(Database& db);                                          // TqrUgyfel_reszlFiz
 ReportDefinition ArrearsReport(Database& db);                                                      // TqrFizHiany
 
 // The filters the entries put on their queries.
-QString PaymentsFilter(int memberKey);             // -1: none
-QString PaymentsByTitleFilter(int feeKindKey);     // -1: none
-QString MemberSheetFeesFilter(int memberKey, const QString& mode);  // "N" unpaid, "I" paid, else all
+QString PaymentsFilter(int memberKey);                             // -1: none
+QString PaymentsByTitleFilter(int feeKindKey);                     // -1: none
+QString MemberSheetFeesFilter(int memberKey, const QString& mode); // "N" unpaid, "I" paid, else all
 
 // The entries: each opens its query, outputs the report through the output dialog, closes it.
 void PrintPayments(Database& db, int memberKey, const QDate& from, const QDate& to);

@@ -30,11 +30,11 @@ void withPeriod(const std::function<void(const QDate&, const QDate&)>& print)
 void InstallPrintingCommands(CommandHost& host)
 {
     Database& db = host.database();
-    host.enableAction(QStringLiteral("aTeljes"), [&host] {
-        PrintMemberList(host.memberTable(), host.database(), app().FilterSection);
-    });
+    host.enableAction(QStringLiteral("aTeljes"),
+                      [&host] { PrintMemberList(host.memberTable(), host.database(), app().FilterSection); });
     host.enableAction(QStringLiteral("aNyomtatA"), [&host] { PrintMemberSheets(host.memberTable(), host.database()); });
-    host.enableAction(QStringLiteral("aNyomMegjegyzes"), [&host] { PrintNotes(host.database(), host.currentMemberKey()); });
+    host.enableAction(QStringLiteral("aNyomMegjegyzes"),
+                      [&host] { PrintNotes(host.database(), host.currentMemberKey()); });
 
     host.enableAction(QStringLiteral("aNyomBefizet1"), [&db] {
         withPeriod([&](const QDate& from, const QDate& to) { PrintPayments(db, -1, from, to); });
@@ -54,12 +54,10 @@ void InstallPrintingCommands(CommandHost& host)
     host.enableAction(QStringLiteral("aNyomJogcim2"), [&db] {
         withPeriod([&](const QDate& from, const QDate& to) { PrintPaymentsByTitle(db, -1, from, to); });
     });
-    host.enableAction(QStringLiteral("aNyomAdatFiz"), [&host, &db] {
-        PrintMemberSheetWithFees(db, host.currentMemberKey(), QStringLiteral("N"));
-    });
-    host.enableAction(QStringLiteral("aNyomAdatFiz2"), [&host, &db] {
-        PrintMemberSheetWithFees(db, host.currentMemberKey(), QStringLiteral("X"));
-    });
+    host.enableAction(QStringLiteral("aNyomAdatFiz"),
+                      [&host, &db] { PrintMemberSheetWithFees(db, host.currentMemberKey(), QStringLiteral("N")); });
+    host.enableAction(QStringLiteral("aNyomAdatFiz2"),
+                      [&host, &db] { PrintMemberSheetWithFees(db, host.currentMemberKey(), QStringLiteral("X")); });
     host.enableAction(QStringLiteral("aHatralek"), [&db] { PrintArrears(db); });
     host.enableAction(QStringLiteral("aCimke"), [&host, &db] {
         QString name;
@@ -73,9 +71,8 @@ void InstallPrintingCommands(CommandHost& host)
         if (const int member = host.currentMemberKey())
             ShowDymoDialog(db, member);
     });
-    SetPaymentListPrinter([&db](int, int memberKey, const QDate& from, const QDate& to) {
-        PrintPayments(db, memberKey, from, to);
-    });
+    SetPaymentListPrinter(
+        [&db](int, int memberKey, const QDate& from, const QDate& to) { PrintPayments(db, memberKey, from, to); });
 }
 
 } // namespace zv

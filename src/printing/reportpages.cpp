@@ -7,8 +7,8 @@
 
 namespace zv {
 
-ReportDefinition ListReportPage(Database& db, const QString& title, const QString& identifier,
-                                double headerHeight, double rulesWidth)
+ReportDefinition ListReportPage(Database& db, const QString& title, const QString& identifier, double headerHeight,
+                                double rulesWidth)
 {
     ReportDefinition def;
     def.title = title;
@@ -36,9 +36,9 @@ ReportDefinition DataSheetPage(Database& db, const QString& identifier)
     AddLetterhead(def, header, ReadClubData(db), LetterheadSide::Left);
     header.add(HLine(70.1, 119.4, 0));
     header.add(HLine(70.1, 119.4, 9.6));
-    header.add(Label(0, 1.3, QStringLiteral("Adatlap"), Font(16, QStringLiteral("b")), def.printableWidth(),
-                     Qt::AlignHCenter)
-                   .named(QStringLiteral("QRLabel1")));
+    header.add(
+        Label(0, 1.3, QStringLiteral("Adatlap"), Font(16, QStringLiteral("b")), def.printableWidth(), Qt::AlignHCenter)
+            .named(QStringLiteral("QRLabel1")));
     AddStandardFooter(def);
     return def;
 }
@@ -47,7 +47,8 @@ void AddSectionHeading(const ReportDefinition& definition, ReportBand& band, dou
                        const QString& name)
 {
     band.add(HLine(0, definition.printableWidth(), y, kThinLine, kSilver));
-    band.add(Label(0, y + 0.6, text, Font(9, QStringLiteral("b")), definition.printableWidth(), Qt::AlignHCenter).named(name));
+    band.add(Label(0, y + 0.6, text, Font(9, QStringLiteral("b")), definition.printableWidth(), Qt::AlignHCenter)
+                 .named(name));
     band.add(HLine(0, definition.printableWidth(), y + 5.3, kThinLine, kSilver));
 }
 

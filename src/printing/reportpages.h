@@ -13,8 +13,8 @@ class Database;
 
 // A list report's page: the title (16 pt bold) at the left, the letterhead at the right, a heavy
 // line under the header, the standard footer, and the title rules when `rulesWidth` is above 0.
-ReportDefinition ListReportPage(Database& db, const QString& title, const QString& identifier,
-                                double headerHeight, double rulesWidth);
+ReportDefinition ListReportPage(Database& db, const QString& title, const QString& identifier, double headerHeight,
+                                double rulesWidth);
 // A data sheet's page: the letterhead at the left and "Adatlap" centred between its rules.
 ReportDefinition DataSheetPage(Database& db, const QString& identifier);
 // A heading centred across the full width between thin silver lines ("Egyesületi adatok"),

@@ -78,7 +78,7 @@ void SetReportTitle(ReportDefinition& definition, const QString& title)
 
 void CheckReportGeometry(const ReportDefinition& definition)
 {
-    constexpr double kLargestPaper = 5000;  // mm: far beyond any printer's roll
+    constexpr double kLargestPaper = 5000; // mm: far beyond any printer's roll
     // a place may lie off the paper (a grid wider than the page is cut), but not a kilometre away
     constexpr double kFarthest = 1e6;
     const auto refuse = [](double value) {
@@ -92,8 +92,8 @@ void CheckReportGeometry(const ReportDefinition& definition)
     within(definition.paper.width(), 1, kLargestPaper);
     within(definition.paper.height(), 1, kLargestPaper);
     const double reach = std::max(definition.paper.width(), definition.paper.height());
-    for (double margin : {definition.margins.left(), definition.margins.top(), definition.margins.right(),
-                          definition.margins.bottom()})
+    for (double margin :
+         {definition.margins.left(), definition.margins.top(), definition.margins.right(), definition.margins.bottom()})
         within(margin, 0, reach);
     ForEachBand(definition, [&](const ReportBand& band) {
         within(band.height, 0, kFarthest);

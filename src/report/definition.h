@@ -20,34 +20,39 @@ namespace zv {
 
 struct ReportFont {
     QString family = QStringLiteral("Tahoma");
-    double size = 8;  // points
+    double size = 8; // points
     bool bold = false;
     bool italic = false;
     bool underline = false;
 
-    ReportFont withSize(double points) const { ReportFont f = *this; f.size = points; return f; }
+    ReportFont withSize(double points) const
+    {
+        ReportFont f = *this;
+        f.size = points;
+        return f;
+    }
     bool operator==(const ReportFont&) const = default;
 };
 
 // The faces the reports use, by the names they are known by.
 ReportFont Font(double points, const QString& style = {}, const QString& family = QStringLiteral("Tahoma"));
 
-inline constexpr double kThinLine = 0.2;    // mm
-inline constexpr double kHeavyLine = 0.53;  // two screen pixels
+inline constexpr double kThinLine = 0.2;   // mm
+inline constexpr double kHeavyLine = 0.53; // two screen pixels
 inline const QColor kSilver{192, 192, 192};
 
 struct ReportBox {
     enum class Kind { Text, Line, Picture };
     Kind kind = Kind::Text;
     double x = 0, y = 0;
-    double w = 0;  // text: 0 sizes the box to its text (no wrapping); line: length across
-    double h = 0;  // text: 0 is one line of its font; line: length down
-    QString text;        // fixed text
-    QString expression;  // when set, the text is the expression's value
+    double w = 0;       // text: 0 sizes the box to its text (no wrapping); line: length across
+    double h = 0;       // text: 0 is one line of its font; line: length down
+    QString text;       // fixed text
+    QString expression; // when set, the text is the expression's value
     ReportFont font;
     Qt::Alignment align = Qt::AlignLeft;
-    bool stretch = false;          // grows down to as many lines as its text needs
-    double lineWidth = kThinLine;  // lines
+    bool stretch = false;         // grows down to as many lines as its text needs
+    double lineWidth = kThinLine; // lines
     QColor color = Qt::black;
     QImage picture;
 
@@ -55,8 +60,8 @@ struct ReportBox {
     // kKeepTextTag (a text the program sets) takes no part.
     QString name;
     int tag = 0;
-    bool showsTitle = false;   // shows the report's title and follows it (SetReportTitle)
-    qint32 systemColor = 0;    // the system colour number the colour came from (negative), or 0
+    bool showsTitle = false; // shows the report's title and follows it (SetReportTitle)
+    qint32 systemColor = 0;  // the system colour number the colour came from (negative), or 0
 
     ReportBox named(const QString& boxName, int boxTag = 0) const
     {
@@ -88,7 +93,11 @@ struct ReportBand {
     double topRule = 0;
     QColor topRuleColor = Qt::black;
 
-    ReportBand& add(ReportBox box) { boxes.push_back(std::move(box)); return *this; }
+    ReportBand& add(ReportBox box)
+    {
+        boxes.push_back(std::move(box));
+        return *this;
+    }
     bool isEmpty() const { return height <= 0 && boxes.empty(); }
 };
 
@@ -96,22 +105,22 @@ struct ReportBand {
 void SilverBottomLine(ReportBand& band);
 
 struct ReportGroup {
-    QString expression;  // a header is printed before the first row and whenever it changes
+    QString expression; // a header is printed before the first row and whenever it changes
     ReportBand header;
-    ReportBand footer;   // after the last row of the group; none when empty
+    ReportBand footer; // after the last row of the group; none when empty
     // Sums in this footer restart after it is printed; off: they run on over the whole report.
     bool footerSumsReset = true;
 };
 
 struct ReportDefinition {
-    QString title;       // the preview's caption, the PDF's proposed name, the footer's title
-    QString identifier;  // "qrUgyfel"
-    QSizeF paper{210, 297};   // as printed, portrait or landscape
+    QString title;          // the preview's caption, the PDF's proposed name, the footer's title
+    QString identifier;     // "qrUgyfel"
+    QSizeF paper{210, 297}; // as printed, portrait or landscape
     QMarginsF margins{10, 10, 10, 10};
-    int columns = 1;     // detail bands fill column after column, then the next page
+    int columns = 1; // detail bands fill column after column, then the next page
 
     ReportBand pageHeader;
-    std::vector<ReportGroup> groups;  // outermost first
+    std::vector<ReportGroup> groups; // outermost first
     ReportBand detail;
     ReportBand summary;
     ReportBand pageFooter;

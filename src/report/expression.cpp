@@ -58,10 +58,7 @@ public:
     }
 
 private:
-    [[noreturn]] void fail() const
-    {
-        throw Error(QStringLiteral("Hibás kifejezés a jelentésben: %1").arg(m_text));
-    }
+    [[noreturn]] void fail() const { throw Error(QStringLiteral("Hibás kifejezés a jelentésben: %1").arg(m_text)); }
     void skipBlanks()
     {
         while (m_pos < m_text.size() && m_text.at(m_pos).isSpace())
@@ -277,7 +274,7 @@ void ReportExpression::addRow(const DataSet& data, int row)
 {
     forEachSum(*m_root, [&](Node& n) {
         if (n.name.isEmpty())
-            n.sum += 1;  // COUNT()
+            n.sum += 1; // COUNT()
         else if (const Field* f = n.resolve(&data))
             n.sum += f->valueAt(row).toDouble();
     });

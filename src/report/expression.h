@@ -28,8 +28,8 @@ class ReportExpression {
 public:
     struct Context {
         const DataSet* data = nullptr;
-        int row = -1;   // -1: no row (an empty report); fields are empty
-        int page = 0;   // the page number, from 1
+        int row = -1; // -1: no row (an empty report); fields are empty
+        int page = 0; // the page number, from 1
     };
 
     // Throws zv::Error naming the mistake.

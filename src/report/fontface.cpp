@@ -37,9 +37,9 @@ QByteArray tableOf(hb_face_t* face, const char* tag)
 // then the ones Qt uses, whichever file (or collection member) the font system chose.
 QByteArray fontFileOf(const QRawFont& raw)
 {
-    static const char* const tags[] = {"CFF ", "GDEF", "GPOS", "GSUB", "OS/2", "cmap", "cvt ", "fpgm", "gasp",
-                                       "glyf", "head", "hhea", "hmtx", "kern", "loca", "maxp", "name", "post",
-                                       "prep", "vhea", "vmtx"};
+    static const char* const tags[] = {"CFF ", "GDEF", "GPOS", "GSUB", "OS/2", "cmap", "cvt ",
+                                       "fpgm", "gasp", "glyf", "head", "hhea", "hmtx", "kern",
+                                       "loca", "maxp", "name", "post", "prep", "vhea", "vmtx"};
     std::vector<std::pair<const char*, QByteArray>> tables;
     for (const char* tag : tags) {
         QByteArray data = raw.fontTable(tag);
@@ -54,7 +54,8 @@ QByteArray fontFileOf(const QRawFont& raw)
         const char b[2] = {char(v >> 8), char(v)};
         out.append(b, 2);
     };
-    const bool cff = std::any_of(tables.begin(), tables.end(), [](const auto& t) { return qstrcmp(t.first, "CFF ") == 0; });
+    const bool cff = std::any_of(tables.begin(), tables.end(),
+                                 [](const auto& t) { return qstrcmp(t.first, "CFF ") == 0; });
     QByteArray file;
     put32(file, cff ? 0x4F54544F : 0x00010000);
     const auto count = quint16(tables.size());
@@ -147,8 +148,7 @@ const FontFace& FontFace::of(const QFont& font)
 void FontFace::shape(hb_buffer_t* buffer, const QString& text) const
 {
     hb_buffer_clear_contents(buffer);
-    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.utf16()), int(text.size()), 0,
-                        int(text.size()));
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.utf16()), int(text.size()), 0, int(text.size()));
     hb_buffer_guess_segment_properties(buffer);
     hb_shape(m_font, buffer, nullptr, 0);
 }

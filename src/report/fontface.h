@@ -22,7 +22,7 @@ public:
     FontFace& operator=(const FontFace&) = delete;
 
     hb_face_t* face() const { return m_face; }
-    hb_font_t* font() const { return m_font; }  // scaled to font units
+    hb_font_t* font() const { return m_font; } // scaled to font units
     unsigned unitsPerEm() const { return m_upem; }
     // The face as one font file, made of the tables the font system reads.
     const QByteArray& file() const { return m_file; }
@@ -36,7 +36,7 @@ public:
     bool isItalic = false;
     bool outlinesInCff = false;
     double italicAngle = 0;
-    int boundingBox[4] = {};  // font units
+    int boundingBox[4] = {}; // font units
     QByteArray postScriptName;
 
 private:

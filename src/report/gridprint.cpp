@@ -71,7 +71,8 @@ ReportDefinition GridPrintReport(const DataGrid& grid, const QString& title, con
         group.expression = options.groupExpression;
         group.header.height = 6.0;
         SilverBottomLine(group.header);
-        group.header.add(Value(6.6, 1.3, 0, QStringLiteral("[%1]").arg(options.groupField), Font(9, QStringLiteral("b"))));
+        group.header.add(
+            Value(6.6, 1.3, 0, QStringLiteral("[%1]").arg(options.groupField), Font(9, QStringLiteral("b"))));
         def.groups.push_back(std::move(group));
     }
     const ReportFont valueFont = Font(options.fontSize);

@@ -18,8 +18,8 @@ inline constexpr int kGridPortraitUnits = 575;
 inline constexpr int kGridLandscapeUnits = 838;
 
 struct GridColumnPlace {
-    int x;  // units from the left of the printable width
-    int w;  // units; 0 or -1 for a column the grid does not show
+    int x; // units from the left of the printable width
+    int w; // units; 0 or -1 for a column the grid does not show
 };
 
 // Where the columns go: W = usable × width / grid width, rounded to the nearest unit (a half to
@@ -30,10 +30,10 @@ std::vector<GridColumnPlace> GridColumnPlaces(const std::vector<int>& widths, in
 struct GridPrintOptions {
     bool portrait = true;
     int fontSize = 9;
-    QString sumField;         // a column to total in a summary band; empty: none
+    QString sumField; // a column to total in a summary band; empty: none
     QString subtitle;
-    QString groupExpression;  // empty: no grouping
-    QString groupField;       // shown in the group header
+    QString groupExpression; // empty: no grouping
+    QString groupField;      // shown in the group header
 };
 
 // The report TqrGridPrint for a grid, its title and the options.

@@ -79,7 +79,7 @@ int writePdf(const ReportDefinition& definition, const PageFeed& feed, const QSt
     PdfWriter writer(file, definition.paper, definition.title);
     int pages = 0;
     feed([&](const Page& page, const PageFonts& fonts) {
-        if (!writer.addPage(page, fonts))  // a full disk: stop at once
+        if (!writer.addPage(page, fonts)) // a full disk: stop at once
             throw Error(failed + QStringLiteral("\n") + file.errorString());
         ++pages;
     });
@@ -165,9 +165,8 @@ Page ReportDocument::page(int index) const
     const PackedPage& packed = m_pages[std::size_t(index)];
     QByteArray raw(qsizetype(packed.size), Qt::Uninitialized);
     libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
-    const libdeflate_result result = libdeflate_deflate_decompress(inflater, packed.bytes.constData(),
-                                                                   std::size_t(packed.bytes.size()), raw.data(),
-                                                                   packed.size, nullptr);
+    const libdeflate_result result = libdeflate_deflate_decompress(
+        inflater, packed.bytes.constData(), std::size_t(packed.bytes.size()), raw.data(), packed.size, nullptr);
     libdeflate_free_decompressor(inflater);
     if (result != LIBDEFLATE_SUCCESS)
         throw Error(QStringLiteral("A nyomtatási kép egy oldala nem olvasható vissza (kevés a memória?)."));
@@ -238,8 +237,9 @@ bool ReportDocument::layoutMore(int count)
             PackedPage packed;
             packed.size = std::size_t(raw.size());
             packed.bytes.resize(qsizetype(libdeflate_deflate_compress_bound(deflater.compressor, packed.size)));
-            packed.bytes.resize(qsizetype(libdeflate_deflate_compress(deflater.compressor, raw.constData(), packed.size,
-                                                                     packed.bytes.data(), std::size_t(packed.bytes.size()))));
+            packed.bytes.resize(
+                qsizetype(libdeflate_deflate_compress(deflater.compressor, raw.constData(), packed.size,
+                                                      packed.bytes.data(), std::size_t(packed.bytes.size()))));
             packed.bytes.squeeze();
             m_pages.push_back(std::move(packed));
         },
@@ -262,9 +262,9 @@ const PageFonts& ReportDocument::fonts() const
 }
 
 struct ShapedTexts::Line {
-    QList<QGlyphRun> runs;  // positioned from the line's top-left corner
+    QList<QGlyphRun> runs; // positioned from the line's top-left corner
     double ascent = 0;
-    double width = -1;      // measured when first needed (aligned right or centred)
+    double width = -1; // measured when first needed (aligned right or centred)
 };
 
 struct ShapedTexts::Face {
@@ -287,8 +287,7 @@ ShapedTexts::Face& ShapedTexts::face(const QFont& font, QPaintDevice* device)
     return *m_faces.back();
 }
 
-const ShapedTexts::Line& ShapedTexts::line(const QFont& font, QPaintDevice* device, const QString& text,
-                                           bool withWidth)
+const ShapedTexts::Line& ShapedTexts::line(const QFont& font, QPaintDevice* device, const QString& text, bool withWidth)
 {
     Face& f = face(font, device);
     Line& shaped = f.lines.get(text, [&] {
@@ -338,7 +337,7 @@ void PaintPage(QPainter& painter, const Page& page, const PageFonts& fonts, doub
     const double fontScale = pixelsPerMm * kMmPerInch / painter.device()->logicalDpiY();
     struct Scaled {
         QFont font;
-        LinePlaces places;  // mm
+        LinePlaces places; // mm
         bool underline;
     };
     std::vector<std::optional<Scaled>> scaled(fonts.fonts.size());
@@ -361,8 +360,8 @@ void PaintPage(QPainter& painter, const Page& page, const PageFonts& fonts, doub
             if (end < 0)
                 end = t.text.size();
             const bool aligned = t.align & (Qt::AlignRight | Qt::AlignHCenter);
-            const ShapedTexts::Line& line =
-                shapes.line(s->font, painter.device(), t.text.mid(start, end - start), aligned || s->underline);
+            const ShapedTexts::Line& line = shapes.line(s->font, painter.device(), t.text.mid(start, end - start),
+                                                        aligned || s->underline);
             double x = topLeft.x();
             if (aligned) {
                 const double free = width - line.width;

@@ -41,7 +41,7 @@ public:
     bool layoutMore(int count);
     void layoutAll();
     bool complete() const;
-    int pageCount() const { return int(m_pages.size()); }  // laid out so far
+    int pageCount() const { return int(m_pages.size()); } // laid out so far
     Page page(int index) const;
     const PageFonts& fonts() const;
 
@@ -49,12 +49,12 @@ private:
     // A page as bytes (its texts, lines and pictures' places), deflated.
     struct PackedPage {
         QByteArray bytes;
-        std::size_t size = 0;  // before deflating
+        std::size_t size = 0; // before deflating
     };
     ReportDefinition m_def;
     std::unique_ptr<Paginator> m_paginator;
     std::vector<PackedPage> m_pages;
-    std::vector<QImage> m_pictures;  // the pictures the pages show, each once
+    std::vector<QImage> m_pictures; // the pictures the pages show, each once
 };
 
 // Texts shaped once for painting: a long report paints the same dates, amounts and names page
@@ -78,8 +78,8 @@ private:
 
 // Paints one page; `origin` is where the paper's top-left corner goes, in device pixels. Texts
 // are shaped through `shaped` when given (a run of pages), otherwise for this page alone.
-void PaintPage(QPainter& painter, const Page& page, const PageFonts& fonts, double pixelsPerMm,
-               QPointF origin = {}, ShapedTexts* shaped = nullptr);
+void PaintPage(QPainter& painter, const Page& page, const PageFonts& fonts, double pixelsPerMm, QPointF origin = {},
+               ShapedTexts* shaped = nullptr);
 
 // The paper of a definition as a page layout without margins (the pages carry their own).
 QPageLayout PaperLayout(const ReportDefinition& definition);

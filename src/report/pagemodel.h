@@ -18,9 +18,9 @@ namespace zv {
 
 struct PageText {
     QRectF box;
-    QString text;           // its lines joined by '\n'
-    quint16 font = 0;       // index into the document's fonts
-    quint8 align = 0;       // Qt::AlignLeft, AlignRight or AlignHCenter
+    QString text;     // its lines joined by '\n'
+    quint16 font = 0; // index into the document's fonts
+    quint8 align = 0; // Qt::AlignLeft, AlignRight or AlignHCenter
 };
 
 struct PageLine {

@@ -131,14 +131,16 @@ Paginator::Laid Paginator::layout(Band& band, int row)
             }
             const double designHeight = b.h > 0 ? b.h : box.lineHeight;
             if (!b.stretch) {
-                const qsizetype fit = qMax<qsizetype>(1, qsizetype(std::floor((designHeight + kEpsilon) / box.lineHeight)));
+                const qsizetype fit = qMax<qsizetype>(
+                    1, qsizetype(std::floor((designHeight + kEpsilon) / box.lineHeight)));
                 if (lines.size() > fit)
                     lines = lines.mid(0, fit);
             }
             const double height = b.stretch ? qMax(designHeight, lines.size() * box.lineHeight) : designHeight;
             if (b.stretch)
                 laid.height = qMax(laid.height, b.y + height + (src.height - b.y - designHeight));
-            laid.items.texts.push_back({QRectF(b.x, b.y, width, height), lines.size() == 1 ? lines.front() : lines.join(QLatin1Char('\n')), box.font,
+            laid.items.texts.push_back({QRectF(b.x, b.y, width, height),
+                                        lines.size() == 1 ? lines.front() : lines.join(QLatin1Char('\n')), box.font,
                                         quint8(b.align & Qt::AlignHorizontal_Mask)});
             break;
         }
@@ -148,7 +150,8 @@ Paginator::Laid Paginator::layout(Band& band, int row)
     if (src.topRule > 0)
         laid.items.lines.push_back({QLineF(0, 0, w, 0), src.topRule, src.topRuleColor.rgba()});
     if (src.bottomRule > 0)
-        laid.items.lines.push_back({QLineF(0, laid.height, w, laid.height), src.bottomRule, src.bottomRuleColor.rgba()});
+        laid.items.lines.push_back(
+            {QLineF(0, laid.height, w, laid.height), src.bottomRule, src.bottomRuleColor.rgba()});
     return laid;
 }
 
@@ -350,7 +353,7 @@ void Paginator::printHeadersWithDetail(std::size_t firstHeader, int row)
         if (m_columnUsed && needed > m_bodyBottom - m_y + kEpsilon) {
             const int page = m_pageNumber;
             nextColumn(row);
-            if (page != m_pageNumber) {  // what shows the page number shows the new one
+            if (page != m_pageNumber) { // what shows the page number shows the new one
                 layOutHeaders(headers);
                 detail = layout(m_detail, row);
             }

@@ -47,7 +47,7 @@ private:
         std::optional<ReportExpression> expression;
         quint16 font = 0;
         double lineHeight = 0;
-        QStringList fixedLines;  // a fixed text, broken once
+        QStringList fixedLines; // a fixed text, broken once
         double fixedWidth = 0;
     };
     struct Band {
@@ -57,7 +57,7 @@ private:
     };
     struct Laid {
         double height = 0;
-        Page items;  // relative to the band's top-left corner
+        Page items; // relative to the band's top-left corner
     };
     enum class Phase { Rows, End, Done };
 
@@ -99,7 +99,7 @@ private:
     int m_pageNumber = 0;
     Page m_page;
     int m_column = 0;
-    double m_y = 0;          // from the paper's top
+    double m_y = 0; // from the paper's top
     double m_bodyTop = 0;
     double m_bodyBottom = 0;
     bool m_columnUsed = false;

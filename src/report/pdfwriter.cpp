@@ -29,7 +29,7 @@ namespace {
 constexpr double kPtPerMm = 72.0 / 25.4;
 constexpr qsizetype kFlushAt = 1 << 20;
 constexpr std::size_t kLinesPerGeneration = 20000;
-constexpr double kObliqueShear = 0.21;  // as the font rasteriser slants a face that has no italic
+constexpr double kObliqueShear = 0.21; // as the font rasteriser slants a face that has no italic
 constexpr const char* kHex = "0123456789ABCDEF";
 
 // Numbers in content streams: two decimals of a point are far finer than any printer.
@@ -65,7 +65,7 @@ void appendGlyph(QByteArray& out, unsigned glyph)
         if (byte == '(' || byte == ')' || byte == '\\') {
             out += '\\';
             out += byte;
-        } else if (byte == '\r') {  // a bare carriage return would be read as a line end
+        } else if (byte == '\r') { // a bare carriage return would be read as a line end
             out += "\\r";
         } else {
             out += byte;
@@ -75,7 +75,8 @@ void appendGlyph(QByteArray& out, unsigned glyph)
 
 void appendHex4(QByteArray& out, unsigned value)
 {
-    const char digits[4] = {kHex[(value >> 12) & 15], kHex[(value >> 8) & 15], kHex[(value >> 4) & 15], kHex[value & 15]};
+    const char digits[4] = {kHex[(value >> 12) & 15], kHex[(value >> 8) & 15], kHex[(value >> 4) & 15],
+                            kHex[value & 15]};
     out.append(digits, 4);
 }
 
@@ -100,16 +101,17 @@ struct Face {
             texts.resize(glyph + 1);
         }
         if (widths[glyph] < 0) {
-            widths[glyph] = std::round(hb_font_get_glyph_h_advance(font.font(), glyph) * 100000.0 / font.unitsPerEm()) / 100;
+            widths[glyph] = std::round(hb_font_get_glyph_h_advance(font.font(), glyph) * 100000.0 / font.unitsPerEm())
+                            / 100;
             texts[glyph] = text.toString();
         }
         return widths[glyph];
     }
 
     const FontFace& font;
-    int object = 0;              // the Type0 font, reserved when first used
-    std::vector<double> widths;  // by glyph: -1 while unused
-    std::vector<QString> texts;  // by glyph: the text it stands for
+    int object = 0;             // the Type0 font, reserved when first used
+    std::vector<double> widths; // by glyph: -1 while unused
+    std::vector<QString> texts; // by glyph: the text it stands for
 };
 
 // A line shaped once: the operators that show it and its width in points.
@@ -122,11 +124,11 @@ struct ShapedLine {
 struct FontUse {
     std::size_t face = 0;
     double size = 0;
-    double ascent = 0;  // points
+    double ascent = 0; // points
     bool fakeBold = false;
     bool fakeItalic = false;
     bool underline = false;
-    double underlineOffset = 0;  // points below the baseline
+    double underlineOffset = 0; // points below the baseline
     double underlineWidth = 0;
     TextCache<ShapedLine> lines{kLinesPerGeneration};
 };
@@ -135,21 +137,21 @@ struct FontUse {
 
 struct PdfWriter::State {
     QIODevice& out;
-    double pageWidth;   // points
+    double pageWidth; // points
     double pageHeight;
     QString title;
     QByteArray buffer;
     qint64 written = 0;
     bool failed = false;
-    std::vector<qint64> offsets{0, 0, 0, 0, 0};  // by object number; 1-4 are reserved
+    std::vector<qint64> offsets{0, 0, 0, 0, 0}; // by object number; 1-4 are reserved
     static constexpr int kCatalog = 1, kPages = 2, kResources = 3, kInfo = 4;
     std::vector<int> pages;
     std::vector<std::unique_ptr<Face>> faces;
-    std::vector<std::optional<FontUse>> fontUses;  // by the document's font index
+    std::vector<std::optional<FontUse>> fontUses; // by the document's font index
     const PageFonts* fontsSeen = nullptr;
-    QHash<qint64, int> images;  // image cache key -> object
+    QHash<qint64, int> images; // image cache key -> object
     hb_buffer_t* shaping = hb_buffer_create();
-    libdeflate_compressor* deflater = libdeflate_alloc_compressor(1);  // fast: most pages are alike
+    libdeflate_compressor* deflater = libdeflate_alloc_compressor(1); // fast: most pages are alike
 
     State(QIODevice& device, QSizeF paper, const QString& t)
         : out(device), pageWidth(paper.width() * kPtPerMm), pageHeight(paper.height() * kPtPerMm), title(t)
@@ -219,7 +221,7 @@ struct PdfWriter::State {
 
     FontUse& fontUse(const PageFonts& fonts, quint16 index)
     {
-        if (&fonts != fontsSeen) {  // another run's font table
+        if (&fonts != fontsSeen) { // another run's font table
             fontUses.clear();
             fontsSeen = &fonts;
         }
@@ -279,8 +281,8 @@ struct PdfWriter::State {
         QByteArray& show = line.show;
         bool adjusted = false;
         const double toThousandths = 1000.0 / face.font.unitsPerEm();
-        double pen = 0;       // where the shaping puts the next glyph, in font units
-        double written = 0;   // where the string has got to, in thousandths of the em
+        double pen = 0;     // where the shaping puts the next glyph, in font units
+        double written = 0; // where the string has got to, in thousandths of the em
         show += "[(";
         for (unsigned i = 0; i < count; ++i) {
             const unsigned cluster = info[i].cluster;
@@ -303,7 +305,7 @@ struct PdfWriter::State {
             pen += position[i].x_advance;
         }
         show += ")]TJ\n";
-        if (!adjusted) {  // the plain form
+        if (!adjusted) { // the plain form
             show.remove(0, 1);
             show.chop(4);
             show += "Tj\n";
@@ -329,7 +331,7 @@ struct PdfWriter::State {
             for (int y = 0; y < alpha.height(); ++y)
                 mask.append(reinterpret_cast<const char*>(alpha.constScanLine(y)), alpha.width());
             if (std::all_of(mask.cbegin(), mask.cend(), [](char a) { return quint8(a) == 255; }))
-                mask.clear();  // opaque after all
+                mask.clear(); // opaque after all
         }
         if (!mask.isEmpty()) {
             const int maskNumber = reserve();
@@ -357,7 +359,7 @@ struct PdfWriter::State {
 
 QByteArray& PdfWriter::State::content(const Page& page, const PageFonts& fonts)
 {
-    QByteArray& c = pageContent;  // one buffer for every page: no allocation per page
+    QByteArray& c = pageContent; // one buffer for every page: no allocation per page
     c.resize(0);
     const auto x = [](double mm) { return mm * kPtPerMm; };
     const auto y = [this](double mm) { return pageHeight - mm * kPtPerMm; };
@@ -565,14 +567,15 @@ void PdfWriter::State::writeFont(Face& face)
     endObject();
 
     beginObject(descendant);
-    buffer += face.font.outlinesInCff ? "<< /Type /Font /Subtype /CIDFontType0" : "<< /Type /Font /Subtype /CIDFontType2";
-    buffer += " /BaseFont /" + baseName +
-              " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor ";
+    buffer += face.font.outlinesInCff ? "<< /Type /Font /Subtype /CIDFontType0"
+                                      : "<< /Type /Font /Subtype /CIDFontType2";
+    buffer += " /BaseFont /" + baseName
+              + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor ";
     ref(buffer, descriptor);
     if (!face.font.outlinesInCff)
         buffer += " /CIDToGIDMap /Identity";
     buffer += " /W [";
-    for (std::size_t i = 0; i < glyphs.size();) {  // runs of consecutive glyphs
+    for (std::size_t i = 0; i < glyphs.size();) { // runs of consecutive glyphs
         buffer += ' ';
         appendInt(buffer, glyphs[i]);
         buffer += " [";
@@ -621,17 +624,16 @@ void PdfWriter::State::writeFont(Face& face)
         appendInt(fileDictionary, subset.size());
     writeStream(fontFile, subset, fileDictionary);
 
-    QByteArray cmap =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     std::vector<unsigned> mapped;
     for (unsigned g : glyphs) {
         if (!face.texts[g].isEmpty())
             mapped.push_back(g);
     }
-    for (std::size_t i = 0; i < mapped.size(); i += 100) {  // at most 100 entries a block
+    for (std::size_t i = 0; i < mapped.size(); i += 100) { // at most 100 entries a block
         const std::size_t n = std::min<std::size_t>(100, mapped.size() - i);
         appendInt(cmap, qsizetype(n));
         cmap += " beginbfchar\n";
@@ -649,8 +651,7 @@ void PdfWriter::State::writeFont(Face& face)
     writeStream(toUnicode, cmap, {});
 }
 
-PdfWriter::PdfWriter(QIODevice& out, QSizeF paper, const QString& title)
-    : d(std::make_unique<State>(out, paper, title))
+PdfWriter::PdfWriter(QIODevice& out, QSizeF paper, const QString& title) : d(std::make_unique<State>(out, paper, title))
 {
 }
 
@@ -665,7 +666,7 @@ bool PdfWriter::addPage(const Page& page, const PageFonts& fonts)
 bool PdfWriter::finish()
 {
     State& s = *d;
-    if (s.pages.empty())  // a document has at least one page, if an empty one
+    if (s.pages.empty()) // a document has at least one page, if an empty one
         s.writePage({});
     for (const auto& face : s.faces) {
         face->object = s.reserve();
@@ -711,8 +712,8 @@ bool PdfWriter::finish()
     s.endObject();
 
     s.beginObject(State::kInfo);
-    s.buffer += "<< /Title " + textString(s.title) + " /Creator (Zelvanor) /Producer (Zelvanor) /CreationDate (D:" +
-                QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z) >>";
+    s.buffer += "<< /Title " + textString(s.title) + " /Creator (Zelvanor) /Producer (Zelvanor) /CreationDate (D:"
+                + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z) >>";
     s.endObject();
 
     const qint64 xref = s.written + s.buffer.size();

@@ -41,7 +41,11 @@ class PageView : public QWidget {
 public:
     PageView(ReportDocument& document, QWidget* parent) : QWidget(parent), m_document(document) {}
 
-    void setPage(int index) { m_page = index; update(); }
+    void setPage(int index)
+    {
+        m_page = index;
+        update();
+    }
     double zoom() const { return m_zoom; }
     void setZoom(double zoom)
     {
@@ -92,47 +96,100 @@ Tfrm_Preview::Tfrm_Preview(ReportDocument& document, QWidget* parent)
     m_scroll->setWidget(m_view);
     layout->addWidget(m_scroll, 1);
 
-    MakeWindowActions(*this, {
-        {&aElso, "aElso", QStringLiteral("Első oldal"), QStringLiteral("Első oldal"), {QKeySequence(Qt::CTRL | Qt::Key_Home)},
-         "go-first", QStyle::SP_MediaSkipBackward, [this] { showPage(0); }},
-        {&aElozo, "aElozo", QStringLiteral("Előző oldal"), QStringLiteral("Előző oldal"), {QKeySequence(Qt::Key_PageUp)},
-         "go-previous", QStyle::SP_MediaSeekBackward, [this] { showPage(m_page - 1); }},
-        {&aKovetkezo, "aKovetkezo", QStringLiteral("Következő oldal"), QStringLiteral("Következő oldal"),
-         {QKeySequence(Qt::Key_PageDown)}, "go-next", QStyle::SP_MediaSeekForward, [this] { showPage(m_page + 1); }},
-        {&aUtolso, "aUtolso", QStringLiteral("Utolsó oldal"), QStringLiteral("Utolsó oldal"),
-         {QKeySequence(Qt::CTRL | Qt::Key_End)}, "go-last", QStyle::SP_MediaSkipForward,
-         [this] {
-             {
-                 const WaitCursor wait;
-                 m_document.layoutAll();
-             }
-             showPage(m_document.pageCount() - 1);
-         }},
-        {&aNagyit, "aNagyit", QStringLiteral("Nagyítás"), QStringLiteral("Nagyítás"), {QKeySequence::ZoomIn}, "zoom-in",
-         QStyle::SP_ArrowUp, [this] { m_view->setZoom(m_view->zoom() * kZoomStep); }},
-        {&aKicsinyit, "aKicsinyit", QStringLiteral("Kicsinyítés"), QStringLiteral("Kicsinyítés"), {QKeySequence::ZoomOut},
-         "zoom-out", QStyle::SP_ArrowDown, [this] { m_view->setZoom(m_view->zoom() / kZoomStep); }},
-        {&aTeljesOldal, "aTeljesOldal", QStringLiteral("Teljes oldal"), QStringLiteral("Teljes oldal"), {},
-         "zoom-fit-best", QStyle::SP_TitleBarMaxButton,
-         [this] {
-             const QSizeF paper = m_document.definition().paper * (m_view->pixelsPerMm() / m_view->zoom());
-             const QSize room = m_scroll->viewport()->size() - QSize(2 * kPaperGap, 2 * kPaperGap);
-             m_view->setZoom(qMin(room.width() / paper.width(), room.height() / paper.height()));
-         }},
-        {&aNyomtat, "aNyomtat", QStringLiteral("Nyomtatás"), QStringLiteral("Nyomtatás"),
-         {QKeySequence(Qt::CTRL | Qt::Key_P)}, "document-print", QStyle::SP_FileIcon, [this] { printWithDialog(); }},
-        {&aPdf, "aPdf", QStringLiteral("PDF mentés"), QStringLiteral("PDF mentés"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
-         "document-save-as", QStyle::SP_DialogSaveButton, [this] { savePdf(); }},
-        CloseAction(aBezar, [this] { reject(); }, QStringLiteral("Bezárás"), {}),
-    });
+    MakeWindowActions(
+        *this, {
+                   {&aElso,
+                    "aElso",
+                    QStringLiteral("Első oldal"),
+                    QStringLiteral("Első oldal"),
+                    {QKeySequence(Qt::CTRL | Qt::Key_Home)},
+                    "go-first",
+                    QStyle::SP_MediaSkipBackward,
+                    [this] { showPage(0); }},
+                   {&aElozo,
+                    "aElozo",
+                    QStringLiteral("Előző oldal"),
+                    QStringLiteral("Előző oldal"),
+                    {QKeySequence(Qt::Key_PageUp)},
+                    "go-previous",
+                    QStyle::SP_MediaSeekBackward,
+                    [this] { showPage(m_page - 1); }},
+                   {&aKovetkezo,
+                    "aKovetkezo",
+                    QStringLiteral("Következő oldal"),
+                    QStringLiteral("Következő oldal"),
+                    {QKeySequence(Qt::Key_PageDown)},
+                    "go-next",
+                    QStyle::SP_MediaSeekForward,
+                    [this] { showPage(m_page + 1); }},
+                   {&aUtolso,
+                    "aUtolso",
+                    QStringLiteral("Utolsó oldal"),
+                    QStringLiteral("Utolsó oldal"),
+                    {QKeySequence(Qt::CTRL | Qt::Key_End)},
+                    "go-last",
+                    QStyle::SP_MediaSkipForward,
+                    [this] {
+                        {
+                            const WaitCursor wait;
+                            m_document.layoutAll();
+                        }
+                        showPage(m_document.pageCount() - 1);
+                    }},
+                   {&aNagyit,
+                    "aNagyit",
+                    QStringLiteral("Nagyítás"),
+                    QStringLiteral("Nagyítás"),
+                    {QKeySequence::ZoomIn},
+                    "zoom-in",
+                    QStyle::SP_ArrowUp,
+                    [this] { m_view->setZoom(m_view->zoom() * kZoomStep); }},
+                   {&aKicsinyit,
+                    "aKicsinyit",
+                    QStringLiteral("Kicsinyítés"),
+                    QStringLiteral("Kicsinyítés"),
+                    {QKeySequence::ZoomOut},
+                    "zoom-out",
+                    QStyle::SP_ArrowDown,
+                    [this] { m_view->setZoom(m_view->zoom() / kZoomStep); }},
+                   {&aTeljesOldal,
+                    "aTeljesOldal",
+                    QStringLiteral("Teljes oldal"),
+                    QStringLiteral("Teljes oldal"),
+                    {},
+                    "zoom-fit-best",
+                    QStyle::SP_TitleBarMaxButton,
+                    [this] {
+                        const QSizeF paper = m_document.definition().paper * (m_view->pixelsPerMm() / m_view->zoom());
+                        const QSize room = m_scroll->viewport()->size() - QSize(2 * kPaperGap, 2 * kPaperGap);
+                        m_view->setZoom(qMin(room.width() / paper.width(), room.height() / paper.height()));
+                    }},
+                   {&aNyomtat,
+                    "aNyomtat",
+                    QStringLiteral("Nyomtatás"),
+                    QStringLiteral("Nyomtatás"),
+                    {QKeySequence(Qt::CTRL | Qt::Key_P)},
+                    "document-print",
+                    QStyle::SP_FileIcon,
+                    [this] { printWithDialog(); }},
+                   {&aPdf,
+                    "aPdf",
+                    QStringLiteral("PDF mentés"),
+                    QStringLiteral("PDF mentés"),
+                    {QKeySequence(Qt::CTRL | Qt::Key_S)},
+                    "document-save-as",
+                    QStyle::SP_DialogSaveButton,
+                    [this] { savePdf(); }},
+                   CloseAction(aBezar, [this] { reject(); }, QStringLiteral("Bezárás"), {}),
+               });
     pageLabel = new QLabel(toolBar);
     pageLabel->setObjectName(QStringLiteral("PageLabel"));
     pageLabel->setMinimumWidth(90);
     pageLabel->setAlignment(Qt::AlignCenter);
-    AddActionGroups(*toolBar, {{aElso, aElozo}, {}, {aKovetkezo, aUtolso}, {aNagyit, aKicsinyit, aTeljesOldal},
-                                {aNyomtat, aPdf}, {aBezar}});
+    AddActionGroups(
+        *toolBar,
+        {{aElso, aElozo}, {}, {aKovetkezo, aUtolso}, {aNagyit, aKicsinyit, aTeljesOldal}, {aNyomtat, aPdf}, {aBezar}});
     toolBar->insertWidget(aKovetkezo, pageLabel);
-
 
     m_layoutTimer = new QTimer(this);
     m_layoutTimer->setInterval(0);
@@ -163,7 +220,9 @@ void Tfrm_Preview::showPage(int index)
 
 QString Tfrm_Preview::pageText() const
 {
-    return QStringLiteral("%1 / %2%3").arg(m_page + 1).arg(m_document.pageCount())
+    return QStringLiteral("%1 / %2%3")
+        .arg(m_page + 1)
+        .arg(m_document.pageCount())
         .arg(m_document.complete() ? QString() : QStringLiteral("+"));
 }
 
@@ -211,7 +270,7 @@ void Tfrm_Preview::savePdf()
 
 bool AskPrinter(QPrinter& printer, const ReportDefinition& definition, QWidget* parent)
 {
-    SetUpPrinter(printer, definition, DefaultPrinter());  // the printer the dialog opens on
+    SetUpPrinter(printer, definition, DefaultPrinter()); // the printer the dialog opens on
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -24,14 +24,14 @@ public:
     Tfrm_Preview(ReportDocument& document, QWidget* parent = nullptr);
     ~Tfrm_Preview() override;
 
-    int currentPage() const { return m_page; }  // 0-based
+    int currentPage() const { return m_page; } // 0-based
     void showPage(int index);
     double zoom() const;
     // The page number "n / m"; while pages are still being laid out m is followed by "+".
     QString pageText() const;
 
-    QToolBar* toolBar;   // ToolBar1
-    QLabel* pageLabel;   // PageLabel, "n / m"
+    QToolBar* toolBar; // ToolBar1
+    QLabel* pageLabel; // PageLabel, "n / m"
     QAction* aElso;
     QAction* aElozo;
     QAction* aKovetkezo;

@@ -110,8 +110,9 @@ void Tfrm_NyomValaszt::kindChanged()
     const bool printing = printRadio->isChecked();
     printerLabel->setEnabled(printing);
     printerBox->setEnabled(printing);
-    const char* icon = printing ? "document-print" : exportRadio->isChecked() ? "x-office-spreadsheet"
-                                                                               : "document-print-preview";
+    const char* icon = printing                   ? "document-print"
+                       : exportRadio->isChecked() ? "x-office-spreadsheet"
+                                                  : "document-print-preview";
     const QStyle::StandardPixmap fallback = printing ? QStyle::SP_FileIcon : QStyle::SP_FileDialogContentsView;
     QIcon picture = QIcon::fromTheme(QLatin1String(icon));
     if (picture.isNull())

@@ -24,7 +24,7 @@ enum class PrintKind { Preview = 0, Print = 1, Export = 2 };
 
 struct PrintKindChoice {
     PrintKind kind = PrintKind::Preview;
-    int printerIndex = -1;  // into SystemPrinters(); -1 unless printing
+    int printerIndex = -1; // into SystemPrinters(); -1 unless printing
 };
 
 class Tfrm_NyomValaszt : public Dialog {
@@ -36,15 +36,15 @@ public:
     void setPrinterIndex(int index);
     PrintKindChoice choice() const;
 
-    QRadioButton* previewRadio;   // RadioButton1 "Nyomtatási kép"
-    QRadioButton* printRadio;     // RadioButton2 "Nyomtatás"
-    QRadioButton* exportRadio;    // RadioButton3 "Excelbe (CSV)"
-    QLabel* printerLabel;         // Label1 "Nyomtató"
-    QComboBox* printerBox;        // ComboBox1, the printers
-    QLabel* noPrinterLabel;       // why "Nyomtatás" cannot be chosen
-    QLabel* kindPicture;          // Image1
-    QPushButton* okButton;        // Button1 "OK"
-    QPushButton* cancelButton;    // Button2 "Mégsem"
+    QRadioButton* previewRadio; // RadioButton1 "Nyomtatási kép"
+    QRadioButton* printRadio;   // RadioButton2 "Nyomtatás"
+    QRadioButton* exportRadio;  // RadioButton3 "Excelbe (CSV)"
+    QLabel* printerLabel;       // Label1 "Nyomtató"
+    QComboBox* printerBox;      // ComboBox1, the printers
+    QLabel* noPrinterLabel;     // why "Nyomtatás" cannot be chosen
+    QLabel* kindPicture;        // Image1
+    QPushButton* okButton;      // Button1 "OK"
+    QPushButton* cancelButton;  // Button2 "Mégsem"
 
 private:
     void kindChanged();
@@ -75,9 +75,9 @@ public:
     void showRows(int rows);
     bool stopRequested() const { return m_stop; }
 
-    QLabel* rowsLabel;        // Label1
-    QProgressBar* busyBar;    // ProgressBar1
-    QPushButton* stopButton;  // Button1 "Megállít"
+    QLabel* rowsLabel;       // Label1
+    QProgressBar* busyBar;   // ProgressBar1
+    QPushButton* stopButton; // Button1 "Megállít"
 
 private:
     bool m_stop = false;

@@ -137,9 +137,9 @@ struct TextMeasure::Face {
     const FontFace& face;
     double unitsToDevice;
     hb_buffer_t* buffer = hb_buffer_create();
-    QString shapedText;  // what the buffer holds
-    TextCache<double> widths{50000};  // a long report's names are not all kept
-    std::vector<float> charAdvances = std::vector<float>(0x10000, 0.f);  // 0: not looked up yet
+    QString shapedText;                                                 // what the buffer holds
+    TextCache<double> widths{50000};                                    // a long report's names are not all kept
+    std::vector<float> charAdvances = std::vector<float>(0x10000, 0.f); // 0: not looked up yet
 };
 
 TextMeasure::TextMeasure() : m_device(1, 1, QImage::Format_Mono)

@@ -91,7 +91,8 @@ void WriteReportSection(IniDocument& file, const ReportDefinition& report)
         file.setText(s, key(box, ".Font.Name"), box.font.family);
         file.setInteger(s, key(box, ".Font.Size"), int(std::lround(box.font.size)));
         file.setInteger(s, key(box, ".Font.Charset"), kCharset);
-        file.setInteger(s, key(box, ".Font.Color"), box.systemColor ? box.systemColor : WindowsNumberFromColor(box.color));
+        file.setInteger(s, key(box, ".Font.Color"),
+                        box.systemColor ? box.systemColor : WindowsNumberFromColor(box.color));
         file.setInteger(s, key(box, ".Top"), MmToLayoutUnits(box.y));
         file.setInteger(s, key(box, ".Left"), MmToLayoutUnits(box.x));
         file.setInteger(s, key(box, ".Width"), MmToLayoutUnits(box.w));
@@ -107,7 +108,8 @@ void ExportReportLanguage(const ReportDefinition& report)
 void ApplyReportLanguage(ReportDefinition& report)
 {
     UseLanguageFile(
-        false, [&](const IniDocument& file) { ReadReportSection(file, report); }, [&] { ExportReportLanguage(report); });
+        false, [&](const IniDocument& file) { ReadReportSection(file, report); },
+        [&] { ExportReportLanguage(report); });
 }
 
 } // namespace zv

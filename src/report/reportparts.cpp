@@ -5,7 +5,6 @@
 #include "base/textutil.h"
 #include "store/query.h"
 
-
 namespace zv {
 
 namespace {

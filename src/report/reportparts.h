@@ -12,11 +12,11 @@ class Database;
 
 // The first row of the club data table; empty texts when it has none.
 struct ClubData {
-    QString name;        // tulajdonos
-    QString postalCode;  // irsz
-    QString city;        // varos
-    QString address;     // cim
-    QString phone;       // telefon
+    QString name;       // tulajdonos
+    QString postalCode; // irsz
+    QString city;       // varos
+    QString address;    // cim
+    QString phone;      // telefon
 };
 ClubData ReadClubData(Database& db);
 

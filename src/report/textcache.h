@@ -44,10 +44,10 @@ private:
         explicit Generation(std::size_t limit)
         {
             std::size_t slotCount = 16;
-            while (slotCount < limit * 2)  // at most half full, so runs stay short
+            while (slotCount < limit * 2) // at most half full, so runs stay short
                 slotCount *= 2;
             m_slots.assign(slotCount, Slot{});
-            m_entries.reserve(limit);  // never grows past it, so references stay put
+            m_entries.reserve(limit); // never grows past it, so references stay put
         }
         std::size_t size() const { return m_entries.size(); }
 
@@ -56,7 +56,7 @@ private:
             if (m_slots.empty())
                 return nullptr;
             const std::size_t mask = m_slots.size() - 1;
-            const auto tag = std::uint32_t(hash >> 32) | 1u;  // never 0, which marks a free slot
+            const auto tag = std::uint32_t(hash >> 32) | 1u; // never 0, which marks a free slot
             for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
                 const Slot& slot = m_slots[i];
                 if (slot.tag == 0)

@@ -46,8 +46,9 @@ QString failure(const QString& what, const QString& path)
 bool isStoreCompanion(const QString& relative)
 {
     const QString store = QString::fromLatin1(Database::kStoreFileName);
-    return relative == store || relative == store + QStringLiteral("-journal") || relative == store + QStringLiteral("-wal")
-           || relative == store + QStringLiteral("-shm") || relative == QString::fromLatin1(Database::kLockFileName);
+    return relative == store || relative == store + QStringLiteral("-journal")
+           || relative == store + QStringLiteral("-wal") || relative == store + QStringLiteral("-shm")
+           || relative == QString::fromLatin1(Database::kLockFileName);
 }
 
 class ZipWriter {
@@ -81,8 +82,8 @@ public:
         info.external_fa = kRegularFileMode << 16;
         const QByteArray name = entryName.toUtf8();
         const int zip64 = file.size() >= 0xffffffffLL ? 1 : 0;
-        if (zipOpenNewFileInZip4_64(m_zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                    level, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kMadeOnUnix,
+        if (zipOpenNewFileInZip4_64(m_zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level,
+                                    0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kMadeOnUnix,
                                     kUtf8NameFlag, zip64)
             != ZIP_OK)
             throw Error(failure(QStringLiteral("Az archívum nem írható"), m_path));
@@ -159,7 +160,7 @@ QString compressionName(uLong method)
 
 struct ArchiveEntry {
     QString name;
-    ZPOS64_T position{};  // for unzGoToFilePos64
+    ZPOS64_T position{}; // for unzGoToFilePos64
     ZPOS64_T entryNumber{};
     qint64 size = 0;
 };
@@ -199,7 +200,8 @@ QList<ArchiveEntry> readEntries(unzFile zip, const QString& zipPath, const QStri
         const QString name = (info.flag & kUtf8NameFlag) ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
         const QString cleaned = QDir::cleanPath(name);
         if (name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || raw.contains('\0')
-            || cleaned == u".." || cleaned.startsWith(QLatin1String("../")) || (cleaned == u"." && !name.endsWith(QLatin1Char('/'))))
+            || cleaned == u".." || cleaned.startsWith(QLatin1String("../"))
+            || (cleaned == u"." && !name.endsWith(QLatin1Char('/'))))
             throw Error(QStringLiteral("Az archívum a mappán kívülre mutató nevet tartalmaz: %1").arg(name));
         if (name.endsWith(QLatin1Char('/')))
             continue;
@@ -286,7 +288,7 @@ void unpackEntry(unzFile zip, const ArchiveEntry& entry, const QString& zipPath,
     while ((read = unzReadCurrentFile(zip, buffer.data(), unsigned(buffer.size()))) > 0) {
         written += read;
         if (written > entry.size)
-            damaged(zipPath);  // more than the directory declares
+            damaged(zipPath); // more than the directory declares
         if (out.write(buffer.constData(), read) != read)
             throw Error(failure(QStringLiteral("A fájl nem írható (megtelt a lemez?)"), entry.name));
     }
@@ -369,14 +371,12 @@ QString RestoreTargetProblem(const QString& folder)
     const QFileInfo target(folder);
     if (target.exists() && !target.isDir())
         return QStringLiteral("A visszaállítás helye egy fájl, nem mappa: %1").arg(QDir::toNativeSeparators(folder));
-    if (target.isDir()
-        && !QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    if (target.isDir() && !QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         return QStringLiteral("A visszaállítás csak új vagy üres mappába történhet, ez nem üres: %1")
             .arg(QDir::toNativeSeparators(folder));
     // the nearest existing folder above must take the new folder
     QDir above = target.absoluteDir();
-    while (!above.exists() && above.cdUp()) {
-    }
+    while (!above.exists() && above.cdUp()) {}
     if (!QFileInfo(above.absolutePath()).isWritable())
         return QStringLiteral("A mappába nem lehet írni: %1").arg(QDir::toNativeSeparators(above.absolutePath()));
     return {};
@@ -388,8 +388,7 @@ void RestoreArchive(const QString& zipPath, const QString& folder)
         // unpacked and checked in a work folder of the user's (0700 and locked wherever it lies),
         // then copied onto the server's empty database
         const QString userFolder = app().UserFolder;
-        const QString workParent =
-            !userFolder.isEmpty() && QDir().mkpath(userFolder) ? userFolder : QDir::tempPath();
+        const QString workParent = !userFolder.isEmpty() && QDir().mkpath(userFolder) ? userFolder : QDir::tempPath();
         RemoveStaleWorkFolders(workParent, QStringLiteral("visszaallitas"));
         WorkFolder work(workParent, QStringLiteral("visszaallitas"));
         if (!work.isValid())
@@ -425,8 +424,8 @@ void RestoreArchive(const QString& zipPath, const QString& folder)
     RemoveStaleWorkFolders(parent, QStringLiteral("visszaallitas"));
     WorkFolder work(parent, QStringLiteral("visszaallitas"));
     if (!work.isValid())
-        throw Error(QStringLiteral("A mappába nem lehet írni: %1\n%2").arg(QDir::toNativeSeparators(parent),
-                                                                          work.errorString()));
+        throw Error(QStringLiteral("A mappába nem lehet írni: %1\n%2")
+                        .arg(QDir::toNativeSeparators(parent), work.errorString()));
     for (const ArchiveEntry& entry : entries)
         unpackEntry(zip, entry, zipPath, work.path());
     const QString store = work.filePath(QString::fromLatin1(Database::kStoreFileName));

@@ -85,7 +85,8 @@ QString StoreFileProblem(const QString& storePath)
         return QStringLiteral("Az adatbázis fájlja üres (0 bájt).");
     // opened for writing, so a journal of a write broken off beside it is rolled back as at any opening
     FileHandle store;
-    const int rc = sqlite3_open_v2(QFile::encodeName(storePath).constData(), &store.handle, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(storePath).constData(), &store.handle, SQLITE_OPEN_READWRITE,
+                                   nullptr);
     if (rc != SQLITE_OK)
         return storeErrorMessage(rc, sqliteText(store.handle));
     const auto firstValue = [&](const char* sql, QStringList* all) -> std::pair<int, QString> {
@@ -94,7 +95,8 @@ QString StoreFileProblem(const QString& storePath)
         QString first;
         if (step == SQLITE_OK) {
             while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
-                const QString value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+                const QString value = QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
                 if (first.isNull())
                     first = value;
                 if (all)

@@ -24,7 +24,7 @@ public:
     virtual ~StatementBackend() = default;
 
     virtual int parameterCount() const = 0;
-    virtual QString parameterName(int index) const = 0;  // 1-based, with its ":" prefix
+    virtual QString parameterName(int index) const = 0; // 1-based, with its ":" prefix
     virtual void bind(int index, const QVariant& value) = 0;
     // Runs to the next row: kStepRow, kStepDone or an error code, `error` then holding the text.
     virtual int tryStep(QString& error) = 0;

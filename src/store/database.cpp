@@ -42,8 +42,7 @@ bool startsWithWord(const QString& sql, const QStringList& words)
 {
     const QString t = sql.trimmed();
     for (const QString& w : words) {
-        if (t.startsWith(w, Qt::CaseInsensitive)
-            && (t.size() == w.size() || !t[w.size()].isLetterOrNumber()))
+        if (t.startsWith(w, Qt::CaseInsensitive) && (t.size() == w.size() || !t[w.size()].isLetterOrNumber()))
             return true;
     }
     return false;
@@ -60,9 +59,7 @@ int TableInfo::columnIndex(const QString& name) const
     return -1;
 }
 
-Database::Database(const QString& name) : m_name(name)
-{
-}
+Database::Database(const QString& name) : m_name(name) {}
 
 Database::~Database()
 {
@@ -129,10 +126,10 @@ void Database::createStore(const QString& folder)
     const QString work = path + QStringLiteral(".new");
     QFile::remove(work);
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(work).constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(work).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   nullptr);
     try {
-        SqliteConnection connection(db, -1);  // closes the handle before the file is removed
+        SqliteConnection connection(db, -1); // closes the handle before the file is removed
         if (rc != SQLITE_OK)
             throwSqliteError(db, rc);
         runPlain(&connection, QStringLiteral("BEGIN"));
@@ -215,8 +212,7 @@ void Database::openFolder(QString path)
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     // from here the connection owns the handle and the lock
     auto connection = std::make_unique<SqliteConnection>(db, lockFd);
-    const QString notOurs =
-        QStringLiteral("A(z) %1 fájl nem Zelvanor adatbázis, vagy megsérült.").arg(file);
+    const QString notOurs = QStringLiteral("A(z) %1 fájl nem Zelvanor adatbázis, vagy megsérült.").arg(file);
     if (rc != SQLITE_OK)
         throwSqliteError(db, rc);
     sqlite3_busy_timeout(db, m_busyTimeoutMs);
@@ -253,7 +249,7 @@ void Database::openFolder(QString path)
 Database::CheckResult Database::quickCheck(int budgetMs)
 {
     if (isServer())
-        return CheckResult::Sound;  // the server keeps its own files whole
+        return CheckResult::Sound; // the server keeps its own files whole
     sqlite3* db = sqliteHandle();
     QElapsedTimer clock;
     clock.start();
@@ -263,7 +259,8 @@ Database::CheckResult Database::quickCheck(int budgetMs)
     } budget{&clock, budgetMs};
     // A check that would hold up the start longer than its budget is given up, not waited for.
     sqlite3_progress_handler(
-        db, 1000, [](void* b) { return static_cast<Budget*>(b)->clock->elapsed() > static_cast<Budget*>(b)->ms ? 1 : 0; },
+        db, 1000,
+        [](void* b) { return static_cast<Budget*>(b)->clock->elapsed() > static_cast<Budget*>(b)->ms ? 1 : 0; },
         &budget);
     CheckResult result = CheckResult::Sound;
     try {
@@ -395,8 +392,7 @@ Database::ReadTransaction::~ReadTransaction()
         m_db.runQuietly(QStringLiteral("COMMIT"));
 }
 
-Database::WriteTransaction::WriteTransaction(Database& db)
-    : m_db(db), m_nested(db.inTransaction())
+Database::WriteTransaction::WriteTransaction(Database& db) : m_db(db), m_nested(db.inTransaction())
 {
     db.m_stableReadView = 0;
     // Inside another transaction this one is a savepoint, so a multi-step change (emptying a
@@ -483,8 +479,7 @@ int Database::NextId(const QString& table, const QString& field)
     if (column < 0)
         throw Error(QStringLiteral("A(z) %1 táblának nincs %2 mezője.").arg(info.name, field));
     const QVariant max = scalar(QStringLiteral("SELECT MAX(%1) AS maxazon FROM %2")
-                                    .arg(quoteIdentifier(info.columns[column].name),
-                                         quoteIdentifier(info.name)));
+                                    .arg(quoteIdentifier(info.columns[column].name), quoteIdentifier(info.name)));
     if (max.isNull())
         return 1;
     const QVariant typed = convertForField(FieldType::Integer, 0, max, info.columns[column].name);

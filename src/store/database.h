@@ -39,12 +39,12 @@ struct ColumnInfo {
 };
 
 struct TableInfo {
-    QString name;                 // as stored
-    QList<ColumnInfo> columns;    // in stored order
-    QStringList primaryKey;       // key fields in key order; empty when the table has none
-    int rowidColumn = -1;         // the INTEGER key column that is the row's own id, or -1
-    QString rowidName;            // what names the row's own id in SQL
-    int columnIndex(const QString& name) const;  // without regard to case; -1 when missing
+    QString name;                               // as stored
+    QList<ColumnInfo> columns;                  // in stored order
+    QStringList primaryKey;                     // key fields in key order; empty when the table has none
+    int rowidColumn = -1;                       // the INTEGER key column that is the row's own id, or -1
+    QString rowidName;                          // what names the row's own id in SQL
+    int columnIndex(const QString& name) const; // without regard to case; -1 when missing
 };
 
 struct IndexField {
@@ -189,7 +189,7 @@ public:
         bool m_done = false;
     };
 
-    Connection* handle() const;  // throws when closed
+    Connection* handle() const; // throws when closed
     // The embedded store's own handle, for what only it can do (online backup, checks); throws
     // on a server database.
     sqlite3* sqliteHandle() const;
@@ -210,9 +210,9 @@ private:
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
     int m_exclusiveCount = 0;
     QList<DataSet*> m_dataSets;
-    std::map<QString, std::unique_ptr<TableInfo>> m_tableInfo;  // by upper-case name
+    std::map<QString, std::unique_ptr<TableInfo>> m_tableInfo; // by upper-case name
     quint64 m_stableReadView = 0;
-    quint64 m_readViews = 0;  // read views begun so far
+    quint64 m_readViews = 0; // read views begun so far
 };
 
 } // namespace zv

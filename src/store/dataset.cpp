@@ -288,8 +288,8 @@ void DataSet::addLookupField(const LookupFieldDef& def)
     const Field* result = def.lookupDataSet->findField(def.resultField);
     const FieldType type = result ? result->type() : FieldType::Alpha;
     m_derived.push_back({def.name, FieldKind::Lookup, type, def.size, def, {}, {}});
-    m_fields.push_back(std::make_unique<Field>(*this, int(m_fields.size()), def.name, type,
-                                               def.size, FieldKind::Lookup));
+    m_fields.push_back(
+        std::make_unique<Field>(*this, int(m_fields.size()), def.name, type, def.size, FieldKind::Lookup));
     fieldsChanged();
 }
 
@@ -300,8 +300,8 @@ void DataSet::addCalculatedField(const QString& name, int size, CalcFunction com
     if (findField(name))
         throw Error(QStringLiteral("Már van %1 nevű mező.").arg(name));
     m_derived.push_back({name, FieldKind::Calculated, FieldType::Alpha, size, {}, std::move(compute), {}});
-    m_fields.push_back(std::make_unique<Field>(*this, int(m_fields.size()), name,
-                                               FieldType::Alpha, size, FieldKind::Calculated));
+    m_fields.push_back(
+        std::make_unique<Field>(*this, int(m_fields.size()), name, FieldType::Alpha, size, FieldKind::Calculated));
     fieldsChanged();
 }
 
@@ -415,7 +415,7 @@ void DataSet::post()
     notifyRecord();
     emit afterPost();
     if (inserted || m_current != before)
-        emit afterScroll();  // a new row is a new current row even at the same place
+        emit afterScroll(); // a new row is a new current row even at the same place
 }
 
 void DataSet::cancel()
@@ -495,8 +495,7 @@ void DataSet::setFiltered(bool on)
     }
 }
 
-bool DataSet::locateMatches(const Field& field, const QVariant& value, const QVariant& wanted,
-                            LocateOptions options)
+bool DataSet::locateMatches(const Field& field, const QVariant& value, const QVariant& wanted, LocateOptions options)
 {
     const bool text = field.type() == FieldType::Alpha || field.type() == FieldType::Memo;
     if (!text)
@@ -562,8 +561,7 @@ bool DataSet::locate(const QString& field, const QVariant& value, LocateOptions 
     return locate(field, QVariantList{value}, options);
 }
 
-QVariant DataSet::lookup(const QString& keyFields, const QVariantList& keyValues,
-                         const QString& resultField)
+QVariant DataSet::lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultField)
 {
     if (!isActive())
         return QVariant();

@@ -37,7 +37,7 @@ class DataSet;
 class RecordView {
 public:
     QVariant value(const QString& fieldName) const;
-    QString asString(const QString& fieldName) const;  // null as the empty text
+    QString asString(const QString& fieldName) const; // null as the empty text
 
 private:
     friend class DataSet;
@@ -61,8 +61,8 @@ struct LookupFieldDef {
 };
 
 struct LocateOptions {
-    bool partialKey = false;       // text fields: the value begins with the given text
-    bool caseInsensitive = false;  // text fields: letter case does not count
+    bool partialKey = false;      // text fields: the value begins with the given text
+    bool caseInsensitive = false; // text fields: letter case does not count
 };
 
 class DataSet : public QObject {
@@ -75,17 +75,17 @@ public:
     Database& database() const;
 
     void open();
-    void close();  // an unsaved edit is discarded
+    void close(); // an unsaved edit is discarded
     bool isActive() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
 
     // Navigation. Moving while editing or inserting posts first.
     int recordCount() const;
-    int recNo() const;       // 1-based position of the current row; 0 when there is none
-    int currentRow() const { return m_current; }  // 0-based; -1 when there is none
+    int recNo() const;                           // 1-based position of the current row; 0 when there is none
+    int currentRow() const { return m_current; } // 0-based; -1 when there is none
     bool isEmpty() const { return recordCount() == 0; }
-    bool bof() const { return m_bof; }  // after first(), or prior() on the first row
-    bool eof() const { return m_eof; }  // after last(), or next() on the last row
+    bool bof() const { return m_bof; } // after first(), or prior() on the first row
+    bool eof() const { return m_eof; } // after last(), or next() on the last row
     void first();
     void last();
     void next();
@@ -96,7 +96,7 @@ public:
     // calculated ones in the order they were added. Names are matched without regard to case.
     int fieldCount() const { return int(m_fields.size()); }
     Field& field(int index) const { return *m_fields[size_t(index)]; }
-    Field& fieldByName(const QString& name) const;  // throws when there is no such field
+    Field& fieldByName(const QString& name) const; // throws when there is no such field
     Field* findField(const QString& name) const;
     QStringList fieldNames() const;
     // Lookup and calculated fields are added while the data set is closed.
@@ -108,10 +108,10 @@ public:
     // order when posted. post() and cancel() do nothing in browse state.
     void insert();
     void append();
-    void edit();    // re-reads the row, so the edit starts from what is stored now
+    void edit(); // re-reads the row, so the edit starts from what is stored now
     void post();
     void cancel();
-    void remove();  // deletes the current row
+    void remove(); // deletes the current row
 
     // Filtering (see filter.h). Setting the text parses it (a mistake throws and leaves the
     // filter as it was); it applies while filtered is on. Changing either on an open data set
@@ -129,8 +129,7 @@ public:
     bool locate(const QString& field, const QVariant& value, LocateOptions options = {});
     // The value of `resultField` in the first row whose `keyFields` hold `keyValues`, without
     // moving the cursor; null when there is none.
-    virtual QVariant lookup(const QString& keyFields, const QVariantList& keyValues,
-                            const QString& resultField);
+    virtual QVariant lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultField);
 
     // Re-reads the rows (showing other copies' changes), staying on the same row when it is
     // still there, otherwise on the same position.
@@ -197,15 +196,14 @@ protected:
     virtual void checkWritable() const {}
 
     // Whether a field's typed value matches a located value.
-    static bool locateMatches(const Field& field, const QVariant& value, const QVariant& wanted,
-                              LocateOptions options);
+    static bool locateMatches(const Field& field, const QVariant& value, const QVariant& wanted, LocateOptions options);
     // Sets the cursor after a change of the rows and tells the controls.
     void rowsReplaced(int current);
 
 private:
     friend class Database;
     friend class RecordView;
-    static constexpr int kBuffer = -2;  // the edit buffer as a value source
+    static constexpr int kBuffer = -2; // the edit buffer as a value source
 
     QVariant valueFrom(int source, int fieldIndex) const;
     QList<int> resolveFields(const QString& names) const;
@@ -213,7 +211,7 @@ private:
     void notifyRecord();
     void setState(State s);
     void checkActive() const;
-    void checkBrowse();  // posts a pending edit
+    void checkBrowse(); // posts a pending edit
     void moveCursor(int row, bool force);
 
     Database* m_db;
@@ -229,7 +227,7 @@ private:
         int size;
         LookupFieldDef lookup;
         CalcFunction compute;
-        mutable std::optional<QList<int>> lookupKeys;  // lookup.keyFields resolved on first use
+        mutable std::optional<QList<int>> lookupKeys; // lookup.keyFields resolved on first use
     };
     std::vector<Derived> m_derived;
     void fieldsChanged();
@@ -238,8 +236,8 @@ private:
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;
-    QVariantList m_buffer;    // typed values of the stored fields while editing or inserting
-    QVariantList m_original;  // stored values of the row when the edit began
+    QVariantList m_buffer;   // typed values of the stored fields while editing or inserting
+    QVariantList m_original; // stored values of the row when the edit began
 
     QString m_filterText;
     bool m_filtered = false;

@@ -22,8 +22,7 @@ const QString kStoredDateTime = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
 [[noreturn]] void badValue(const QString& field, const QVariant& value, const QString& what)
 {
-    throw Error(QStringLiteral("Hibás érték a(z) %1 mezőben: „%2” %3.")
-                    .arg(field, value.toString(), what));
+    throw Error(QStringLiteral("Hibás érték a(z) %1 mezőben: „%2” %3.").arg(field, value.toString(), what));
 }
 
 bool isNumeric(const QVariant& v)
@@ -107,8 +106,8 @@ int dateText(const QDate& d, char separator, bool closing, char* out)
     d.getDate(&year, &month, &day);
     if (year < 1 || year > 9999)
         return 0;
-    const int digits[] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10, -1,
-                          month / 10, month % 10, -1, day / 10, day % 10, -1};
+    const int digits[] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10, -1, month / 10, month % 10,
+                          -1,          day / 10,        day % 10,       -1};
     const int length = closing ? 11 : 10;
     for (int i = 0; i < length; ++i)
         out[i] = digits[i] < 0 ? separator : char('0' + digits[i]);
@@ -157,13 +156,11 @@ QVariant checkedDate(const QDate& d, const QString& field, const QVariant& origi
 
 std::optional<bool> readYesNo(const QString& text)
 {
-    static const QStringList yes = {QStringLiteral("I"), QStringLiteral("T"),
-                                    QStringLiteral("TRUE"), QStringLiteral("IGAZ"),
-                                    QStringLiteral("IGEN"), QStringLiteral("1"),
+    static const QStringList yes = {QStringLiteral("I"),    QStringLiteral("T"),    QStringLiteral("TRUE"),
+                                    QStringLiteral("IGAZ"), QStringLiteral("IGEN"), QStringLiteral("1"),
                                     QStringLiteral("Y")};
-    static const QStringList no = {QStringLiteral("N"), QStringLiteral("F"),
-                                   QStringLiteral("FALSE"), QStringLiteral("HAMIS"),
-                                   QStringLiteral("NEM"), QStringLiteral("0")};
+    static const QStringList no = {QStringLiteral("N"),     QStringLiteral("F"),   QStringLiteral("FALSE"),
+                                   QStringLiteral("HAMIS"), QStringLiteral("NEM"), QStringLiteral("0")};
     const QString t = text.trimmed().toUpper();
     if (yes.contains(t))
         return true;
@@ -204,8 +201,8 @@ FieldType typeFromDeclared(const QString& declared, int* size)
     const QString name = m.hasMatch() ? m.captured(1).toUpper() : declared.toUpper();
     const int n = m.hasMatch() ? m.captured(2).toInt() : 0;
     *size = 0;
-    if (name == u"VARCHAR" || name == u"CHAR" || name == u"CHARACTER"
-        || name == u"CHARACTER VARYING" || name == u"NVARCHAR" || name == u"NCHAR") {
+    if (name == u"VARCHAR" || name == u"CHAR" || name == u"CHARACTER" || name == u"CHARACTER VARYING"
+        || name == u"NVARCHAR" || name == u"NCHAR") {
         *size = n > 0 ? n : (name.endsWith(u"CHAR") && !name.contains(u"VAR") ? 1 : 255);
         return FieldType::Alpha;
     }
@@ -218,8 +215,8 @@ FieldType typeFromDeclared(const QString& declared, int* size)
     // The remaining names follow SQLite's own affinity rules.
     if (name.contains(u"INT"))
         return FieldType::Integer;
-    if (name.contains(u"CHAR") || name.contains(u"CLOB") || name.contains(u"TEXT")
-        || name.contains(u"MEMO") || name.contains(u"BLOB") || name.isEmpty())
+    if (name.contains(u"CHAR") || name.contains(u"CLOB") || name.contains(u"TEXT") || name.contains(u"MEMO")
+        || name.contains(u"BLOB") || name.isEmpty())
         return FieldType::Memo;
     return FieldType::Number;
 }
@@ -330,7 +327,7 @@ QVariant convertForField(FieldType type, int size, const QVariant& value, const 
         if (isNumeric(value))
             return integerValue(value.toLongLong(), fieldName, value);
         QString t = value.toString();
-        t.remove(QLatin1Char(' ')).remove(QChar(0x00a0));  // "12 500" as typed with groups
+        t.remove(QLatin1Char(' ')).remove(QChar(0x00a0)); // "12 500" as typed with groups
         if (t.isEmpty())
             return QVariant();
         bool ok = false;
@@ -493,8 +490,7 @@ QString formatNumber(double value, const QString& format)
     return result;
 }
 
-Field::Field(DataSet& dataSet, int index, const QString& name, FieldType type, int size,
-             FieldKind kind)
+Field::Field(DataSet& dataSet, int index, const QString& name, FieldType type, int size, FieldKind kind)
     : m_dataSet(dataSet), m_index(index), m_name(name), m_type(type), m_size(size), m_kind(kind)
 {
 }

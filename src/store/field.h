@@ -19,14 +19,14 @@ namespace zv {
 class DataSet;
 
 enum class FieldType {
-    Alpha,     // text of at most size characters; the empty text is stored as null
-    Integer,   // 32-bit signed integer
-    AutoInc,   // 32-bit integer assigned by the store on insert, never written by the program
-    Number,    // 64-bit floating point
-    Date,      // calendar date, stored as "yyyy-MM-dd"
-    DateTime,  // date and time, stored as "yyyy-MM-dd hh:mm:ss"
-    Memo,      // text of any length; the empty text is stored as null
-    Logical,   // true or false, stored as 1 or 0
+    Alpha,    // text of at most size characters; the empty text is stored as null
+    Integer,  // 32-bit signed integer
+    AutoInc,  // 32-bit integer assigned by the store on insert, never written by the program
+    Number,   // 64-bit floating point
+    Date,     // calendar date, stored as "yyyy-MM-dd"
+    DateTime, // date and time, stored as "yyyy-MM-dd hh:mm:ss"
+    Memo,     // text of any length; the empty text is stored as null
+    Logical,  // true or false, stored as 1 or 0
 };
 
 enum class FieldKind { Data, Lookup, Calculated };
@@ -63,8 +63,7 @@ QString formatNumber(double value, const QString& format);
 // keeps the display settings across closing and opening.
 class Field {
 public:
-    Field(DataSet& dataSet, int index, const QString& name, FieldType type, int size,
-          FieldKind kind);
+    Field(DataSet& dataSet, int index, const QString& name, FieldType type, int size, FieldKind kind);
 
     DataSet& dataSet() const { return m_dataSet; }
     int index() const { return m_index; }
@@ -78,13 +77,13 @@ public:
     // The current row (the edit buffer while editing or inserting); null when there is no row.
     QVariant value() const;
     bool isNull() const;
-    void setValue(const QVariant& value);  // only in edit or insert state
+    void setValue(const QVariant& value); // only in edit or insert state
     void clear();
     QString asString() const;
-    int asInteger() const;   // null 0; a text that is no number throws zv::Error
-    double asFloat() const;  // null 0
-    QDate asDate() const;    // null gives an invalid date
-    bool asBoolean() const;  // Logical true, or the yes/no text "I"
+    int asInteger() const;  // null 0; a text that is no number throws zv::Error
+    double asFloat() const; // null 0
+    QDate asDate() const;   // null gives an invalid date
+    bool asBoolean() const; // Logical true, or the yes/no text "I"
     QString displayText() const;
 
     // The same for any row of the data set (0-based), without moving the cursor.

@@ -13,16 +13,14 @@ struct Token {
     Kind kind;
     QString text;
     qint64 number = 0;
-    int position;  // 1-based character position, for messages
+    int position; // 1-based character position, for messages
 };
 
 [[noreturn]] void syntaxError(const QString& filter, int position, const QString& what)
 {
     constexpr int kShown = 200;
     const QString shown = filter.size() > kShown ? filter.left(kShown) + QStringLiteral("…") : filter;
-    throw Error(QStringLiteral("Hibás szűrőfeltétel: „%1”\n%2 (a(z) %3. karakternél).")
-                    .arg(shown, what)
-                    .arg(position));
+    throw Error(QStringLiteral("Hibás szűrőfeltétel: „%1”\n%2 (a(z) %3. karakternél).").arg(shown, what).arg(position));
 }
 
 std::vector<Token> tokenize(const QString& s)
@@ -99,9 +97,8 @@ public:
         auto node = parseOr();
         if (peek().kind != Token::Kind::End)
             syntaxError(m_text, peek().position,
-                        peek().kind == Token::Kind::Close
-                            ? QStringLiteral("Fölösleges bezáró zárójel")
-                            : QStringLiteral("„and” vagy „or” kell ide"));
+                        peek().kind == Token::Kind::Close ? QStringLiteral("Fölösleges bezáró zárójel")
+                                                          : QStringLiteral("„and” vagy „or” kell ide"));
         return node;
     }
 
@@ -148,8 +145,9 @@ private:
         explicit Nesting(Parser& parser, int position) : p(parser)
         {
             if (++p.m_depth > kMaxDepth)
-                syntaxError(p.m_text, position,
-                            QStringLiteral("Túl mélyen egymásba ágyazott feltétel (legfeljebb %1 szint)").arg(kMaxDepth));
+                syntaxError(
+                    p.m_text, position,
+                    QStringLiteral("Túl mélyen egymásba ágyazott feltétel (legfeljebb %1 szint)").arg(kMaxDepth));
         }
         ~Nesting() { --p.m_depth; }
     };
@@ -196,8 +194,7 @@ private:
         else if (lit.kind == Token::Kind::Text)
             node->literal = QVariant(lit.text);
         else
-            syntaxError(m_text, lit.position,
-                        QStringLiteral("Egész szám vagy aposztrófok közötti szöveg kell ide"));
+            syntaxError(m_text, lit.position, QStringLiteral("Egész szám vagy aposztrófok közötti szöveg kell ide"));
         ++m_pos;
         return node;
     }
@@ -222,7 +219,7 @@ FilterExpression FilterExpression::parse(const QString& text)
 struct CompiledFilter::Node {
     FilterNode::Kind kind;
     const Field* field = nullptr;
-    QVariant value;  // typed
+    QVariant value; // typed
     std::vector<std::shared_ptr<const Node>> operands;
 };
 
@@ -307,8 +304,7 @@ bool typedValuesEqual(const QVariant& a, const QVariant& b)
     };
     if (numeric(a) && numeric(b))
         return a.toDouble() == b.toDouble();
-    return storedFromTyped(FieldType::Memo, a).toString()
-           == storedFromTyped(FieldType::Memo, b).toString();
+    return storedFromTyped(FieldType::Memo, a).toString() == storedFromTyped(FieldType::Memo, b).toString();
 }
 
 QString equalsCondition(const QString& fieldName, const QVariant& value, QVariantList& binds)

@@ -22,9 +22,9 @@ class Field;
 struct FilterNode {
     enum class Kind { Equals, And, Or, Not };
     Kind kind = Kind::Equals;
-    QString field;       // Equals: the field name as written
-    QVariant literal;    // Equals: qint64 or QString
-    std::vector<std::unique_ptr<FilterNode>> operands;  // And, Or: two; Not: one
+    QString field;                                     // Equals: the field name as written
+    QVariant literal;                                  // Equals: qint64 or QString
+    std::vector<std::unique_ptr<FilterNode>> operands; // And, Or: two; Not: one
 };
 
 class FilterExpression {

@@ -7,8 +7,7 @@
 
 namespace zv {
 
-MemoryTable::MemoryTable(Database& db, const QList<MemoryColumn>& columns, QObject* parent)
-    : DataSet(db, parent)
+MemoryTable::MemoryTable(Database& db, const QList<MemoryColumn>& columns, QObject* parent) : DataSet(db, parent)
 {
     QList<ColumnDef> defs;
     for (const MemoryColumn& c : columns)
@@ -31,8 +30,9 @@ bool MemoryTable::sortsBefore(const QVariantList& a, const QVariantList& b) cons
 
 int MemoryTable::placeFor(const QVariantList& values) const
 {
-    const auto at = std::upper_bound(m_rows.begin(), m_rows.end(), values,
-                                     [this](const QVariantList& v, const QVariantList& row) { return sortsBefore(v, row); });
+    const auto at = std::upper_bound(
+        m_rows.begin(), m_rows.end(), values,
+        [this](const QVariantList& v, const QVariantList& row) { return sortsBefore(v, row); });
     return int(at - m_rows.begin());
 }
 

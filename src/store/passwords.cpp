@@ -33,7 +33,8 @@ QString HashPassword(const QString& typed)
     const QByteArray utf8 = typed.left(kPasswordLength).toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
         throw Error(QStringLiteral("A jelszó nem menthető: kevés a szabad memória."));
     return QString::fromLatin1(out);
 }
@@ -74,9 +75,10 @@ void StorePassword(Database& db, const QString& user, const QString& current, co
 
 int AdministratorsWithPassword(Database& db, const QString& except)
 {
-    return db.scalar(QStringLiteral("SELECT count(*) FROM felhasznalo WHERE rendszergazda = 'I' "
-                                    "AND jelszo IS NOT NULL AND jelszo <> '' AND felhasznalo IS NOT :kod"),
-                     {{QStringLiteral("kod"), except.isEmpty() ? QVariant() : QVariant(except)}})
+    return db
+        .scalar(QStringLiteral("SELECT count(*) FROM felhasznalo WHERE rendszergazda = 'I' "
+                               "AND jelszo IS NOT NULL AND jelszo <> '' AND felhasznalo IS NOT :kod"),
+                {{QStringLiteral("kod"), except.isEmpty() ? QVariant() : QVariant(except)}})
         .toInt();
 }
 
@@ -85,7 +87,7 @@ bool LoginLocksEveryoneOut(Database& db)
     const QStringList tables = db.tableNames();
     if (!tables.contains(QStringLiteral("beallit"), Qt::CaseInsensitive)
         || !tables.contains(QStringLiteral("felhasznalo"), Qt::CaseInsensitive))
-        return false;  // the program asks for the upgrade first
+        return false; // the program asks for the upgrade first
     // the first row is the one the program reads
     return db.scalar(QStringLiteral("SELECT vanbelep FROM beallit ORDER BY beallit LIMIT 1")).toString() == u"I"
            && AdministratorsWithPassword(db) == 0;

@@ -30,13 +30,25 @@ namespace {
 
 // The advisory lock every copy holds shared while it has the database open ("ZELV").
 constexpr qint64 kUseLock = 0x5a454c56;
-constexpr int kSchemaGeneration = 3;  // 3: zv_fold folds as foldCase does
+constexpr int kSchemaGeneration = 3; // 3: zv_fold folds as foldCase does
 
 // Type object ids of the server's built-in types.
 enum : Oid {
-    kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
-    kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082,
-    kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700
+    kBool = 16,
+    kBytea = 17,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kText = 25,
+    kOid = 26,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kBpchar = 1042,
+    kVarchar = 1043,
+    kDate = 1082,
+    kTimestamp = 1114,
+    kTimestampTz = 1184,
+    kNumeric = 1700
 };
 
 ServerPasswordPrompt& passwordPrompt()
@@ -78,7 +90,7 @@ ConnectionOptions optionsOf(const QByteArray& text)
     char* error = nullptr;
     PQconninfoOption* parsed = PQconninfoParse(text.constData(), &error);
     if (!parsed) {
-        PQfreemem(error);  // it may quote the password
+        PQfreemem(error); // it may quote the password
         refuseAddress(QStringLiteral("nem a szabványos formájú"));
     }
     ConnectionOptions options;
@@ -89,7 +101,8 @@ ConnectionOptions optionsOf(const QByteArray& text)
     PQconninfoFree(parsed);
     static const QRegularExpression portNumber(QStringLiteral("^[0-9]{1,5}$"));
     for (const QByteArray& port : options["port"].split(',')) {
-        if (!port.isEmpty() && (!portNumber.match(QString::fromLatin1(port)).hasMatch() || port.toInt() < 1 || port.toInt() > 65535))
+        if (!port.isEmpty()
+            && (!portNumber.match(QString::fromLatin1(port)).hasMatch() || port.toInt() < 1 || port.toInt() > 65535))
             refuseAddress(QStringLiteral("a port csak 1 és 65535 közötti szám lehet"));
     }
     if (options["host"].contains('@') || options["dbname"].contains('@'))
@@ -256,8 +269,8 @@ int storeCode(const PGresult* result, pg_conn* conn, QString& text)
         QStringList names;
         for (const QString& f : constraintFields(table, constraint))
             names << table + QLatin1Char('.') + schemaSpelling(table, f);
-        text = QStringLiteral("UNIQUE constraint failed: ") + (names.isEmpty() ? table + QLatin1Char('.') + constraint
-                                                                               : names.join(QStringLiteral(", ")));
+        text = QStringLiteral("UNIQUE constraint failed: ")
+               + (names.isEmpty() ? table + QLatin1Char('.') + constraint : names.join(QStringLiteral(", ")));
         return constraint == table + QLatin1String("_pkey") ? SQLITE_CONSTRAINT_PRIMARYKEY : SQLITE_CONSTRAINT_UNIQUE;
     }
     if (s == "23502") {
@@ -314,7 +327,8 @@ QString foldFunction()
 QString generationFunction()
 {
     return QStringLiteral("CREATE OR REPLACE FUNCTION zv_generation() RETURNS integer LANGUAGE sql IMMUTABLE "
-                          "AS 'SELECT %1'").arg(kSchemaGeneration);
+                          "AS 'SELECT %1'")
+        .arg(kSchemaGeneration);
 }
 
 // Runs one statement without parameters; throws with the store's message.
@@ -334,8 +348,9 @@ void runCommand(pg_conn* conn, const QString& sql)
 // Whether a statement ends the transaction, and how (a rollback to a savepoint does not).
 PgConnection::TransactionEnd transactionEndOf(const QString& sql)
 {
-    static const QRegularExpression ending(QStringLiteral("^\\s*(COMMIT|END|ROLLBACK|ABORT)(\\s+(WORK|TRANSACTION))?\\s*(;|$|AND\\s)"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ending(
+        QStringLiteral("^\\s*(COMMIT|END|ROLLBACK|ABORT)(\\s+(WORK|TRANSACTION))?\\s*(;|$|AND\\s)"),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = ending.match(sql);
     if (!m.hasMatch())
         return PgConnection::TransactionEnd::None;
@@ -404,12 +419,12 @@ private:
     PgConnection::TransactionEnd m_end;
     std::vector<std::optional<QByteArray>> m_values;
     std::shared_ptr<PreparedServerStatements> m_prepared;
-    QByteArray m_name;         // the server's name of it once prepared there
-    quint64 m_session = 0;     // the session it was prepared in
+    QByteArray m_name;     // the server's name of it once prepared there
+    quint64 m_session = 0; // the session it was prepared in
     std::vector<int> m_binary;
     PGresult* m_result = nullptr;
     PGresult* m_description = nullptr;
-    std::vector<int> m_columns;  // the result's columns shown, without a row id not asked for
+    std::vector<int> m_columns; // the result's columns shown, without a row id not asked for
     int m_row = -1;
     qint64 m_changes = 0;
 };
@@ -492,7 +507,7 @@ PGresult* PgStatement::execute(const char* const* values, const int* lengths)
     pg_conn* conn = m_owner->handle();
     const int n = int(m_values.size());
     if (!m_name.isEmpty() && m_session != m_prepared->session)
-        m_name.clear();  // a new session knows nothing of the old one's statements
+        m_name.clear(); // a new session knows nothing of the old one's statements
     if (m_name.isEmpty()) {
         m_owner->dropUnusedStatements();
         PreparedServerStatements::Kept& kept = m_prepared->byText[m_sql.text];
@@ -500,7 +515,7 @@ PGresult* PgStatement::execute(const char* const* values, const int* lengths)
             const QByteArray name = m_owner->newStatementName();
             PGresult* prepared = PQprepare(conn, name.constData(), m_sql.text.toUtf8().constData(), n, nullptr);
             if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
-                return prepared;  // what the run would have been refused for
+                return prepared; // what the run would have been refused for
             PQclear(prepared);
             kept.name = name;
         }
@@ -531,8 +546,7 @@ void PgStatement::findColumns(const PGresult* r)
 {
     m_columns.clear();
     for (int i = 0; i < PQnfields(r); ++i) {
-        const bool ownRowid = !m_sql.namesRowid && PQftable(r, i) != InvalidOid
-                              && qstrcmp(PQfname(r, i), "rowid") == 0;
+        const bool ownRowid = !m_sql.namesRowid && PQftable(r, i) != InvalidOid && qstrcmp(PQfname(r, i), "rowid") == 0;
         if (!ownRowid)
             m_columns.push_back(i);
     }
@@ -669,7 +683,7 @@ bool PgConnection::holdsPassword(const QString& address)
     try {
         return PgConnection::withoutPassword(address) != address.trimmed();
     } catch (const Error&) {
-        return false;  // refused with its reason when it is used
+        return false; // refused with its reason when it is used
     }
 }
 
@@ -690,7 +704,8 @@ pg_conn* PgConnection::connect(const QString& uri)
         }
     }
     if (PQstatus(conn) == CONNECTION_OK)
-        PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);  // the server's asides are not for the user
+        PQsetNoticeProcessor(
+            conn, [](void*, const char*) {}, nullptr); // the server's asides are not for the user
     if (PQstatus(conn) != CONNECTION_OK) {
         const QString reason = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
         // what went wrong with the password, told in the user's words; the server's own follows
@@ -700,7 +715,8 @@ pg_conn* PgConnection::connect(const QString& uri)
         else if (PQconnectionUsedPassword(conn) && reason.contains(QLatin1String("password"), Qt::CaseInsensitive))
             what = QStringLiteral("A kiszolgáló nem fogadta el a felhasználó nevét vagy jelszavát.\n");
         PQfinish(conn);
-        throw Error(QStringLiteral("Az adatbázis-kiszolgálóhoz nem sikerült kapcsolódni: %1\n%2%3").arg(shown, what, reason));
+        throw Error(
+            QStringLiteral("Az adatbázis-kiszolgálóhoz nem sikerült kapcsolódni: %1\n%2%3").arg(shown, what, reason));
     }
     return conn;
 }
@@ -712,7 +728,8 @@ std::unique_ptr<PgConnection> PgConnection::open(const QString& uri, int busyTim
     const QString shown = withoutPassword(uri);
     if (QByteArray(PQparameterStatus(c->m_conn, "server_encoding")) != "UTF8")
         throw Error(QStringLiteral("A(z) %1 adatbázis nem UTF8 kódolású, ezért a program nem használhatja. "
-                                   "Hozza létre újra ENCODING 'UTF8' beállítással!").arg(shown));
+                                   "Hozza létre újra ENCODING 'UTF8' beállítással!")
+                        .arg(shown));
     PGresult* r = PQexec(c->m_conn, "SELECT zv_generation()");
     const bool ours = PQresultStatus(r) == PGRES_TUPLES_OK;
     const int generation = ours ? QByteArray(PQgetvalue(r, 0, 0)).toInt() : 0;
@@ -766,9 +783,11 @@ void PgConnection::createSchema(const QString& uri)
         // Hungarian alphabetical order without regard to case (the ICU Hungarian rules at the
         // second strength), and the case folding of the embedded store's zv_fold
         runCommand(c.m_conn, QStringLiteral("CREATE COLLATION %1 (provider = icu, locale = 'hu-HU-u-ks-level2', "
-                                            "deterministic = false)").arg(QLatin1String(kServerCollation)));
-        runCommand(c.m_conn, QStringLiteral("CREATE DOMAIN %1 AS smallint CHECK (VALUE IN (0, 1))")
-                                 .arg(QLatin1String(kServerLogical)));
+                                            "deterministic = false)")
+                                 .arg(QLatin1String(kServerCollation)));
+        runCommand(
+            c.m_conn,
+            QStringLiteral("CREATE DOMAIN %1 AS smallint CHECK (VALUE IN (0, 1))").arg(QLatin1String(kServerLogical)));
         runCommand(c.m_conn, foldFunction());
         for (const QString& sql : schemaStatements(SqlDialect::Server))
             runCommand(c.m_conn, translateForServer(sql).text);
@@ -796,7 +815,8 @@ void PgConnection::dropSchema(const QString& uri)
     } catch (const Error& e) {
         if (c.inTransaction())
             PQclear(PQexec(c.m_conn, "ROLLBACK"));
-        throw Error(QStringLiteral("A félbemaradt adatbázis nem törölhető: %1\n%2").arg(withoutPassword(uri), e.message()));
+        throw Error(
+            QStringLiteral("A félbemaradt adatbázis nem törölhető: %1\n%2").arg(withoutPassword(uri), e.message()));
     }
 }
 
@@ -809,8 +829,8 @@ PgConnection::PgConnection(pg_conn* conn) : m_conn(conn)
         [](void* self, const PGresult* notice) {
             const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
             if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
-                static_cast<PgConnection*>(self)->m_farewell =
-                    QString::fromUtf8(PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY));
+                static_cast<PgConnection*>(self)->m_farewell = QString::fromUtf8(
+                    PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY));
         },
         this);
 }
@@ -862,11 +882,11 @@ bool PgConnection::sessionEnded()
     // Between statements the server sends nothing unless it ends the session (a restart, an
     // administrator's kill): then its farewell waits on the socket, and after it the end.
     for (int reads = 0; reads < 4; ++reads) {
-        pollfd ready {PQsocket(m_conn), POLLIN, 0};
+        pollfd ready{PQsocket(m_conn), POLLIN, 0};
         if (ready.fd < 0 || ::poll(&ready, 1, 0) <= 0)
             break;
         const bool open = PQconsumeInput(m_conn);
-        PQisBusy(m_conn);  // reads the farewell into the notice receiver
+        PQisBusy(m_conn); // reads the farewell into the notice receiver
         if (!open)
             break;
     }
@@ -906,7 +926,7 @@ int PgConnection::beforeStatement(TransactionEnd end, QString& error)
     try {
         startSession();
     } catch (const Error& e) {
-        error = e.message();  // already in the user's words
+        error = e.message(); // already in the user's words
         return SQLITE_ERROR;
     }
     return 0;
@@ -935,7 +955,8 @@ std::unique_ptr<StatementBackend> PgConnection::prepare(const QString& sql, QStr
     if (!s.refusal.isEmpty())
         throw Error(QStringLiteral("Az utasítás nem küldhető az adatbázis-kiszolgálónak: a(z) „%1” csak a mappában "
                                    "tárolt adatbázis nyelvében létezik, a kiszolgálóéban nincs megfelelője. "
-                                   "Írja át az utasítást a kiszolgáló nyelvén!").arg(s.refusal));
+                                   "Írja át az utasítást a kiszolgáló nyelvén!")
+                        .arg(s.refusal));
     tail = s.tail;
     if (s.text.trimmed().isEmpty())
         return nullptr;
@@ -997,13 +1018,14 @@ bool PgConnection::describeTable(const QString& name, TableInfo& info)
         oid = st.columnInt64(0);
         info.name = st.column(1).toString();
     }
-    QList<Oid> types;  // per column, for the row id
+    QList<Oid> types; // per column, for the row id
     bool ownRowid = false;
     {
-        Statement st(this, QStringLiteral("SELECT a.attname, a.atttypid, a.atttypmod, a.attnotnull, a.attidentity <> '', "
-                                          "t.typname, t.typbasetype FROM pg_attribute a "
-                                          "JOIN pg_type t ON t.oid = a.atttypid WHERE a.attrelid = ? "
-                                          "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"));
+        Statement st(this,
+                     QStringLiteral("SELECT a.attname, a.atttypid, a.atttypmod, a.attnotnull, a.attidentity <> '', "
+                                    "t.typname, t.typbasetype FROM pg_attribute a "
+                                    "JOIN pg_type t ON t.oid = a.atttypid WHERE a.attrelid = ? "
+                                    "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"));
         ResetGuard guard(st);
         st.bind(1, oid);
         while (st.step()) {
@@ -1044,7 +1066,7 @@ bool PgConnection::describeTable(const QString& name, TableInfo& info)
         }
     }
     if (info.rowidColumn < 0 && !ownRowid)
-        info.rowidName = QStringLiteral("ctid");  // a table made by hand: no lasting row id
+        info.rowidName = QStringLiteral("ctid"); // a table made by hand: no lasting row id
     return true;
 }
 
@@ -1073,8 +1095,8 @@ QString PgConnection::columnSpelling(unsigned tableOid, const QString& column)
     auto it = m_tableNames.constFind(tableOid);
     if (it == m_tableNames.constEnd()) {
         QString name;
-        PGresult* r = PQexec(m_conn, QStringLiteral("SELECT relname FROM pg_class WHERE oid = %1")
-                                         .arg(tableOid).toUtf8().constData());
+        PGresult* r = PQexec(
+            m_conn, QStringLiteral("SELECT relname FROM pg_class WHERE oid = %1").arg(tableOid).toUtf8().constData());
         if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
             name = QString::fromUtf8(PQgetvalue(r, 0, 0));
         PQclear(r);
@@ -1090,7 +1112,10 @@ bool PgConnection::isLogicalColumn(unsigned tableOid, int column)
         QSet<int> columns;
         PGresult* r = PQexec(m_conn, QStringLiteral("SELECT a.attnum FROM pg_attribute a JOIN pg_type t "
                                                     "ON t.oid = a.atttypid WHERE a.attrelid = %1 AND t.typname = '%2'")
-                                         .arg(tableOid).arg(QLatin1String(kServerLogical)).toUtf8().constData());
+                                         .arg(tableOid)
+                                         .arg(QLatin1String(kServerLogical))
+                                         .toUtf8()
+                                         .constData());
         if (PQresultStatus(r) == PGRES_TUPLES_OK) {
             for (int row = 0; row < PQntuples(r); ++row)
                 columns.insert(QByteArray(PQgetvalue(r, row, 0)).toInt());

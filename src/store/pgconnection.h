@@ -31,13 +31,13 @@ void SetServerPasswordPrompt(ServerPasswordPrompt prompt);
 // outlive their connection.
 struct PreparedServerStatements {
     struct Kept {
-        QByteArray name;  // the server's name, once the text has run twice
+        QByteArray name; // the server's name, once the text has run twice
         int runs = 0;
-        int users = 0;  // statements holding the name
+        int users = 0; // statements holding the name
     };
-    quint64 session = 0;  // counts the sessions: a reconnection starts a new one
+    quint64 session = 0; // counts the sessions: a reconnection starts a new one
     QHash<QString, Kept> byText;
-    QList<QByteArray> unused;  // names no statement holds any more, dropped with the next prepare
+    QList<QByteArray> unused; // names no statement holds any more, dropped with the next prepare
 };
 
 class PgConnection : public Connection {
@@ -106,11 +106,11 @@ private:
 
     pg_conn* m_conn;
     int m_busyTimeoutMs = 5000;
-    bool m_transactionLost = false;  // until the lost transaction's owner ends it
-    QString m_lostWords;             // what was said when the session was found lost
-    QString m_farewell;              // the server's words when it ended the session
-    QHash<unsigned, QString> m_tableNames;  // by object id
-    QHash<unsigned, QSet<int>> m_logicalColumns;  // column numbers, by the table's object id
+    bool m_transactionLost = false;              // until the lost transaction's owner ends it
+    QString m_lostWords;                         // what was said when the session was found lost
+    QString m_farewell;                          // the server's words when it ended the session
+    QHash<unsigned, QString> m_tableNames;       // by object id
+    QHash<unsigned, QSet<int>> m_logicalColumns; // column numbers, by the table's object id
     quint64 m_statementNumber = 0;
     std::shared_ptr<PreparedServerStatements> m_prepared = std::make_shared<PreparedServerStatements>();
 };

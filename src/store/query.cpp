@@ -195,10 +195,10 @@ struct Query::Runs {
         QList<QVariantList> rows;
         quint64 used = 0;
     };
-    QString sql;                // the statement without its closing semicolons
+    QString sql; // the statement without its closing semicolons
     int count = 0;
     std::map<int, Run> byFirst;
-    int lastEnd = -1;           // the row after the last run read
+    int lastEnd = -1; // the row after the last run read
     int nextSize = 0;
     quint64 clock = 0;
 
@@ -209,13 +209,12 @@ struct Query::Runs {
     }
 };
 
-Query::Query(Database& db, QObject* parent) : DataSet(db, parent)
-{
-}
+Query::Query(Database& db, QObject* parent) : DataSet(db, parent) {}
 
 // The fields of a result: its columns, a name met a second time with "_1" ("_2", ...) appended;
 // a column taken from a table has that field's type, a computed one is typed by `computed`.
-auto Query::resultFields(Statement& st, const std::function<void(int column, ColumnDef& field)>& computed) -> QList<ColumnDef>
+auto Query::resultFields(Statement& st, const std::function<void(int column, ColumnDef& field)>& computed)
+    -> QList<ColumnDef>
 {
     QList<ColumnDef> columns;
     QSet<QString> used;
@@ -317,7 +316,8 @@ void Query::readRows()
                 if (firstType[size_t(i)] == QMetaType::UnknownType)
                     firstType[size_t(i)] = v.typeId();
                 if (v.typeId() == QMetaType::QString)
-                    longest[size_t(i)] = std::max(longest[size_t(i)], int(static_cast<const QString*>(v.constData())->size()));
+                    longest[size_t(i)] = std::max(longest[size_t(i)],
+                                                  int(static_cast<const QString*>(v.constData())->size()));
             }
             if (block.size() > kBlockBytes && start > 0) {
                 // the block is full: this row begins the next one
@@ -452,9 +452,10 @@ int Query::countRows() const
 QList<QVariantList> Query::readRun(int first, int size) const
 {
     const UncollectedStatements usersText;
-    Statement st(database().handle(),
-                 QStringLiteral("SELECT * FROM (\n%1\n) AS zv_rows LIMIT %2 OFFSET %3").arg(m_runs->sql).arg(size).arg(first));
-    ResetGuard guard(st);  // no read lock outlives the run
+    Statement st(
+        database().handle(),
+        QStringLiteral("SELECT * FROM (\n%1\n) AS zv_rows LIMIT %2 OFFSET %3").arg(m_runs->sql).arg(size).arg(first));
+    ResetGuard guard(st); // no read lock outlives the run
     QList<QVariantList> rows;
     rows.reserve(size);
     while (st.step()) {
@@ -495,7 +496,7 @@ void Query::openLookedAt()
                 continue;
             c.type = v.typeId() == QMetaType::LongLong ? FieldType::Integer
                      : v.typeId() == QMetaType::Double ? FieldType::Number
-                                                        : FieldType::Memo;
+                                                       : FieldType::Memo;
             break;
         }
     }));

@@ -77,12 +77,13 @@ protected:
     void checkWritable() const override;
 
 private:
-    struct Runs;  // the runs of rows read as looked at
+    struct Runs; // the runs of rows read as looked at
 
     // The fields of a result: its columns, a name met a second time with "_1" ("_2", ...)
     // appended; a column taken from a table has that field's type, a computed one is typed by
     // `computed`.
-    static QList<ColumnDef> resultFields(Statement& st, const std::function<void(int column, ColumnDef& field)>& computed);
+    static QList<ColumnDef> resultFields(Statement& st,
+                                         const std::function<void(int column, ColumnDef& field)>& computed);
 
     void readRows();
     void openLookedAt();
@@ -101,17 +102,17 @@ private:
     QVariant unpackedValue(int storedIndex, int fieldIndex) const;
 
     QString m_sql;
-    QVariantMap m_params;             // by upper-case name without the colon
+    QVariantMap m_params; // by upper-case name without the colon
     QStringList m_rowOrder;
     Progress m_readProgress;
     // The stored values of every row read, one after another, in blocks of about a megabyte (one
     // growing buffer would be copied whole at every growth, twice the memory for a moment).
     std::vector<QByteArray> m_blocks;
-    std::vector<quint64> m_rowStarts;  // block << 32 | offset
+    std::vector<quint64> m_rowStarts; // block << 32 | offset
     int m_columns = 0;
-    std::vector<int> m_visible;       // rows passing the filter, when one applies
+    std::vector<int> m_visible; // rows passing the filter, when one applies
     bool m_useVisible = false;
-    std::unique_ptr<Runs> m_runs;     // reading as looked at: null otherwise
+    std::unique_ptr<Runs> m_runs; // reading as looked at: null otherwise
 };
 
 } // namespace zv

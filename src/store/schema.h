@@ -27,20 +27,20 @@ class Table;
 struct FieldDef {
     QString name;
     FieldType type;
-    int size = 0;  // Alpha only
+    int size = 0; // Alpha only
 };
 
 struct IndexDef {
     QString name;
-    QStringList fields;  // "datum DESC" orders newest first
+    QStringList fields; // "datum DESC" orders newest first
 };
 
 struct TableDef {
     QString name;
     std::vector<FieldDef> fields;
-    QStringList primaryKey;  // empty: no key
-    std::vector<IndexDef> indexes;        // the named indexes
-    std::vector<IndexDef> helperIndexes;  // the program's own
+    QStringList primaryKey;              // empty: no key
+    std::vector<IndexDef> indexes;       // the named indexes
+    std::vector<IndexDef> helperIndexes; // the program's own
 };
 
 // Every table of the current schema generation, in a fixed order.
@@ -48,7 +48,7 @@ const std::vector<TableDef>& storeSchema();
 // The tables of the bank statements (entries, the items they paid, confirmed payer accounts,
 // column mappings), which an older store lacks until the maintenance program upgrades it.
 const QStringList& bankTableNames();
-const TableDef* findTableDef(const QString& name);  // without regard to case
+const TableDef* findTableDef(const QString& name); // without regard to case
 
 // Where the statements run: the embedded store, or a server (whose statements are then
 // translated, see sqltranslate.h); a server table without a single integer key gets a row id

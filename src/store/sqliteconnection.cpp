@@ -35,10 +35,7 @@ public:
     qint64 changes() const override { return m_changes; }
     int columnCount() override { return sqlite3_column_count(m_stmt); }
     QString columnName(int index) override { return QString::fromUtf8(sqlite3_column_name(m_stmt, index)); }
-    QString columnDeclType(int index) override
-    {
-        return QString::fromUtf8(sqlite3_column_decltype(m_stmt, index));
-    }
+    QString columnDeclType(int index) override { return QString::fromUtf8(sqlite3_column_decltype(m_stmt, index)); }
     QVariant column(int index) const override;
     qint64 columnInt64(int index) const override { return sqlite3_column_int64(m_stmt, index); }
     bool isReadOnly() const override { return sqlite3_stmt_readonly(m_stmt) != 0; }
@@ -78,8 +75,7 @@ void SqliteStatement::bind(int index, const QVariant& value)
             break;
         }
         case QMetaType::QDateTime: {
-            const QByteArray t =
-                value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
+            const QByteArray t = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
             rc = sqlite3_bind_text(m_stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             break;
         }
@@ -135,9 +131,7 @@ QVariant SqliteStatement::column(int index) const
 
 } // namespace
 
-SqliteConnection::SqliteConnection(sqlite3* db, int lockFd) : m_db(db), m_lockFd(lockFd)
-{
-}
+SqliteConnection::SqliteConnection(sqlite3* db, int lockFd) : m_db(db), m_lockFd(lockFd) {}
 
 SqliteConnection::~SqliteConnection()
 {
@@ -242,7 +236,7 @@ bool SqliteConnection::describeIndex(const QString& table, const QString& index,
     ResetGuard guard(x);
     while (x.step()) {
         if (x.columnInt64(5) == 0 || x.columnInt64(1) < 0)
-            continue;  // the row id and other non-key columns
+            continue; // the row id and other non-key columns
         fields.append({x.column(2).toString(), x.columnInt64(3) != 0});
     }
     return true;
@@ -251,7 +245,7 @@ bool SqliteConnection::describeIndex(const QString& table, const QString& index,
 bool SqliteConnection::tryLockExclusive()
 {
     if (m_lockFd < 0)
-        return true;  // a read-only folder without the file: nobody can take it shared either
+        return true; // a read-only folder without the file: nobody can take it shared either
     if (::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0)
         return true;
     // The conversion may have given up the shared lock; take it back.

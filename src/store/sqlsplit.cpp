@@ -36,7 +36,7 @@ SqlStatements SplitSqlStatements(const QString& text)
             continue;
         const QString piece = text.mid(start, i + 1 - start);
         if (!sqlite3_complete(piece.toUtf8().constData()))
-            continue;  // inside a quoted text, a comment or a trigger body
+            continue; // inside a quoted text, a comment or a trigger body
         if (!SkipLeadingComments(piece.chopped(1)).trimmed().isEmpty())
             statements.ended << piece;
         start = i + 1;
@@ -55,7 +55,7 @@ struct SqlToken {
     qsizetype start;
     qsizetype end;
     int depth;
-    QString word;  // upper-cased for a word or number; the character otherwise
+    QString word; // upper-cased for a word or number; the character otherwise
 };
 
 QList<SqlToken> tokens(const QString& sql)
@@ -80,7 +80,7 @@ QList<SqlToken> tokens(const QString& sql)
             while (j < n) {
                 if (sql[j] == close) {
                     if (close != u']' && j + 1 < n && sql[j + 1] == close) {
-                        j += 2;  // a doubled quote inside
+                        j += 2; // a doubled quote inside
                         continue;
                     }
                     break;
@@ -109,9 +109,9 @@ QList<SqlToken> tokens(const QString& sql)
 
 bool endsOrderBy(const QString& word)
 {
-    static const QStringList words = {QStringLiteral("LIMIT"), QStringLiteral("OFFSET"), QStringLiteral("FETCH"),
-                                      QStringLiteral("FOR"),   QStringLiteral("ROWS"),   QStringLiteral("RANGE"),
-                                      QStringLiteral("GROUPS"), QStringLiteral("UNION"), QStringLiteral("EXCEPT"),
+    static const QStringList words = {QStringLiteral("LIMIT"),     QStringLiteral("OFFSET"), QStringLiteral("FETCH"),
+                                      QStringLiteral("FOR"),       QStringLiteral("ROWS"),   QStringLiteral("RANGE"),
+                                      QStringLiteral("GROUPS"),    QStringLiteral("UNION"),  QStringLiteral("EXCEPT"),
                                       QStringLiteral("INTERSECT"), QStringLiteral(";")};
     return words.contains(word);
 }
@@ -123,9 +123,9 @@ bool endsExpression(const QString& word)
 
 bool endsSelectList(const QString& word)
 {
-    static const QStringList words = {QStringLiteral("FROM"),  QStringLiteral("WHERE"),  QStringLiteral("GROUP"),
-                                      QStringLiteral("HAVING"), QStringLiteral("WINDOW"), QStringLiteral("ORDER"),
-                                      QStringLiteral("LIMIT"), QStringLiteral("UNION"),  QStringLiteral("EXCEPT"),
+    static const QStringList words = {QStringLiteral("FROM"),      QStringLiteral("WHERE"),  QStringLiteral("GROUP"),
+                                      QStringLiteral("HAVING"),    QStringLiteral("WINDOW"), QStringLiteral("ORDER"),
+                                      QStringLiteral("LIMIT"),     QStringLiteral("UNION"),  QStringLiteral("EXCEPT"),
                                       QStringLiteral("INTERSECT"), QStringLiteral(";")};
     return words.contains(word);
 }
@@ -141,7 +141,7 @@ qsizetype selectItemEnd(const QList<SqlToken>& list, qsizetype orderBy, qsizetyp
             continue;
         const QString& w = list[k].word;
         if (w == u"GROUP" || w == u"UNION" || w == u"EXCEPT" || w == u"INTERSECT")
-            return -1;  // grouping or merging by a collation without regard to case would join rows
+            return -1; // grouping or merging by a collation without regard to case would join rows
         if (w == u"SELECT") {
             select = k;
             break;
@@ -159,8 +159,9 @@ qsizetype selectItemEnd(const QList<SqlToken>& list, qsizetype orderBy, qsizetyp
     if (list[first].word == u"ALL")
         ++first;
     for (qsizetype t = first; t <= list.size(); ++t) {
-        const bool end = t == list.size() || (list[t].depth <= depth && (list[t].depth < depth || list[t].word == u","
-                                                                           || endsSelectList(list[t].word)));
+        const bool end = t == list.size()
+                         || (list[t].depth <= depth
+                             && (list[t].depth < depth || list[t].word == u"," || endsSelectList(list[t].word)));
         if (!end)
             continue;
         if (item == number) {

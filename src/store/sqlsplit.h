@@ -20,8 +20,8 @@ QString SkipLeadingComments(const QString& text);
 
 // A place in free SQL where a COLLATE clause would give a text the program's order.
 struct CollationPlace {
-    qsizetype end;         // after the expression, before ASC/DESC
-    bool columnNumber;     // "ORDER BY 2": the result column by its number
+    qsizetype end;     // after the expression, before ASC/DESC
+    bool columnNumber; // "ORDER BY 2": the result column by its number
     // For a column number: where that result column's expression ends in the select list, so
     // the column itself can carry the collation; -1 where it cannot (no such plain column, or
     // DISTINCT, GROUP BY or a set operation would then merge rows that differ in case).

@@ -81,8 +81,8 @@ std::vector<Token> tokenize(const QString& s)
 // Words that end a column's type name in a column definition.
 bool endsTypeName(const Token& t)
 {
-    static const char* words[] = {"PRIMARY", "NOT", "NULL", "UNIQUE", "CHECK", "DEFAULT", "COLLATE",
-                                  "REFERENCES", "CONSTRAINT", "GENERATED", "AS"};
+    static const char* words[] = {"PRIMARY", "NOT",        "NULL",       "UNIQUE",    "CHECK", "DEFAULT",
+                                  "COLLATE", "REFERENCES", "CONSTRAINT", "GENERATED", "AS"};
     for (const char* w : words) {
         if (t.is(w))
             return true;
@@ -100,8 +100,8 @@ QString storeType(const QString& name, const QStringList& args)
         return QStringLiteral("VARCHAR(%1)").arg(args.isEmpty() ? QStringLiteral("1") : args[0]);
     if (n == u"INT" || n == u"INTEGER" || n == u"SMALLINT" || n == u"SHORT" || n == u"LONG")
         return QStringLiteral("INTEGER");
-    if (n == u"FLOAT" || n == u"DOUBLE" || n == u"DOUBLE PRECISION" || n == u"NUMERIC"
-        || n == u"DECIMAL" || n == u"MONEY" || n == u"NUMBER")
+    if (n == u"FLOAT" || n == u"DOUBLE" || n == u"DOUBLE PRECISION" || n == u"NUMERIC" || n == u"DECIMAL"
+        || n == u"MONEY" || n == u"NUMBER")
         return QStringLiteral("REAL");
     if (n == u"TIMESTAMP")
         return QStringLiteral("DATETIME");
@@ -307,8 +307,8 @@ ServerStatement translateForServer(const QString& sql)
     if (first.is("BEGIN") && at(1) && (at(1)->is("DEFERRED") || at(1)->is("IMMEDIATE") || at(1)->is("EXCLUSIVE")))
         at(1)->text.clear();
 
-    std::vector<QString> before(t.size());  // text to add before a token
-    std::vector<QString> after(t.size());   // and after it
+    std::vector<QString> before(t.size()); // text to add before a token
+    std::vector<QString> after(t.size());  // and after it
     const auto parameter = [&](const QString& name) {
         if (!name.isEmpty()) {
             const qsizetype known = out.parameters.indexOf(name);
@@ -347,10 +347,11 @@ ServerStatement translateForServer(const QString& sql)
         return sig.size() - 1;
     };
     // The operands of "a LIKE b": the tokens that bind tighter than LIKE on either side of it.
-    static const char* const endsOperand[] = {"AND", "OR", "NOT", "WHERE", "ON", "WHEN", "THEN", "ELSE", "END",
-                                              "CASE", "SELECT", "HAVING", "SET", "BY", "DISTINCT", "ALL", "IS",
-                                              "IN", "BETWEEN", "LIKE", "ESCAPE", "ORDER", "GROUP", "LIMIT", "OFFSET",
-                                              "UNION", "EXCEPT", "INTERSECT", "AS", "FROM", "RETURNING", "VALUES"};
+    static const char* const endsOperand[] = {
+        "AND",    "OR",    "NOT",     "WHERE",     "ON",     "WHEN",  "THEN",      "ELSE",
+        "END",    "CASE",  "SELECT",  "HAVING",    "SET",    "BY",    "DISTINCT",  "ALL",
+        "IS",     "IN",    "BETWEEN", "LIKE",      "ESCAPE", "ORDER", "GROUP",     "LIMIT",
+        "OFFSET", "UNION", "EXCEPT",  "INTERSECT", "AS",     "FROM",  "RETURNING", "VALUES"};
     const auto endsAnOperand = [&](const Token& a) {
         if (a.kind == Token::Kind::Punct)
             return a.isPunct(',') || a.isPunct(';') || a.isPunct('=') || a.isPunct('<') || a.isPunct('>')
@@ -398,10 +399,13 @@ ServerStatement translateForServer(const QString& sql)
         if (a.kind != Token::Kind::Word)
             return QString();
         const bool call = at(k + 1) && at(k + 1)->isPunct('(');
-        static const char* const functions[] = {"strftime", "julianday", "unixepoch", "typeof", "printf",
-                                                "total", "randomblob", "zeroblob", "last_insert_rowid",
-                                                "changes", "total_changes", "sqlite_version", "iif", "likelihood",
-                                                "likely", "unlikely", "glob", "quote", "hex", "char", "unicode"};
+        static const char* const functions[] = {"strftime",   "julianday",     "unixepoch",
+                                                "typeof",     "printf",        "total",
+                                                "randomblob", "zeroblob",      "last_insert_rowid",
+                                                "changes",    "total_changes", "sqlite_version",
+                                                "iif",        "likelihood",    "likely",
+                                                "unlikely",   "glob",          "quote",
+                                                "hex",        "char",          "unicode"};
         for (const char* f : functions) {
             if (call && a.is(f))
                 return a.text + QStringLiteral("()");
@@ -449,9 +453,10 @@ ServerStatement translateForServer(const QString& sql)
             size_t next = m + 2;
             if (at(next) && at(next)->kind == Token::Kind::Word && !at(next)->is("WHERE") && !at(next)->is("ORDER")
                 && !at(next)->is("LIMIT") && !at(next)->is("GROUP"))
-                ++next;  // an alias
+                ++next; // an alias
             const Token* after = at(next);
-            const bool alone = !after || after->is("WHERE") || after->is("ORDER") || after->is("LIMIT") || after->is("GROUP");
+            const bool alone = !after || after->is("WHERE") || after->is("ORDER") || after->is("LIMIT")
+                               || after->is("GROUP");
             const TableDef* def = alone ? findTableDef(table->text) : nullptr;
             return def && def->primaryKey.size() == 1 ? def->primaryKey.first() : QString();
         }
@@ -462,14 +467,15 @@ ServerStatement translateForServer(const QString& sql)
     // list from significant token `from` says so.
     const auto orderBy = [&](size_t from) {
         int depth = 0;
-        size_t last = from;  // the item's last token
-        size_t tokens = 0;   // the item's tokens but ASC and DESC
+        size_t last = from; // the item's last token
+        size_t tokens = 0;  // the item's tokens but ASC and DESC
         size_t valueToken = from;
         bool hasNulls = false, descending = false;
         const auto endItem = [&] {
             const Token* only = tokens == 1 ? at(valueToken) : nullptr;
-            const bool key = only && !singleTableKey.isEmpty()
-                             && QString(only->text).remove(QLatin1Char('"')).compare(singleTableKey, Qt::CaseInsensitive) == 0;
+            const bool key =
+                only && !singleTableKey.isEmpty()
+                && QString(only->text).remove(QLatin1Char('"')).compare(singleTableKey, Qt::CaseInsensitive) == 0;
             // an empty item (nothing after ORDER BY, or two commas) is the server's to refuse
             if (!hasNulls && tokens > 0 && !key)
                 after[sig[last]] += descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
@@ -486,8 +492,9 @@ ServerStatement translateForServer(const QString& sql)
             } else if (depth == 0 && a.isPunct(',')) {
                 endItem();
                 continue;
-            } else if (depth == 0 && (a.is("LIMIT") || a.is("OFFSET") || a.is("UNION") || a.is("EXCEPT")
-                                      || a.is("INTERSECT") || a.is("FOR") || a.is("FETCH"))) {
+            } else if (depth == 0
+                       && (a.is("LIMIT") || a.is("OFFSET") || a.is("UNION") || a.is("EXCEPT") || a.is("INTERSECT")
+                           || a.is("FOR") || a.is("FETCH"))) {
                 break;
             }
             if (depth == 0 && a.is("NULLS"))
@@ -512,7 +519,12 @@ ServerStatement translateForServer(const QString& sql)
         if (tok.kind == Token::Kind::Quoted && tok.text.startsWith(QLatin1Char('['))) {
             // an array subscript on the server
         } else if (tok.kind == Token::Kind::Quoted) {
-            tok.text = QLatin1Char('"') + tok.text.mid(1, tok.text.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\"")).toLower().replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+            tok.text = QLatin1Char('"')
+                       + tok.text.mid(1, tok.text.size() - 2)
+                             .replace(QLatin1String("\"\""), QLatin1String("\""))
+                             .toLower()
+                             .replace(QLatin1Char('"'), QLatin1String("\"\""))
+                       + QLatin1Char('"');
             if (tok.text.compare(QLatin1String("\"rowid\""), Qt::CaseInsensitive) == 0)
                 out.namesRowid = true;
         } else if (tok.isPunct('?')) {
@@ -610,10 +622,10 @@ ServerStatement translateForServer(const QString& sql)
                     if (at(m)->isPunct('(')) {
                         ++depth;
                     } else if (at(m)->isPunct(')') && --depth == 0) {
-                        static const char* const notAlias[] = {"WHERE", "GROUP", "ORDER", "LIMIT", "OFFSET", "UNION",
-                                                               "EXCEPT", "INTERSECT", "JOIN", "LEFT", "RIGHT", "INNER",
-                                                               "OUTER", "CROSS", "FULL", "NATURAL", "ON", "HAVING",
-                                                               "WINDOW", "FOR", "USING"};
+                        static const char* const notAlias[] = {
+                            "WHERE",     "GROUP",   "ORDER", "LIMIT",  "OFFSET", "UNION", "EXCEPT",
+                            "INTERSECT", "JOIN",    "LEFT",  "RIGHT",  "INNER",  "OUTER", "CROSS",
+                            "FULL",      "NATURAL", "ON",    "HAVING", "WINDOW", "FOR",   "USING"};
                         const Token* next = at(m + 1);
                         bool named = next && (next->kind == Token::Kind::Word || next->kind == Token::Kind::Quoted);
                         for (const char* w : notAlias)

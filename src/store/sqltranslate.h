@@ -36,12 +36,12 @@ namespace zv {
 // The program's own statements are written in what both back ends read alike ("= ?" or
 // "IS NULL", "IS NOT DISTINCT FROM"); the full translation is for the SQL window's free text.
 struct ServerStatement {
-    QString text;              // empty: the statement is blank
+    QString text; // empty: the statement is blank
     QString tail;
-    QStringList parameters;    // per "$n": ":name", or "" for a "?"
-    bool namesRowid = false;   // the text names a row id itself
+    QStringList parameters;  // per "$n": ":name", or "" for a "?"
+    bool namesRowid = false; // the text names a row id itself
     bool readOnly = false;
-    QString refusal;           // the construct the server cannot carry, when there is one
+    QString refusal; // the construct the server cannot carry, when there is one
 };
 ServerStatement translateForServer(const QString& sql);
 

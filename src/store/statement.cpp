@@ -66,11 +66,13 @@ QString storeErrorMessage(int rc, const QString& sqliteText)
     const QString words = sqliteText.isEmpty() ? QString() : u'\n' + sqliteText;
     if (rc == kConnectionLost)
         return QStringLiteral("Megszakadt a kapcsolat az adatbázis-kiszolgálóval. Ellenőrizze a hálózati "
-                              "kapcsolatot és a kiszolgálót, majd próbálja újra!") + words;
+                              "kapcsolatot és a kiszolgálót, majd próbálja újra!")
+               + words;
     if (rc == kTransactionLost)
         return QStringLiteral("Megszakadt a kapcsolat az adatbázis-kiszolgálóval, és vele elveszett a "
                               "folyamatban lévő tranzakció: a benne végzett változások nem kerültek az "
-                              "adatbázisba. Ismételje meg a műveletet!") + words;
+                              "adatbázisba. Ismételje meg a műveletet!")
+               + words;
     if (isBusyCode(rc))
         return busyMessage();
     if (isCorruptCode(rc))
@@ -219,8 +221,7 @@ bool Statement::step()
 void Statement::run()
 {
     ResetGuard guard(*this);
-    while (step()) {
-    }
+    while (step()) {}
 }
 
 void Statement::reset()

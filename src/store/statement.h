@@ -18,8 +18,8 @@ class Connection;
 class StatementBackend;
 
 // The store's result codes keep SQLite's numbers on every back end.
-inline constexpr int kStepRow = 100;   // SQLITE_ROW
-inline constexpr int kStepDone = 101;  // SQLITE_DONE
+inline constexpr int kStepRow = 100;  // SQLITE_ROW
+inline constexpr int kStepDone = 101; // SQLITE_DONE
 // The server went away (an I/O error of its own kind).
 inline constexpr int kConnectionLost = 10 | (200 << 8);
 // The server went away inside a transaction, which is lost with all its changes.
@@ -57,9 +57,9 @@ public:
     const QString& tail() const { return m_tail; }
 
     int parameterCount() const;
-    QString parameterName(int index) const;   // 1-based, with its ":" prefix
+    QString parameterName(int index) const; // 1-based, with its ":" prefix
     void bind(int index, const QVariant& value);
-    void bindAll(const QVariantList& values);  // values for parameters 1..n in order
+    void bindAll(const QVariantList& values); // values for parameters 1..n in order
     // Binds every ":name" parameter from the map (by its name as written, or upper-cased);
     // a parameter without a value throws.
     void bindNamed(const QVariantMap& values);

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kCacheRows = 2048;
 constexpr int kReadAheadRows = 64;
-constexpr int kKeptAnswers = 4096;  // lookup answers per plan
+constexpr int kKeptAnswers = 4096; // lookup answers per plan
 
 bool sameStored(const QVariant& a, const QVariant& b)
 {
@@ -95,8 +95,7 @@ void Table::setOrder(const QList<IndexField>& fields, const QString& indexName)
     for (const IndexField& f : fields) {
         const Field* field = findField(f.name);
         if (!field || field->kind() != FieldKind::Data)
-            throw Error(QStringLiteral("A(z) %1 tábla nem rendezhető a(z) %2 mező szerint.")
-                            .arg(m_info.name, f.name));
+            throw Error(QStringLiteral("A(z) %1 tábla nem rendezhető a(z) %2 mező szerint.").arg(m_info.name, f.name));
         // The row id ends every order anyway, so an ascending key on it ends the list.
         if (field->index() == m_info.rowidColumn && !f.descending)
             break;
@@ -191,8 +190,8 @@ void Table::readRows()
         cols << quoteIdentifier(field(p.field).name());
     QVariantList binds;
     const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-                            .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(m_info.name),
-                                 whereFilter(binds), m_info.rowidName);
+                            .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(m_info.name), whereFilter(binds),
+                                 m_info.rowidName);
     Statement st(database().handle(), sql);
     st.bindAll(binds);
     ResetGuard guard(st);
@@ -229,7 +228,7 @@ void Table::readRows()
             }
         }
     }
-    std::vector<int> collatedIndex(m, -1);  // part -> its place among the collated parts
+    std::vector<int> collatedIndex(m, -1); // part -> its place among the collated parts
     for (size_t k = 0; k < c; ++k)
         collatedIndex[collatedParts[k]] = int(k);
     std::vector<size_t> perm(rowids.size());
@@ -253,8 +252,8 @@ void Table::readRows()
 void Table::openRows()
 {
     if (m_exclusive)
-        m_exclusiveUse = std::make_unique<Database::ExclusiveUse>(
-            database(), QStringLiteral("A(z) %1 tábla").arg(m_info.name));
+        m_exclusiveUse = std::make_unique<Database::ExclusiveUse>(database(),
+                                                                  QStringLiteral("A(z) %1 tábla").arg(m_info.name));
     try {
         readRows();
     } catch (...) {
@@ -363,7 +362,7 @@ const QVariantList& Table::cachedRow(int row) const
     m_nextReadRow = row + count;
     if (const QVariantList* known = m_cache.find(rowid))
         return *known;
-    m_cache.insert(rowid, QVariantList(storedFieldCount()));  // deleted by another copy meanwhile
+    m_cache.insert(rowid, QVariantList(storedFieldCount())); // deleted by another copy meanwhile
     return *m_cache.find(rowid);
 }
 
@@ -399,8 +398,8 @@ void Table::throwPostError(int code, const QString& message, const QVariantList&
             name = name.trimmed().section(QLatin1Char('.'), -1);
             const int i = m_info.columnIndex(name);
             parts << (i < 0 ? name
-                            : QStringLiteral("%1 = %2").arg(field(i).name(),
-                                                            textOfValue(typedFromStored(field(i).type(), stored.value(i)))));
+                            : QStringLiteral("%1 = %2").arg(
+                                field(i).name(), textOfValue(typedFromStored(field(i).type(), stored.value(i)))));
         }
         throw Error(QStringLiteral("Kulcsütközés: a(z) %1 táblában már van sor ezzel a kulccsal (%2).")
                         .arg(m_info.name, parts.join(QStringLiteral(", "))));
@@ -429,9 +428,8 @@ std::optional<QVariantList> Table::readForPlacing(qint64 rowid) const
         return std::nullopt;
     QVariantList binds{rowid};
     if (const CompiledFilter* f = activeFilter()) {
-        Statement st(database().handle(),
-                     QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3")
-                         .arg(quoteIdentifier(m_info.name), m_info.rowidName, f->toSql(binds)));
+        Statement st(database().handle(), QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND %3")
+                                              .arg(quoteIdentifier(m_info.name), m_info.rowidName, f->toSql(binds)));
         st.bindAll(binds);
         ResetGuard guard(st);
         if (!st.step())
@@ -552,9 +550,9 @@ int Table::deleteRow(int row, const QVariantList& original)
         same << equalsCondition(field(i).name(), original.value(i), binds);
     {
         Database::WriteTransaction txn(database());
-        Statement st(database().handle(), QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3")
-                                              .arg(quoteIdentifier(m_info.name), m_info.rowidName,
-                                                   same.join(QStringLiteral(" AND "))));
+        Statement st(database().handle(),
+                     QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3")
+                         .arg(quoteIdentifier(m_info.name), m_info.rowidName, same.join(QStringLiteral(" AND "))));
         st.bindAll(binds);
         st.run();
         if (st.changes() == 0)
@@ -622,8 +620,9 @@ int Table::findRow(const QList<int>& fields, const QVariantList& values, LocateO
     // the filter's values bind after the conditions', so its SQL comes after them too
     if (const CompiledFilter* filter = activeFilter())
         where += QStringLiteral(" AND (") + filter->toSql(binds) + QStringLiteral(")");
-    Statement st(database().handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                                          .arg(m_info.rowidName, quoteIdentifier(m_info.name), where));
+    Statement st(
+        database().handle(),
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(m_info.rowidName, quoteIdentifier(m_info.name), where));
     st.bindAll(binds);
     ResetGuard guard(st);
     QSet<qint64> hits;
@@ -663,8 +662,7 @@ Table::LookupPlan& Table::lookupPlan(const QString& keyFields, const QString& re
     return *m_lookupPlans.insert(key, plan);
 }
 
-QVariant Table::lookup(const QString& keyFields, const QVariantList& keyValues,
-                       const QString& resultField)
+QVariant Table::lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultField)
 {
     LookupPlan& plan = lookupPlan(keyFields, resultField);
     if (plan.keys.size() != keyValues.size())
@@ -749,9 +747,9 @@ Table::AppendResult Table::appendRows(DataSet& source)
     AppendResult result;
     {
         Database::WriteTransaction txn(database());
-        Statement st(database().handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(quoteIdentifier(m_info.name), columnList(false),
-                                  marks.join(QStringLiteral(", "))));
+        Statement st(database().handle(),
+                     QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(quoteIdentifier(m_info.name), columnList(false), marks.join(QStringLiteral(", "))));
         const int rows = source.recordCount();
         const int sourceFields = source.fieldCount();
         for (int r = 0; r < rows; ++r) {

@@ -65,8 +65,7 @@ public:
     };
     AppendResult appendRows(DataSet& source);
 
-    QVariant lookup(const QString& keyFields, const QVariantList& keyValues,
-                    const QString& resultField) override;
+    QVariant lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultField) override;
 
 protected:
     void openRows() override;
@@ -87,14 +86,14 @@ private:
     struct OrderPart {
         int field;
         bool descending;
-        bool collated;  // text: Hungarian order without regard to case
+        bool collated; // text: Hungarian order without regard to case
     };
     struct SortValue {
         enum Class : quint8 { Null, Number, Text };
         Class cls = Null;
         double number = 0;
         QString text;
-        quint64 head = 0;  // the first four characters case-folded, for fast prefix searches
+        quint64 head = 0; // the first four characters case-folded, for fast prefix searches
     };
     static quint64 textHead(const QString& text, qsizetype length);
 
@@ -123,7 +122,7 @@ private:
     std::unique_ptr<Database::ExclusiveUse> m_exclusiveUse;
 
     std::vector<qint64> m_rowids;
-    std::vector<SortValue> m_keys;  // m_order.size() values per row, in row order
+    std::vector<SortValue> m_keys; // m_order.size() values per row, in row order
 
     mutable std::unique_ptr<Statement> m_fetch;
     // Rows read lately, by row id. A row's fields are read one after another, so the row asked
@@ -139,20 +138,20 @@ private:
     private:
         QHash<qint64, QVariantList> m_rows;
         mutable qint64 m_lastId = 0;
-        mutable const QVariantList* m_last = nullptr;  // valid until the hash changes
+        mutable const QVariantList* m_last = nullptr; // valid until the hash changes
     };
     const QVariantList& cachedRow(int row) const;
     // Reads `count` rows from row `first` on into the cache with one statement.
     void fetchBlock(int first, int count) const;
     mutable std::unique_ptr<Statement> m_fetchBlock;
-    mutable int m_nextReadRow = -1;  // the row after those read last: reading it reads ahead
+    mutable int m_nextReadRow = -1; // the row after those read last: reading it reads ahead
     mutable RowCache m_cache;
     // Lookups by key and result field names: the fields resolved and the statement prepared once.
     struct LookupPlan {
         int result = -1;
         QList<int> keys;
-        bool stored = false;  // result and keys are stored fields: answered by the store
-        std::shared_ptr<Statement> statement;  // when no filter applies and no key is null
+        bool stored = false;                  // result and keys are stored fields: answered by the store
+        std::shared_ptr<Statement> statement; // when no filter applies and no key is null
         // Answers by a whole-number key, kept while the store's read view stays stable
         // (Database::stableReadView): an export asks for the same few sections 100 000 times.
         QHash<qint64, QVariant> answers;
@@ -160,7 +159,7 @@ private:
     };
     LookupPlan& lookupPlan(const QString& keyFields, const QString& resultField) const;
     mutable QHash<QString, LookupPlan> m_lookupPlans;
-    mutable QHash<QString, std::shared_ptr<Statement>> m_filteredLookups;  // filtered or by a null key, by their SQL
+    mutable QHash<QString, std::shared_ptr<Statement>> m_filteredLookups; // filtered or by a null key, by their SQL
     // Collation keys by text, kept while the table is open: a change of order, a refresh or a
     // filter sorts the same names again without asking the collator.
     QHash<QString, QCollatorSortKey> m_collationKeys;

@@ -38,8 +38,7 @@ CopiedTables CopyDatabase(Database& from, Database& to, const Progress& progress
     const QStringList sourceTables = from.tableNames();
     for (const TableDef& def : storeSchema()) {
         // a store not yet upgraded lacks the bank statements' tables: nothing to copy
-        if (bankTableNames().contains(def.name)
-            && !sourceTables.contains(def.name, Qt::CaseInsensitive))
+        if (bankTableNames().contains(def.name) && !sourceTables.contains(def.name, Qt::CaseInsensitive))
             continue;
         progress.setText(def.name);
         const TableInfo& source = from.tableInfo(def.name);
@@ -56,8 +55,9 @@ CopiedTables CopyDatabase(Database& from, Database& to, const Progress& progress
             }
         }
         const QString list = names.join(QStringLiteral(", "));
-        Statement read(from.handle(), QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                          .arg(list, quoteIdentifier(source.name), source.rowidName));
+        Statement read(
+            from.handle(),
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(list, quoteIdentifier(source.name), source.rowidName));
         const QString oneRow = QStringLiteral("(%1)").arg(marks.join(QStringLiteral(", ")));
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quoteIdentifier(target.name), list);
         const int groupRows = std::clamp(kValuesPerStatement / int(names.size()), 1, kMaxRowsPerStatement);
@@ -67,7 +67,7 @@ CopiedTables CopyDatabase(Database& from, Database& to, const Progress& progress
         Statement release(to.handle(), QStringLiteral("RELEASE copy_rows"));
         Statement undo(to.handle(), QStringLiteral("ROLLBACK TO copy_rows"));
         QList<QVariantList> rows;
-        int row = 0;  // rows read
+        int row = 0; // rows read
         // Many rows go in one statement; a group the target refuses is written again row by row,
         // so the message names the row.
         const auto writeRows = [&] {

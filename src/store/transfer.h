@@ -29,13 +29,11 @@ CopiedTables CopyDatabase(Database& from, Database& to, const Progress& progress
 
 // Makes the schema in an empty database of a server and copies `from` into it. When anything
 // fails, what was made there is dropped again: the server database is left empty, as it was.
-CopiedTables CopyOntoEmptyServerDatabase(Database& from, const QString& serverUri,
-                                         const Progress& progress = {});
+CopiedTables CopyOntoEmptyServerDatabase(Database& from, const QString& serverUri, const Progress& progress = {});
 
 // Moves the store of a folder onto an empty database of a server: the schema is made there and
 // every table copied and counted. The folder is used exclusively meanwhile and left as it was.
-CopiedTables MoveFolderToServer(const QString& folder, const QString& serverUri,
-                                const Progress& progress = {});
+CopiedTables MoveFolderToServer(const QString& folder, const QString& serverUri, const Progress& progress = {});
 
 // Writes a consistent copy of an open server database into a new store file.
 void CopyServerToStoreFile(Database& server, const QString& storeFile);

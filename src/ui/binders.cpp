@@ -19,7 +19,7 @@ namespace zv {
 FieldBinder::FieldBinder(QWidget& control, DataSet& dataSet, const QString& fieldName)
     : QObject(&control), m_control(control), m_dataSet(&dataSet), m_fieldName(fieldName)
 {
-    dataSet.fieldByName(fieldName);  // a wrong name shows at once
+    dataSet.fieldByName(fieldName); // a wrong name shows at once
     const auto update = [this] {
         if (!m_storing)
             refresh();
@@ -106,8 +106,8 @@ public:
                 edit.setMaxLength(f->size());
             else if (f->type() == FieldType::Integer)
                 // every digit typed stays in the box: a number too large is refused, not cut
-                edit.setValidator(new QRegularExpressionValidator(
-                    QRegularExpression(QStringLiteral("-?[0-9 ]*")), &edit));
+                edit.setValidator(
+                    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9 ]*")), &edit));
             else if (f->type() == FieldType::Number)
                 edit.setValidator(new QRegularExpressionValidator(
                     QRegularExpression(QStringLiteral("-?[0-9 ]*([.,][0-9]*)?")), &edit));

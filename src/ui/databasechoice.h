@@ -21,9 +21,9 @@ public:
     // The selected line, or -1.
     int selectedIndex() const;
 
-    QListWidget* databaseList;   // ListBox1
-    QPushButton* okButton;       // Button1
-    QPushButton* cancelButton;   // Button2
+    QListWidget* databaseList; // ListBox1
+    QPushButton* okButton;     // Button1
+    QPushButton* cancelButton; // Button2
 
 private:
     void confirmChoice();

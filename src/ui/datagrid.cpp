@@ -109,8 +109,7 @@ protected:
 
 } // namespace
 
-DataGrid::DataGrid(QWidget* parent)
-    : QTableView(parent)
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -364,7 +363,8 @@ int DataGrid::neededWidth(int column) const
                  + kTitleMargin;
     const int rows = std::min(m.rowCount(), kRowsLookedAt);
     for (int row = 0; row < rows; ++row)
-        needed = std::max(needed, fontMetrics().horizontalAdvance(m.index(row, column).data().toString()) + kCellMargin);
+        needed = std::max(needed,
+                          fontMetrics().horizontalAdvance(m.index(row, column).data().toString()) + kCellMargin);
     return needed;
 }
 

@@ -23,10 +23,10 @@ class Error;
 
 struct GridColumn {
     QString field;
-    QString title;   // empty: the field's display label
-    int width = -1;  // pixels; -1 leaves the default
-    Qt::Alignment titleAlignment = {};  // none: the title follows the cells
-    Qt::Alignment alignment = {};       // of the cells on screen; none: the field's alignment
+    QString title;                     // empty: the field's display label
+    int width = -1;                    // pixels; -1 leaves the default
+    Qt::Alignment titleAlignment = {}; // none: the title follows the cells
+    Qt::Alignment alignment = {};      // of the cells on screen; none: the field's alignment
 };
 
 // Colours of a row's cells. The background is not applied in the highlighted ordering column.

@@ -107,7 +107,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
                 // not from inside the view's painting
                 QTimer::singleShot(0, const_cast<DataSetModel*>(this), &DataSetModel::askToRetry);
             }
-            return QVariant();  // a row deleted by another copy shows empty until the next refresh
+            return QVariant(); // a row deleted by another copy shows empty until the next refresh
         }
     case Qt::TextAlignmentRole:
         return QVariant(columnAlignment(index.column(), *f));

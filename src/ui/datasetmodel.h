@@ -35,7 +35,7 @@ public:
     // Where a column's cells stand on screen; unless set, the field's alignment, which printing
     // and the exports follow.
     void setColumnAlignment(int column, Qt::Alignment alignment);
-    QString columnField(int column) const;  // the field name a column shows
+    QString columnField(int column) const; // the field name a column shows
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -50,12 +50,12 @@ private:
     void askToRetry();
 
     QPointer<DataSet> m_dataSet;
-    QStringList m_columns;  // empty: every field
+    QStringList m_columns; // empty: every field
     QStringList m_titles;
     QHash<int, Qt::Alignment> m_titleAlignments;
     QHash<int, Qt::Alignment> m_alignments;
     int m_rows = 0;
-    mutable bool m_locked = false;  // a read found the store locked; no cell is read till a retry
+    mutable bool m_locked = false; // a read found the store locked; no cell is read till a retry
     bool m_asking = false;
 };
 

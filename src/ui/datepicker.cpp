@@ -17,7 +17,7 @@ const QDate kNoDate(100, 1, 1);
 
 // The sections in the order they are shown and typed.
 constexpr QDateTimeEdit::Section kSections[] = {QDateTimeEdit::YearSection, QDateTimeEdit::MonthSection,
-                                               QDateTimeEdit::DaySection};
+                                                QDateTimeEdit::DaySection};
 
 int digitsOf(QDateTimeEdit::Section section)
 {
@@ -27,7 +27,7 @@ int digitsOf(QDateTimeEdit::Section section)
 struct TypedPart {
     QDateTimeEdit::Section section;
     QString digits;
-    bool closed = false;  // by a separator, or by as many digits as the section holds
+    bool closed = false; // by a separator, or by as many digits as the section holds
 };
 
 bool isDateSeparator(QChar c)
@@ -222,7 +222,7 @@ void MaskedDateBox::focusOutEvent(QFocusEvent* event)
 {
     const QDate typed = ReadMaskedDate(text()).date;
     if (typed.isValid() && !isReadOnly())
-        setText(typed.toString(QStringLiteral("yyyyMMdd")));  // the mask puts the digits in their places
+        setText(typed.toString(QStringLiteral("yyyyMMdd"))); // the mask puts the digits in their places
     QLineEdit::focusOutEvent(event);
 }
 

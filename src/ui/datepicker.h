@@ -28,9 +28,9 @@ private:
     // Whether the typed characters already hold a whole date.
     bool typedIsComplete() const;
 
-    QString m_typed;                     // digits and separators typed one after another
-    Section m_firstTyped = YearSection;  // the section typing began in
-    QDate m_base;                        // the date typing began from; sections not typed keep its
+    QString m_typed;                    // digits and separators typed one after another
+    Section m_firstTyped = YearSection; // the section typing began in
+    QDate m_base;                       // the date typing began from; sections not typed keep its
 };
 
 // A date picker that may be blank, for dates a row may lack: editing a row must never invent a

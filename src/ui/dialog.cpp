@@ -16,8 +16,7 @@
 
 namespace zv {
 
-Dialog::Dialog(const QString& objectName, Place place, QWidget* parent)
-    : QDialog(parent), m_place(place)
+Dialog::Dialog(const QString& objectName, Place place, QWidget* parent) : QDialog(parent), m_place(place)
 {
     setObjectName(objectName);
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this, &Dialog::focusMoved);

@@ -64,7 +64,6 @@ private:
     QMetaObject::Connection m_focusConnection;
 };
 
-
 // The picture at the lower left of the small dialogs: a theme icon, or the style's own when the
 // theme has none.
 QLabel* NewDialogPicture(QWidget* parent, const QString& themeIcon, QStyle::StandardPixmap fallback);

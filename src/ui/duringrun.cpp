@@ -7,7 +7,7 @@ ControlsDuringRun::ControlsDuringRun(const QList<QWidget*>& disabled, const QLis
 {
     for (const auto& [widgets, during] : {std::pair{&disabled, false}, std::pair{&enabled, true}}) {
         for (QWidget* w : *widgets) {
-            m_before.append({w, !w->testAttribute(Qt::WA_ForceDisabled)});  // its own setting, not its parent's
+            m_before.append({w, !w->testAttribute(Qt::WA_ForceDisabled)}); // its own setting, not its parent's
             w->setEnabled(during);
         }
     }

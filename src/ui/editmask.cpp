@@ -53,20 +53,48 @@ QString TranslateEditMask(const QString& mask)
                 out += u'<';
             }
             break;
-        case '>': out += u'>'; break;
-        case 'L': out += u'A'; break; // letter, required
-        case 'l': out += u'a'; break; // letter, optional
-        case 'A': out += u'N'; break; // letter or digit, required
-        case 'a': out += u'n'; break; // letter or digit, optional
-        case 'C': out += u'X'; break; // any character, required
-        case 'c': out += u'x'; break; // any character, optional
-        case '0': out += u'9'; break; // digit, required
-        case '9': out += u'0'; break; // digit, optional
-        case '#': out += u'#'; break; // digit or sign, optional
-        case '/': appendLiteral(out, kMaskDateSeparator); break;
-        case ':': appendLiteral(out, kMaskTimeSeparator); break;
-        case '_': out += u' '; break;  // a blank that is part of the text
-        default: appendLiteral(out, c); break;
+        case '>':
+            out += u'>';
+            break;
+        case 'L':
+            out += u'A';
+            break; // letter, required
+        case 'l':
+            out += u'a';
+            break; // letter, optional
+        case 'A':
+            out += u'N';
+            break; // letter or digit, required
+        case 'a':
+            out += u'n';
+            break; // letter or digit, optional
+        case 'C':
+            out += u'X';
+            break; // any character, required
+        case 'c':
+            out += u'x';
+            break; // any character, optional
+        case '0':
+            out += u'9';
+            break; // digit, required
+        case '9':
+            out += u'0';
+            break; // digit, optional
+        case '#':
+            out += u'#';
+            break; // digit or sign, optional
+        case '/':
+            appendLiteral(out, kMaskDateSeparator);
+            break;
+        case ':':
+            appendLiteral(out, kMaskTimeSeparator);
+            break;
+        case '_':
+            out += u' ';
+            break; // a blank that is part of the text
+        default:
+            appendLiteral(out, c);
+            break;
         }
     }
     out += u';';

@@ -24,8 +24,8 @@ void ApplyEditMask(QLineEdit& edit, const QString& mask);
 // What a box with the date mask (year, month, day) holds. Its text is read at the separators, so
 // a month or a day typed with one digit and a "." after it ("2020.3.5") is that month or day.
 struct MaskedDate {
-    bool blank = false;  // no digit at all
-    QDate date;          // invalid while only part of a date is typed, or there is no such day
+    bool blank = false; // no digit at all
+    QDate date;         // invalid while only part of a date is typed, or there is no such day
 };
 MaskedDate ReadMaskedDate(const QString& text);
 

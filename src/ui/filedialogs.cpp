@@ -52,7 +52,7 @@ protected:
         auto* nameBox = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
         if (!m_newFolderAllowed || m_hooked || !nameBox || !buttons)
-            return;  // the platform's own dialog makes new folders itself
+            return; // the platform's own dialog makes new folders itself
         m_hooked = true;
         // after the dialog's own update of the button, which runs first
         connect(nameBox, &QLineEdit::textChanged, this, [this, buttons] {

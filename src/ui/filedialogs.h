@@ -12,10 +12,10 @@ namespace zv {
 
 struct FileDialogRequest {
     QString title;
-    QStringList filters;   // Qt form, "JPEG Image File (*.jpg)"; the first is selected
-    QString defaultSuffix; // added to a typed name without one ("jpg")
-    QString folder;        // where the dialog starts; empty: its own choice
-    QString fileName;      // name proposed by a save dialog
+    QStringList filters;           // Qt form, "JPEG Image File (*.jpg)"; the first is selected
+    QString defaultSuffix;         // added to a typed name without one ("jpg")
+    QString folder;                // where the dialog starts; empty: its own choice
+    QString fileName;              // name proposed by a save dialog
     bool confirmOverwrite = true;  // a save dialog asks before an existing file is chosen
     bool newFolderAllowed = false; // a folder dialog takes a typed folder that does not exist yet
 };

@@ -62,8 +62,7 @@ int mulDiv(int a, int b, int c)
 
 } // namespace
 
-Tfrm_InpStr::Tfrm_InpStr(QWidget* parent)
-    : Dialog(QStringLiteral("frm_InpStr"), Place::Position, parent)
+Tfrm_InpStr::Tfrm_InpStr(QWidget* parent) : Dialog(QStringLiteral("frm_InpStr"), Place::Position, parent)
 {
     promptLabel = new QLabel(this);
     promptLabel->setObjectName(QStringLiteral("Label1"));
@@ -97,8 +96,7 @@ void Tfrm_InpStr::foldEdit()
     textBox->setCursorPosition(textBox->text().size());
 }
 
-Tfrm_Datumbe::Tfrm_Datumbe(QWidget* parent)
-    : Dialog(QStringLiteral("frm_Datumbe"), Place::Position, parent)
+Tfrm_Datumbe::Tfrm_Datumbe(QWidget* parent) : Dialog(QStringLiteral("frm_Datumbe"), Place::Position, parent)
 {
     setWindowTitle(QStringLiteral("Dátum megadása"));
     datePicker = newDatePicker(this, "eAlso");
@@ -111,8 +109,7 @@ Tfrm_Datumbe::Tfrm_Datumbe(QWidget* parent)
     ApplyLanguage(*this, true);
 }
 
-Tfrm_Idoszak::Tfrm_Idoszak(QWidget* parent)
-    : Dialog(QStringLiteral("frm_Idoszak"), Place::Position, parent)
+Tfrm_Idoszak::Tfrm_Idoszak(QWidget* parent) : Dialog(QStringLiteral("frm_Idoszak"), Place::Position, parent)
 {
     setWindowTitle(QStringLiteral("Időszak megadása"));
     setEnterAsTab(true);
@@ -153,7 +150,8 @@ bool InputMasked(const QString& caption, const QString& prompt, const QString& m
             auto* label = new QLabel(prompt, &box);
             label->setObjectName(QStringLiteral("Label1"));
             label->setWordWrap(true);
-            const QRect text = QFontMetrics(box.font()).boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, prompt);
+            const QRect text = QFontMetrics(box.font())
+                                   .boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, prompt);
             label->setGeometry(left, mulDiv(8, cy, 8), text.width(), text.height());
 
             auto* edit = new QLineEdit(&box);
@@ -180,8 +178,8 @@ bool InputMasked(const QString& caption, const QString& prompt, const QString& m
             box.setFixedSize(mulDiv(180, cx, 4), buttonTop + buttonSize.height() + 13);
             edit->setFocus();
         },
-        [&](Dialog& box) { value = box.findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(); },
-        QString(), Dialog::Place::Centred);
+        [&](Dialog& box) { value = box.findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(); }, QString(),
+        Dialog::Place::Centred);
 }
 
 bool AskText(const QString& caption, const QString& prompt, QString& value, QChar passwordChar, bool normalCase)

@@ -22,8 +22,8 @@ public:
     // Upper-case mode: every change is folded for search and the caret goes to the end.
     void setFoldToUpper(bool on);
 
-    QLabel* promptLabel;   // Label1
-    QLineEdit* textBox;    // Edit1
+    QLabel* promptLabel; // Label1
+    QLineEdit* textBox;  // Edit1
 
 private:
     void foldEdit();
@@ -36,7 +36,7 @@ class Tfrm_Datumbe : public Dialog {
 public:
     explicit Tfrm_Datumbe(QWidget* parent = nullptr);
 
-    QDateEdit* datePicker;   // eAlso
+    QDateEdit* datePicker; // eAlso
 };
 
 // A period: start and end date. Enter moves to the next control; "OK" is not the default.
@@ -45,8 +45,8 @@ class Tfrm_Idoszak : public Dialog {
 public:
     explicit Tfrm_Idoszak(QWidget* parent = nullptr);
 
-    QDateEdit* fromDate;   // eAlso, beside Label1 "Kezdő dátum:"
-    QDateEdit* toDate;     // eFelso, beside Label2 "Záró dátum:"
+    QDateEdit* fromDate; // eAlso, beside Label1 "Kezdő dátum:"
+    QDateEdit* toDate;   // eFelso, beside Label2 "Záró dátum:"
 };
 
 // The masked input box: caption, prompt above the edit, a classic edit mask (empty for none).
@@ -54,8 +54,8 @@ bool InputMasked(const QString& caption, const QString& prompt, const QString& m
 
 // The prompt is shown as it is written ("&" included). A null password character shows the text;
 // with normalCase false the text is kept in folded capitals as it is typed.
-bool AskText(const QString& caption, const QString& prompt, QString& value,
-             QChar passwordChar = QChar(), bool normalCase = true);
+bool AskText(const QString& caption, const QString& prompt, QString& value, QChar passwordChar = QChar(),
+             bool normalCase = true);
 
 // An empty caption keeps "Dátum megadása".
 bool AskDate(QDate& date, const QString& caption = QString());

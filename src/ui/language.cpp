@@ -71,8 +71,9 @@ QList<QRadioButton*> radioItems(QGroupBox& box)
 
 LanguageComponent radioGroupComponent(QGroupBox& box)
 {
-    LanguageComponent c = caption(LanguageComponent::Kind::RadioGroup, box, [&box] { return box.title(); },
-                                  [&box](const QString& v) { box.setTitle(v); });
+    LanguageComponent c = caption(
+        LanguageComponent::Kind::RadioGroup, box, [&box] { return box.title(); },
+        [&box](const QString& v) { box.setTitle(v); });
     c.items = [&box] {
         QStringList texts;
         for (QRadioButton* b : radioItems(box))
@@ -120,34 +121,39 @@ void addWidget(QWidget& w, QList<LanguageComponent>& out)
         if (!label->pixmap().isNull() || qobject_cast<QStatusBar*>(label->parentWidget()))
             return;
         const Kind kind = label->frameShape() == QFrame::NoFrame ? Kind::Captioned : Kind::Panel;
-        out << caption(kind, w, [label] { return label->text(); }, [label](const QString& v) {
-            label->setTextFormat(Qt::PlainText);
-            label->setText(v);
-        });
+        out << caption(
+            kind, w, [label] { return label->text(); },
+            [label](const QString& v) {
+                label->setTextFormat(Qt::PlainText);
+                label->setText(v);
+            });
     } else if (qobject_cast<QToolButton*>(&w) || qobject_cast<QRadioButton*>(&w)) {
         return; // a tool button shows its action's texts; radio buttons belong to their group
     } else if (auto* button = qobject_cast<QAbstractButton*>(&w)) {
-        out << caption(Kind::Captioned, w, [button] { return button->text(); },
-                       [button](const QString& v) { button->setText(v); });
+        out << caption(
+            Kind::Captioned, w, [button] { return button->text(); },
+            [button](const QString& v) { button->setText(v); });
     } else if (auto* box = qobject_cast<QGroupBox*>(&w)) {
         if (!radioItems(*box).isEmpty())
             out << radioGroupComponent(*box);
         else
-            out << caption(Kind::Panel, w, [box] { return box->title(); }, [box](const QString& v) { box->setTitle(v); });
+            out << caption(
+                Kind::Panel, w, [box] { return box->title(); }, [box](const QString& v) { box->setTitle(v); });
     } else if (auto* grid = qobject_cast<DataGrid*>(&w)) {
         out << gridComponent(*grid);
     } else if (auto* menu = qobject_cast<QMenu*>(&w)) {
         // the items of a menu bar and their submenus; pop-up menus have no caption
         if (!qobject_cast<QMenuBar*>(menu->parentWidget()) && !qobject_cast<QMenu*>(menu->parentWidget()))
             return;
-        LanguageComponent c = caption(Kind::MenuItem, w, [menu] { return menu->title(); },
-                                      [menu](const QString& v) { menu->setTitle(v); });
+        LanguageComponent c = caption(
+            Kind::MenuItem, w, [menu] { return menu->title(); }, [menu](const QString& v) { menu->setTitle(v); });
         c.setHint = [menu](const QString& v) { menu->menuAction()->setStatusTip(v); };
         out << c;
     } else if (QTabWidget* tabs = tabWidgetOf(w)) {
         QPointer<QWidget> page(&w);
-        out << caption(Kind::Captioned, w, [tabs, page] { return tabs->tabText(tabs->indexOf(page)); },
-                       [tabs, page](const QString& v) { tabs->setTabText(tabs->indexOf(page), v); });
+        out << caption(
+            Kind::Captioned, w, [tabs, page] { return tabs->tabText(tabs->indexOf(page)); },
+            [tabs, page](const QString& v) { tabs->setTabText(tabs->indexOf(page), v); });
     }
 }
 

@@ -26,11 +26,11 @@ class DataSet;
 class ListWindow : public Dialog {
     Q_OBJECT
 public:
-    QToolBar* toolBar = nullptr;  // ToolBar1
-    DataGrid* grid = nullptr;     // DBGrid1
+    QToolBar* toolBar = nullptr;     // ToolBar1
+    DataGrid* grid = nullptr;        // DBGrid1
     QStatusBar* statusBar = nullptr; // StatusBar1
-    QList<QLabel*> statusPanels;  // 0: record counter
-    QMenu* gridMenu = nullptr;    // PopupMenu1
+    QList<QLabel*> statusPanels;     // 0: record counter
+    QMenu* gridMenu = nullptr;       // PopupMenu1
 
 protected:
     // A resizable, maximizable window `name` with `caption`, `size` by design.

@@ -60,9 +60,11 @@ void drawMenuItem(const QStyleOptionMenuItem& o, QPainter& p, const QStyle& styl
     const qsizetype tab = o.text.indexOf(u'\t');
     const QString caption = shownText(o.text.left(tab));
     const QString shortcut = tab < 0 ? QString() : o.text.mid(tab + 1);
-    p.setPen(o.state & QStyle::State_Enabled ? o.palette.color(QPalette::Active, QPalette::WindowText) : kMenuFrameGrey);
+    p.setPen(o.state & QStyle::State_Enabled ? o.palette.color(QPalette::Active, QPalette::WindowText)
+                                             : kMenuFrameGrey);
     p.setFont(o.font);
-    p.drawText(QRect(left + 22, top + 4, kTextRoom, r.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption);
+    p.drawText(QRect(left + 22, top + 4, kTextRoom, r.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+               caption);
     if (!shortcut.isEmpty())
         p.drawText(QRect(left, top + 4, r.width() - 4, r.height()), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
                    shortcut);
@@ -97,8 +99,8 @@ void drawMenuBarItem(const QStyleOptionMenuItem& o, QPainter& p)
     }
     p.setPen(o.palette.color(QPalette::Active, QPalette::ButtonText));
     p.setFont(o.font);
-    p.drawText(QRect(r.x() + kBarTextLeft, r.y() + 3, kTextRoom, r.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-               shownText(o.text));
+    p.drawText(QRect(r.x() + kBarTextLeft, r.y() + 3, kTextRoom, r.height()),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shownText(o.text));
 }
 
 } // namespace

@@ -13,7 +13,7 @@ class QWidget;
 namespace zv {
 
 inline const QColor kMenuHighlight{222, 170, 141};
-inline const QColor kMenuFrameGrey{128, 128, 128};  // also the text of disabled items
+inline const QColor kMenuFrameGrey{128, 128, 128}; // also the text of disabled items
 inline const QColor kMenuBackground{222, 222, 222};
 inline const QColor kMenuSeparator{162, 162, 162};
 inline constexpr int kMenuExtraWidth = 50;

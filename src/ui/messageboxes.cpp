@@ -23,9 +23,8 @@ SeamState& seam()
 }
 
 // Shows one box; returns the button pressed.
-QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString& caption,
-                                    const QString& message, QWidget* owner,
-                                    QMessageBox::StandardButtons buttons, bool reactivate)
+QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString& caption, const QString& message,
+                                    QWidget* owner, QMessageBox::StandardButtons buttons, bool reactivate)
 {
     QPointer<QWidget> previous = QApplication::activeWindow();
     QMessageBox box(icon, caption, message, buttons, owner);
@@ -53,9 +52,8 @@ bool AskYesNo(const QString& message, const QString& caption, QWidget* owner)
         record(ShownMessage::Kind::Question, caption, message);
         return !seam().answers.isEmpty() && seam().answers.takeFirst();
     }
-    return showBox(QMessageBox::Question, caption, message, owner,
-                   QMessageBox::Yes | QMessageBox::No, true)
-        == QMessageBox::Yes;
+    return showBox(QMessageBox::Question, caption, message, owner, QMessageBox::Yes | QMessageBox::No, true)
+           == QMessageBox::Yes;
 }
 
 void ShowError(const QString& message, QWidget* owner)

@@ -25,8 +25,8 @@ struct ShownMessage {
 // scripted answer (No when the script has run out).
 class MessageBoxSeam {
 public:
-    static void install();             // start recording, with no scripted answers
-    static void uninstall();           // back to real boxes
+    static void install();   // start recording, with no scripted answers
+    static void uninstall(); // back to real boxes
     static bool installed();
     static void queueAnswer(bool yes); // answer for the next AskYesNo
     static const QList<ShownMessage>& shown();

@@ -25,28 +25,51 @@ QList<QAction*> MakeWindowActions(QWidget& owner, const QList<WindowAction>& tab
 WindowAction NewRowAction(QAction*& kept, std::function<void()> command, const QString& caption, const QString& hint,
                           const char* icon)
 {
-    return {&kept, "aUj", caption, hint.isEmpty() ? caption : hint, {Qt::Key_Insert}, icon, QStyle::SP_FileIcon,
+    return {&kept,
+            "aUj",
+            caption,
+            hint.isEmpty() ? caption : hint,
+            {Qt::Key_Insert},
+            icon,
+            QStyle::SP_FileIcon,
             std::move(command)};
 }
 
 WindowAction EditRowAction(QAction*& kept, std::function<void()> command, const QList<QKeySequence>& moreKeys)
 {
-    return {&kept, "aSzerkeszt", QStringLiteral("Szerkeszt"), QStringLiteral("Szerkeszt"),
-            QList<QKeySequence>{Qt::Key_F2} + moreKeys, "document-properties", QStyle::SP_FileDialogDetailedView,
+    return {&kept,
+            "aSzerkeszt",
+            QStringLiteral("Szerkeszt"),
+            QStringLiteral("Szerkeszt"),
+            QList<QKeySequence>{Qt::Key_F2} + moreKeys,
+            "document-properties",
+            QStyle::SP_FileDialogDetailedView,
             std::move(command)};
 }
 
 WindowAction DeleteRowAction(QAction*& kept, std::function<void()> command, const QString& caption, const QString& hint)
 {
-    return {&kept, "aTorol", caption, hint.isEmpty() ? caption : hint, {QKeySequence(Qt::CTRL | Qt::Key_Delete)},
-            "edit-delete", QStyle::SP_TrashIcon, std::move(command)};
+    return {&kept,
+            "aTorol",
+            caption,
+            hint.isEmpty() ? caption : hint,
+            {QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+            "edit-delete",
+            QStyle::SP_TrashIcon,
+            std::move(command)};
 }
 
 WindowAction PrintAction(QAction*& kept, std::function<void()> command, const QString& hint)
 {
     const QString caption = QStringLiteral("Nyomtat");
-    return {&kept, "aNyomtat", caption, hint.isEmpty() ? caption : hint, {QKeySequence(Qt::CTRL | Qt::Key_P)},
-            "document-print", QStyle::SP_FileIcon, std::move(command)};
+    return {&kept,
+            "aNyomtat",
+            caption,
+            hint.isEmpty() ? caption : hint,
+            {QKeySequence(Qt::CTRL | Qt::Key_P)},
+            "document-print",
+            QStyle::SP_FileIcon,
+            std::move(command)};
 }
 
 WindowAction CloseAction(QAction*& kept, std::function<void()> command, const QString& caption,

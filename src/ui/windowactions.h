@@ -23,14 +23,14 @@ class QWidget;
 namespace zv {
 
 struct WindowAction {
-    QAction** kept;                   // where the window keeps the action
-    const char* name;                 // its object name, "aUj"
+    QAction** kept;   // where the window keeps the action
+    const char* name; // its object name, "aUj"
     QString caption;
-    QString hint;                     // the status and tool tip
+    QString hint; // the status and tool tip
     QList<QKeySequence> keys;
-    const char* icon;                 // freedesktop name
-    QStyle::StandardPixmap fallback;  // the style's own picture when the theme has none
-    std::function<void()> command;    // empty: the window connects the action itself
+    const char* icon;                // freedesktop name
+    QStyle::StandardPixmap fallback; // the style's own picture when the theme has none
+    std::function<void()> command;   // empty: the window connects the action itself
 };
 
 // The actions of `owner` in the order of the table (NewWindowAction), each command connected
@@ -43,12 +43,13 @@ WindowAction NewRowAction(QAction*& kept, std::function<void()> command, const Q
 // "aSzerkeszt": the current row edited, F2 (and any further keys).
 WindowAction EditRowAction(QAction*& kept, std::function<void()> command, const QList<QKeySequence>& moreKeys = {});
 // "aTorol": the current row deleted, Ctrl+Del; the hint is the caption unless told.
-WindowAction DeleteRowAction(QAction*& kept, std::function<void()> command, const QString& caption = QStringLiteral("Töröl"),
-                             const QString& hint = {});
+WindowAction DeleteRowAction(QAction*& kept, std::function<void()> command,
+                             const QString& caption = QStringLiteral("Töröl"), const QString& hint = {});
 // "aNyomtat": the window's list printed, Ctrl+P; the hint is the caption unless told.
 WindowAction PrintAction(QAction*& kept, std::function<void()> command, const QString& hint = {});
 // "aBezar": the window closed, Esc unless told otherwise.
-WindowAction CloseAction(QAction*& kept, std::function<void()> command, const QString& caption = QStringLiteral("Bezár"),
+WindowAction CloseAction(QAction*& kept, std::function<void()> command,
+                         const QString& caption = QStringLiteral("Bezár"),
                          const QList<QKeySequence>& keys = {Qt::Key_Escape});
 
 } // namespace zv

@@ -54,7 +54,7 @@ void WindowProgress::keepResponsive(bool now)
     if (m_bar)
         m_bar->setValue(std::min(m_done, m_bar->maximum()));
     QCoreApplication::processEvents(m_input == Input::Processed ? QEventLoop::AllEvents
-                                                                 : QEventLoop::ExcludeUserInputEvents);
+                                                                : QEventLoop::ExcludeUserInputEvents);
     m_sinceLast.restart();
 }
 

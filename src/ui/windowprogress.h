@@ -44,7 +44,7 @@ private:
     Input m_input;
     int m_everyMs;
     bool m_barWasHidden = false;
-    int m_done = 0;  // the last step told, shown when the window is next brought up to date
+    int m_done = 0; // the last step told, shown when the window is next brought up to date
     bool m_stop = false;
     QElapsedTimer m_sinceLast;
     Progress m_progress;

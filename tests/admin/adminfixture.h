@@ -50,7 +50,7 @@ protected:
     virtual Backend backend() const { return Backend::Folder; }
 
     std::unique_ptr<ServerDatabase> server;
-    QString folder;  // or the server database's URI
+    QString folder; // or the server database's URI
     std::unique_ptr<Database> db;
 };
 

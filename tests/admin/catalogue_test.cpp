@@ -144,7 +144,7 @@ TEST_P(CatalogueArchiveTest, FirstBackupOfARunResetsTheFolderAndProposesTheDaysN
     EXPECT_TRUE(settingsText().contains(QStringLiteral("LastArchive")));
 
     MessageBoxSeam::clear();
-    EXPECT_FALSE(ArchiveCatalogueEntry(*db, folder, nullptr));  // cancelled
+    EXPECT_FALSE(ArchiveCatalogueEntry(*db, folder, nullptr)); // cancelled
     EXPECT_TRUE(shownErrors().isEmpty()) << "the message comes once a run";
 }
 
@@ -177,7 +177,8 @@ TEST_P(CatalogueArchiveTest, ArchiveWhileAnotherCopyWritesIsConsistentAndRestore
     EXPECT_EQ(StoreFileProblem(QDir(restored).filePath(QStringLiteral("zelvanor.sqlite"))), QString());
     Database back(QStringLiteral("vissza"));
     back.open(Database::connectionParams(restored));
-    EXPECT_EQ(back.scalar(QStringLiteral("SELECT group_concat(tipus_nev) FROM tipus")).toString(), QStringLiteral("Rendes"));
+    EXPECT_EQ(back.scalar(QStringLiteral("SELECT group_concat(tipus_nev) FROM tipus")).toString(),
+              QStringLiteral("Rendes"));
 
     // never over an existing database
     EXPECT_THROW(RestoreArchive(zip, restored), Error);
@@ -238,7 +239,7 @@ TEST_F(CatalogueTest, ARestoreTellsAFolderThatCannotTakeItBeforeAskingTheName)
     const int entries = window.table().recordCount();
     FileDialogSeam::queueAnswer(zip);
     MessageBoxSeam::queueAnswer(false);  // into a folder
-    FileDialogSeam::queueAnswer(folder);  // which holds a database: no name is asked for it
+    FileDialogSeam::queueAnswer(folder); // which holds a database: no name is asked for it
     window.aVisszaallit->trigger();
     ASSERT_EQ(shownErrors().size(), 1);
     EXPECT_TRUE(shownErrors().first().startsWith(QStringLiteral("A visszaállítás csak új vagy üres mappába történhet")))
@@ -297,16 +298,20 @@ TEST_F(CatalogueTest, AServerEntryKeepsNoPasswordAndIsTestedByOpeningIt)
         edit.okButton->click();
         EXPECT_EQ(edit.result(), QDialog::Accepted);
         EXPECT_TRUE(shownInfos().last().startsWith(QStringLiteral("A jelszót a program nem tárolja")));
-        EXPECT_FALSE(window.table().fieldByName(QStringLiteral("utvonal")).asString().contains(QStringLiteral("titok")));
+        EXPECT_FALSE(
+            window.table().fieldByName(QStringLiteral("utvonal")).asString().contains(QStringLiteral("titok")));
 
         window.aTeszt->trigger();
         EXPECT_EQ(shownInfos().last(), QStringLiteral("Az adatbázis-kiszolgálón lévő adatbázis elérhető"));
         window.table().edit();
-        window.table().fieldByName(QStringLiteral("utvonal")).setValue(QString(server.uri()).replace(
-            QRegularExpression(QStringLiteral("port=\\d+")), QStringLiteral("port=1")));
+        window.table()
+            .fieldByName(QStringLiteral("utvonal"))
+            .setValue(QString(server.uri())
+                          .replace(QRegularExpression(QStringLiteral("port=\\d+")), QStringLiteral("port=1")));
         window.table().post();
         window.aTeszt->trigger();
-        EXPECT_TRUE(shownErrors().last().startsWith(QStringLiteral("Az adatbázis-kiszolgálón lévő adatbázis nem érhető el.")))
+        EXPECT_TRUE(
+            shownErrors().last().startsWith(QStringLiteral("Az adatbázis-kiszolgálón lévő adatbázis nem érhető el.")))
             << shownErrors().last().toStdString();
     }
     EXPECT_FALSE(settingsText().contains(QStringLiteral("titok")));
@@ -346,11 +351,15 @@ TEST_F(CatalogueTest, NoAddressLeavesItsPasswordAnywhere)
             if (c.stored) {
                 EXPECT_FALSE(edit.pathBox->text().contains(secret)) << edit.pathBox->text().toStdString();
                 window.aTeszt->trigger();
-                EXPECT_TRUE(shownErrors().last().startsWith(QStringLiteral("Az adatbázis-kiszolgálón lévő adatbázis nem érhető el.")))
-                    << c.address << "\n" << shownErrors().last().toStdString();
+                EXPECT_TRUE(shownErrors().last().startsWith(
+                    QStringLiteral("Az adatbázis-kiszolgálón lévő adatbázis nem érhető el.")))
+                    << c.address << "\n"
+                    << shownErrors().last().toStdString();
             } else {
-                EXPECT_TRUE(shownErrors().last().startsWith(QStringLiteral("Az adatbázis-kiszolgáló címe nem értelmezhető")))
-                    << c.address << "\n" << shownErrors().last().toStdString();
+                EXPECT_TRUE(
+                    shownErrors().last().startsWith(QStringLiteral("Az adatbázis-kiszolgáló címe nem értelmezhető")))
+                    << c.address << "\n"
+                    << shownErrors().last().toStdString();
                 window.table().cancel();
             }
             const QAbstractItemModel* model = window.grid->model();
@@ -358,7 +367,7 @@ TEST_F(CatalogueTest, NoAddressLeavesItsPasswordAnywhere)
                 for (int column = 0; column < model->columnCount(); ++column)
                     EXPECT_FALSE(model->index(row, column).data().toString().contains(secret)) << c.address;
             }
-            window.reject();  // writes the catalogue
+            window.reject(); // writes the catalogue
         }
         EXPECT_EQ(settingsText().contains(QStringLiteral("zelvanor")), c.stored) << c.address;
         EXPECT_FALSE(settingsText().contains(secret)) << c.address;
@@ -392,7 +401,9 @@ TEST_F(CatalogueTest, AnArchiveRestoresOntoAServerEntryOrIntoAFolderAndAServerEn
     const auto typesIn = [](const QString& location) {
         Database back(QStringLiteral("vissza"));
         back.open(Database::connectionParams(location));
-        return back.scalar(QStringLiteral("SELECT group_concat(tipus_nev) FROM (SELECT tipus_nev FROM tipus ORDER BY tipus) t"))
+        return back
+            .scalar(
+                QStringLiteral("SELECT group_concat(tipus_nev) FROM (SELECT tipus_nev FROM tipus ORDER BY tipus) t"))
             .toString();
     };
     const QString restoredFolder = QDir(dir.path()).filePath(QStringLiteral("vissza"));
@@ -421,7 +432,8 @@ TEST_F(CatalogueTest, AnArchiveRestoresOntoAServerEntryOrIntoAFolderAndAServerEn
         test::onNextModal<Tfrm_InpStr>([](Tfrm_InpStr& d) { d.accept(); });
         window.table().first();
         window.aVisszaallit->trigger();
-        EXPECT_TRUE(shownErrors().last().contains(QStringLiteral("már vannak táblák"))) << shownErrors().last().toStdString();
+        EXPECT_TRUE(shownErrors().last().contains(QStringLiteral("már vannak táblák")))
+            << shownErrors().last().toStdString();
         EXPECT_EQ(window.table().recordCount(), 2);
 
         // into a new folder
@@ -444,8 +456,10 @@ TEST_F(CatalogueTest, AnArchiveRestoresOntoAServerEntryOrIntoAFolderAndAServerEn
     EXPECT_EQ(typesIn(server.uri()), QStringLiteral("Rendes,Pártoló"));
     EXPECT_EQ(typesIn(restoredFolder), QStringLiteral("Rendes,Pártoló"));
     const QStringList entries = ReadCatalogue(settingsPath());
-    EXPECT_TRUE(entries.contains(QStringLiteral("Kiszolgálón;") + server.uri() + u';')) << entries.join(u'\n').toStdString();
+    EXPECT_TRUE(entries.contains(QStringLiteral("Kiszolgálón;") + server.uri() + u';'))
+        << entries.join(u'\n').toStdString();
     EXPECT_TRUE(entries.contains(QStringLiteral("Mappában;") + QDir::toNativeSeparators(restoredFolder) + u';'));
     EXPECT_EQ(unzipTest(QDir(dir.path()).filePath(QStringLiteral("kiszolgalo.zip"))), 0);
-    EXPECT_EQ(entryNames(QDir(dir.path()).filePath(QStringLiteral("kiszolgalo.zip"))), QStringList{QStringLiteral("zelvanor.sqlite")});
+    EXPECT_EQ(entryNames(QDir(dir.path()).filePath(QStringLiteral("kiszolgalo.zip"))),
+              QStringList{QStringLiteral("zelvanor.sqlite")});
 }

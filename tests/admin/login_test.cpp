@@ -74,7 +74,6 @@ protected:
         return rows;
     }
 
-
     static void answerInput(const QString& text)
     {
         test::onNextModal<QDialog>([=](QDialog& box) {
@@ -254,7 +253,8 @@ TEST_P(LoginTest, LoginSettingFollowsTheFirstRowOfTheSettingsTable)
         {"UPDATE beallit SET vanbelep = 'N'", false},
         {"UPDATE beallit SET vanbelep = NULL", false},
         {"UPDATE beallit SET vanbelep = 'i'", false},
-        {"DELETE FROM beallit; INSERT INTO beallit (vanbelep) VALUES ('I'); INSERT INTO beallit (vanbelep) VALUES ('N')",
+        {"DELETE FROM beallit; INSERT INTO beallit (vanbelep) VALUES ('I'); INSERT INTO beallit (vanbelep) VALUES "
+         "('N')",
          true},
         {"DELETE FROM beallit", false},
     };
@@ -272,9 +272,10 @@ TEST_P(LoginTest, ChangesMadeWhileTheDialogIsOpenCount)
 {
     test::onNextModal<Tfrm_Login>([&](Tfrm_Login& f) {
         // another copy changes the password and adds a user after the dialog opened
-        StorePassword(*db, QStringLiteral("Kovacs"),
-                      db->scalar(QStringLiteral("SELECT jelszo FROM felhasznalo WHERE felhasznalo = 'Kovacs'")).toString(),
-                      QStringLiteral("uj"));
+        StorePassword(
+            *db, QStringLiteral("Kovacs"),
+            db->scalar(QStringLiteral("SELECT jelszo FROM felhasznalo WHERE felhasznalo = 'Kovacs'")).toString(),
+            QStringLiteral("uj"));
         addUser(QStringLiteral("Szabo"), QStringLiteral("jelszo"));
         type(f, QStringLiteral("Kovacs"), QStringLiteral("titok"));
         f.okButton->click();

@@ -27,7 +27,8 @@ QString adminHash(Database& db)
 TEST_F(NewDatabaseTest, EmptyDatabaseHasPostalCodesLoginOffAndAdministratorOnly)
 {
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM irsz")), 3571);
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT varos FROM irsz WHERE irsz = '6720'")).toString(), QStringLiteral("Szeged"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT varos FROM irsz WHERE irsz = '6720'")).toString(),
+              QStringLiteral("Szeged"));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT varos FROM irsz WHERE irsz = '8000'")).toString(),
               QStringLiteral("Székesfehérvár"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(DISTINCT Id) FROM irsz")), 3571);
@@ -73,7 +74,8 @@ TEST_F(NewDatabaseTest, DemoDatabaseHoldsAWholeSmallClub)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyfel WHERE Tipus NOT IN (SELECT Tipus FROM tipus) "
                                    "OR Szakosztaly NOT IN (SELECT Szakosztaly FROM szakosztaly)")),
               0);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyfel WHERE Dat_szul >= Dat_tag OR Dat_tag > '2025-03-14'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyfel WHERE Dat_szul >= Dat_tag OR Dat_tag > '2025-03-14'")),
+              0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(DISTINCT Sorszam) FROM ugyfel")), members);
 
     EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip WHERE esedekes >= '202503'")), 0);
@@ -108,7 +110,8 @@ TEST_F(NewDatabaseTest, DemoMembersAreTheSameForTheSameSeedAndDay)
 TEST_F(NewDatabaseTest, InitialPasswordComesFromTheSettingsFile)
 {
     EXPECT_EQ(InitialPassword(), QStringLiteral("admin"));
-    IniFile(settingsPath()).writeText(QStringLiteral("Alapertek"), QStringLiteral("KezdoJelszo"), QStringLiteral("Tavasz2025!"));
+    IniFile(settingsPath())
+        .writeText(QStringLiteral("Alapertek"), QStringLiteral("KezdoJelszo"), QStringLiteral("Tavasz2025!"));
     EXPECT_EQ(InitialPassword(), QStringLiteral("Tavasz2025!"));
 }
 
@@ -125,7 +128,8 @@ TEST_F(NewDatabaseTest, FolderThatHoldsADatabaseIsRefusedAndKept)
 // text any more.
 TEST_F(NewDatabaseTest, TheInitialPasswordLeavesTheSettingsFileOnceADatabaseHoldsIt)
 {
-    IniFile(settingsPath()).writeText(QStringLiteral("Alapertek"), QStringLiteral("KezdoJelszo"), QStringLiteral("Tisza2025"));
+    IniFile(settingsPath())
+        .writeText(QStringLiteral("Alapertek"), QStringLiteral("KezdoJelszo"), QStringLiteral("Tisza2025"));
     IniFile(settingsPath()).writeText(QStringLiteral("Alapertek"), QStringLiteral("Betumeret"), QStringLiteral("9"));
     CreateDefaultDatabases();
     EXPECT_FALSE(readSettings().contains("KezdoJelszo"));

@@ -63,7 +63,8 @@ TEST(SqlSplit, OrderTermsWithoutACollationGetTheProgramsOne)
          "select * from a order by nev COLLATE HUNGARIAN desc, b.kod COLLATE HUNGARIAN asc nulls last limit 3;"},
         {"SELECT * FROM a ORDER BY upper(nev || ', ' || x), 2",
          "SELECT * FROM a ORDER BY upper(nev || ', ' || x) COLLATE HUNGARIAN, 2 COLLATE HUNGARIAN"},
-        {"SELECT * FROM a ORDER BY nev COLLATE BINARY, x", "SELECT * FROM a ORDER BY nev COLLATE BINARY, x COLLATE HUNGARIAN"},
+        {"SELECT * FROM a ORDER BY nev COLLATE BINARY, x",
+         "SELECT * FROM a ORDER BY nev COLLATE BINARY, x COLLATE HUNGARIAN"},
         {"SELECT 'ORDER BY x' FROM a -- ORDER BY y\n", "SELECT 'ORDER BY x' FROM a -- ORDER BY y\n"},
         {"SELECT * FROM (SELECT n FROM a ORDER BY n LIMIT 2) ORDER BY n",
          "SELECT * FROM (SELECT n FROM a ORDER BY n COLLATE HUNGARIAN LIMIT 2) ORDER BY n COLLATE HUNGARIAN"},
@@ -88,8 +89,10 @@ TEST(SqlSplit, AColumnNumberNamesItsResultColumnsExpression)
         const char* collated;
     };
     const Case cases[] = {
-        {"SELECT tipus, tipus_nev FROM tipus ORDER BY 2", "SELECT tipus, tipus_nev COLLATE HUNGARIAN FROM tipus ORDER BY 2"},
-        {"SELECT upper(nev) AS n, x FROM a ORDER BY 1 DESC", "SELECT upper(nev) COLLATE HUNGARIAN AS n, x FROM a ORDER BY 1 DESC"},
+        {"SELECT tipus, tipus_nev FROM tipus ORDER BY 2",
+         "SELECT tipus, tipus_nev COLLATE HUNGARIAN FROM tipus ORDER BY 2"},
+        {"SELECT upper(nev) AS n, x FROM a ORDER BY 1 DESC",
+         "SELECT upper(nev) COLLATE HUNGARIAN AS n, x FROM a ORDER BY 1 DESC"},
         {"SELECT ALL a.nev n FROM a ORDER BY 1", "SELECT ALL a.nev COLLATE HUNGARIAN n FROM a ORDER BY 1"},
         {"SELECT x, CASE WHEN x THEN 'a' ELSE 'b' END FROM a ORDER BY 2",
          "SELECT x, CASE WHEN x THEN 'a' ELSE 'b' END COLLATE HUNGARIAN FROM a ORDER BY 2"},
@@ -191,20 +194,22 @@ TEST_P(SqlWindowTest, SelectedLineRunsAlone)
     window.run();
     EXPECT_EQ(infos(), QStringList{QStringLiteral("SQL futtatás kész.")});
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tipus")), 2);
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT tipus_nev FROM tipus WHERE tipus = 1")).toString(), QStringLiteral("X"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT tipus_nev FROM tipus WHERE tipus = 1")).toString(),
+              QStringLiteral("X"));
 }
 
 TEST_P(SqlWindowTest, BatchStopsAtTheFailingStatement)
 {
     Tfrm_SQL window(*db);
     window.editor->setText(QStringLiteral("UPDATE tipus SET tipus_nev = 'a;b' WHERE tipus = 1;\n"
-                                            "UPDATE nincs SET x = 1;\n"
-                                            "DELETE FROM tipus;"));
+                                          "UPDATE nincs SET x = 1;\n"
+                                          "DELETE FROM tipus;"));
     window.run();
     ASSERT_EQ(shownErrors().size(), 1);
     EXPECT_TRUE(shownErrors()[0].startsWith(QStringLiteral("SQL hiba:\r\n"))) << shownErrors()[0].toStdString();
     EXPECT_TRUE(infos().isEmpty());
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT tipus_nev FROM tipus WHERE tipus = 1")).toString(), QStringLiteral("a;b"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT tipus_nev FROM tipus WHERE tipus = 1")).toString(),
+              QStringLiteral("a;b"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tipus")), 2) << "the third did not run";
     EXPECT_FALSE(window.progressBar->isHidden());
     EXPECT_EQ(window.progressBar->value(), 1);
@@ -215,24 +220,27 @@ TEST_P(SqlWindowTest, TextAfterTheLastSemicolonIsNotRunAndTheUserIsTold)
     const QString notRun = QStringLiteral("SQL futtatás kész.\r\nAz utolsó pontosvessző utáni szöveg nem futott le.");
     struct Case {
         const char* text;
-        const char* name;  // of type 1 afterwards
+        const char* name; // of type 1 afterwards
         QString info;
     };
     const Case cases[] = {
         {"UPDATE tipus SET tipus_nev = 'Y';\nDELETE FROM tipus WHERE tipus = 2", "Y", notRun},
         {"DELETE FROM tipus WHERE tipus = 2", "Rendes", notRun},
-        {"UPDATE tipus SET tipus_nev = 'Z';\nDELETE FROM tipus WHERE tipus = 2;", "Z", QStringLiteral("SQL futtatás kész.")},
+        {"UPDATE tipus SET tipus_nev = 'Z';\nDELETE FROM tipus WHERE tipus = 2;", "Z",
+         QStringLiteral("SQL futtatás kész.")},
     };
     for (const Case& c : cases) {
         Tfrm_SQL window(*db);
         MessageBoxSeam::clear();
-        db->exec(QStringLiteral("DELETE FROM tipus; INSERT INTO tipus (tipus, tipus_nev) VALUES (1, 'Rendes'), (2, 'Pártoló')"));
+        db->exec(QStringLiteral(
+            "DELETE FROM tipus; INSERT INTO tipus (tipus, tipus_nev) VALUES (1, 'Rendes'), (2, 'Pártoló')"));
         window.editor->setText(QString::fromUtf8(c.text));
         window.run();
         const bool deleted = c.info != notRun;
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tipus")), deleted ? 1 : 2) << c.text;
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT tipus_nev FROM tipus WHERE tipus = 1")).toString(),
-                  QString::fromUtf8(c.name)) << c.text;
+                  QString::fromUtf8(c.name))
+            << c.text;
         EXPECT_EQ(infos(), QStringList{c.info}) << c.text;
     }
 
@@ -259,8 +267,9 @@ TEST_P(SqlWindowTest, FailedQueryLeavesExportOff)
 // log in: the whole batch is taken back and the user is told.
 TEST_P(SqlWindowTest, BatchThatWouldLockEveryoneOutIsTakenBack)
 {
-    const QString lockedOut = QStringLiteral("Az SQL futtatás visszavonva: utána a belépés be lett volna kapcsolva "
-                                             "jelszóval rendelkező rendszergazda nélkül, és senki sem léphetett volna be.");
+    const QString lockedOut = QStringLiteral(
+        "Az SQL futtatás visszavonva: utána a belépés be lett volna kapcsolva "
+        "jelszóval rendelkező rendszergazda nélkül, és senki sem léphetett volna be.");
     struct Case {
         const char* batch;
         bool takenBack;
@@ -270,12 +279,14 @@ TEST_P(SqlWindowTest, BatchThatWouldLockEveryoneOutIsTakenBack)
         {"UPDATE felhasznalo SET jelszo = NULL;\nUPDATE beallit SET vanbelep = 'I';", true},
         {"UPDATE felhasznalo SET rendszergazda = 'N';\nUPDATE beallit SET vanbelep = 'I';", true},
         {"UPDATE beallit SET vanbelep = 'I';\nUPDATE tipus SET tipus_nev = 'X';\nDELETE FROM felhasznalo;\n"
-         "UPDATE nincs SET x = 1;", true},
+         "UPDATE nincs SET x = 1;",
+         true},
         {"UPDATE beallit SET vanbelep = 'I';\nUPDATE tipus SET tipus_nev = 'X';", false},
         {"DELETE FROM felhasznalo;\nUPDATE tipus SET tipus_nev = 'X';", false},
     };
     for (const Case& c : cases) {
-        db->exec(QStringLiteral("UPDATE beallit SET vanbelep = 'N'; UPDATE tipus SET tipus_nev = 'Rendes' WHERE tipus = 1"));
+        db->exec(
+            QStringLiteral("UPDATE beallit SET vanbelep = 'N'; UPDATE tipus SET tipus_nev = 'Rendes' WHERE tipus = 1"));
         if (count(QStringLiteral("SELECT count(*) FROM felhasznalo")) == 0)
             addUser(QStringLiteral("rendszergazda"), QStringLiteral("admin"));
         db->exec(QStringLiteral("UPDATE felhasznalo SET rendszergazda = 'I'"));
@@ -288,7 +299,9 @@ TEST_P(SqlWindowTest, BatchThatWouldLockEveryoneOutIsTakenBack)
             EXPECT_EQ(shownErrors(), QStringList{lockedOut}) << c.batch;
             EXPECT_EQ(name, QStringLiteral("Rendes")) << c.batch;
             EXPECT_EQ(db->scalar(QStringLiteral("SELECT vanbelep FROM beallit")).toString(), QStringLiteral("N"));
-            EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM felhasznalo WHERE rendszergazda = 'I' AND jelszo IS NOT NULL")), 1)
+            EXPECT_EQ(count(QStringLiteral(
+                          "SELECT count(*) FROM felhasznalo WHERE rendszergazda = 'I' AND jelszo IS NOT NULL")),
+                      1)
                 << c.batch;
         } else {
             EXPECT_TRUE(shownErrors().isEmpty()) << c.batch << shownErrors().join(u'\n').toStdString();
@@ -300,18 +313,21 @@ TEST_P(SqlWindowTest, BatchThatWouldLockEveryoneOutIsTakenBack)
 TEST_P(SqlWindowTest, StatementsThatEndTheWindowsTransactionAreRefused)
 {
     Tfrm_SQL window(*db);
-    window.editor->setText(QStringLiteral("UPDATE tipus SET tipus_nev = 'X' WHERE tipus = 1;\nCOMMIT;\nDELETE FROM tipus;"));
+    window.editor->setText(
+        QStringLiteral("UPDATE tipus SET tipus_nev = 'X' WHERE tipus = 1;\nCOMMIT;\nDELETE FROM tipus;"));
     window.run();
     ASSERT_EQ(shownErrors().size(), 1);
     EXPECT_TRUE(shownErrors()[0].contains(QStringLiteral("nem futtatható"))) << shownErrors()[0].toStdString();
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT tipus_nev FROM tipus WHERE tipus = 1")).toString(), QStringLiteral("X"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT tipus_nev FROM tipus WHERE tipus = 1")).toString(),
+              QStringLiteral("X"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tipus")), 2);
 }
 
 // Free SQL folds and orders texts the way the rest of the program does.
 TEST_P(SqlWindowTest, TextsFoldAndSortInHungarian)
 {
-    db->exec(QStringLiteral("INSERT INTO tipus (tipus, tipus_nev) VALUES (3, 'Zoltán'), (4, 'Ábel'), (5, 'Bea'), (6, 'Éva')"));
+    db->exec(QStringLiteral(
+        "INSERT INTO tipus (tipus, tipus_nev) VALUES (3, 'Zoltán'), (4, 'Ábel'), (5, 'Bea'), (6, 'Éva')"));
     const auto column = [](const Query& q) {
         QStringList values;
         for (int row = 0; row < q.recordCount(); ++row)
@@ -328,7 +344,7 @@ TEST_P(SqlWindowTest, TextsFoldAndSortInHungarian)
     // a text column whose collation changes the case of ASCII letters only, as every column of a
     // server database made with the "C" locale has
     {
-        const UncollectedStatements ownTable;  // a table of this test only
+        const UncollectedStatements ownTable; // a table of this test only
         db->exec(db->isServer() ? QStringLiteral("CREATE TABLE nevek (nev VARCHAR(30) COLLATE ucs_basic)")
                                 : QStringLiteral("CREATE TABLE nevek (nev VARCHAR(30))"));
         db->exec(QStringLiteral("INSERT INTO nevek (nev) VALUES ('ÁRVÍZTŰRŐ Tükörfúrógép')"));
@@ -343,7 +359,8 @@ TEST_P(SqlWindowTest, TextsFoldAndSortInHungarian)
         {"SELECT tipus, tipus_nev FROM tipus ORDER BY tipus_nev, tipus", hungarian},
         // texts compared by order as they sort; equality exact; LIKE without regard to case
         {"SELECT tipus_nev FROM tipus WHERE tipus_nev < 'B' ORDER BY tipus_nev", {"Ábel"}},
-        {"SELECT tipus_nev FROM tipus WHERE tipus_nev >= 'É' ORDER BY tipus_nev", {"Éva", "Pártoló", "Rendes", "Zoltán"}},
+        {"SELECT tipus_nev FROM tipus WHERE tipus_nev >= 'É' ORDER BY tipus_nev",
+         {"Éva", "Pártoló", "Rendes", "Zoltán"}},
         {"SELECT tipus_nev FROM tipus WHERE tipus_nev BETWEEN 'A' AND 'C' ORDER BY tipus_nev", {"Ábel", "Bea"}},
         {"SELECT tipus_nev FROM tipus WHERE 'C' > tipus_nev ORDER BY 1", {"Ábel", "Bea"}},
         {"SELECT tipus, tipus_nev FROM tipus ORDER BY 2", hungarian},
@@ -351,7 +368,8 @@ TEST_P(SqlWindowTest, TextsFoldAndSortInHungarian)
         {"SELECT tipus_nev FROM tipus WHERE tipus_nev = 'Ábel'", {"Ábel"}},
         {"SELECT tipus_nev FROM tipus WHERE tipus_nev LIKE '%ÉVA%'", {"Éva"}},
         {"SELECT tipus_nev FROM tipus WHERE lower(tipus_nev) LIKE 'á%'", {"Ábel"}},
-        {"SELECT tipus_nev FROM tipus WHERE upper(tipus_nev) > 'PÁ' ORDER BY tipus_nev", {"Pártoló", "Rendes", "Zoltán"}},
+        {"SELECT tipus_nev FROM tipus WHERE upper(tipus_nev) > 'PÁ' ORDER BY tipus_nev",
+         {"Pártoló", "Rendes", "Zoltán"}},
         // a number compared with a quoted number stays a number comparison
         {"SELECT tipus_nev FROM tipus WHERE tipus > '4' ORDER BY tipus", {"Bea", "Éva"}},
     };

@@ -43,8 +43,9 @@ protected:
     }
     QString value(const QString& code, const char* field)
     {
-        return db->scalar(QStringLiteral("SELECT %1 FROM felhasznalo WHERE felhasznalo = :k").arg(QLatin1String(field)),
-                          {{QStringLiteral("k"), code}})
+        return db
+            ->scalar(QStringLiteral("SELECT %1 FROM felhasznalo WHERE felhasznalo = :k").arg(QLatin1String(field)),
+                     {{QStringLiteral("k"), code}})
             .toString();
     }
     // Runs the edit dialog on the current row (already in insert or edit mode) with the boxes
@@ -64,8 +65,8 @@ protected:
 
 TEST_P(UsersTest, NameColumnsShareWhatThePictureColumnsLeave)
 {
-    EXPECT_EQ(Tfrm_Felhasznalo::NameColumnWidth(511), 156);  // 155.5: the half goes to the even one
-    EXPECT_EQ(Tfrm_Felhasznalo::NameColumnWidth(513), 156);  // 156.5
+    EXPECT_EQ(Tfrm_Felhasznalo::NameColumnWidth(511), 156); // 155.5: the half goes to the even one
+    EXPECT_EQ(Tfrm_Felhasznalo::NameColumnWidth(513), 156); // 156.5
     EXPECT_EQ(Tfrm_Felhasznalo::NameColumnWidth(600), 200);
 }
 
@@ -159,7 +160,7 @@ TEST_P(UsersTest, LoggedInUserCannotBeDeleted)
 
 TEST_P(UsersTest, RightsAreRefusedOnlyWhileTheLoginIsOn)
 {
-    addUser(QStringLiteral("Kovacs"), QStringLiteral("titok"));  // neither right
+    addUser(QStringLiteral("Kovacs"), QStringLiteral("titok")); // neither right
     addUser(QStringLiteral("Szabo"), QStringLiteral("titok"));
     db->exec(QStringLiteral("UPDATE felhasznalo SET torzsszerkeszt = 'I' WHERE felhasznalo = 'Szabo'"));
     app().Beall.CurrentUser = QStringLiteral("Kovacs");
@@ -207,11 +208,12 @@ TEST_P(UsersTest, LoginCannotBeSwitchedOnWithoutAnAdministratorsPassword)
         f.cancelButton->click();
     });
     ShowSettings(*db);
-    EXPECT_EQ(shownErrors(),
-              QStringList{QStringLiteral("A belépés csak akkor kapcsolható be, ha van jelszóval rendelkező rendszergazda.")});
+    EXPECT_EQ(shownErrors(), QStringList{QStringLiteral(
+                                 "A belépés csak akkor kapcsolható be, ha van jelszóval rendelkező rendszergazda.")});
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT vanbelep FROM beallit")).toString(), QStringLiteral("N"));
 
-    db->exec(QStringLiteral("UPDATE felhasznalo SET jelszo = :h"), {{QStringLiteral("h"), HashPassword(QStringLiteral("x"))}});
+    db->exec(QStringLiteral("UPDATE felhasznalo SET jelszo = :h"),
+             {{QStringLiteral("h"), HashPassword(QStringLiteral("x"))}});
     test::onNextModal<Tfrm_Beallit>([](Tfrm_Beallit& f) {
         f.loginBox->click();
         f.fullScreenBox->setChecked(false);

@@ -34,8 +34,8 @@ protected:
                 {{QStringLiteral("u"), toth}});
     }
 
-    static BankEntry entry(const QString& reference, qint64 forints, const QString& name,
-                           const QString& message, const QString& account = {})
+    static BankEntry entry(const QString& reference, qint64 forints, const QString& name, const QString& message,
+                           const QString& account = {})
     {
         BankEntry e;
         e.reference = reference;

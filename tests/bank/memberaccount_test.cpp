@@ -29,12 +29,16 @@ TEST_P(MemberAccountTest, RunningBalanceAndOpenTotalAgreeWithTheFeeTables)
         double due;
         QVariant paid;
         double balance;
-    } expected[] = {
-        {"202312", 3000, 3000.0, 0}, {"202401", 3000, {}, 3000}, {"202402", 3000, {}, 6000}, {"202403", 5000, {}, 11000}};
+    } expected[] = {{"202312", 3000, 3000.0, 0},
+                    {"202401", 3000, {}, 3000},
+                    {"202402", 3000, {}, 6000},
+                    {"202403", 5000, {}, 11000}};
     for (int row = 0; row < 4; ++row) {
-        EXPECT_EQ(rows.fieldByName(QStringLiteral("fesedekes")).valueAt(row).toString(), QLatin1String(expected[row].month));
+        EXPECT_EQ(rows.fieldByName(QStringLiteral("fesedekes")).valueAt(row).toString(),
+                  QLatin1String(expected[row].month));
         EXPECT_EQ(rows.fieldByName(QStringLiteral("fdij")).valueAt(row).toDouble(), expected[row].due) << row;
-        EXPECT_EQ(rows.fieldByName(QStringLiteral("ffizetett")).valueAt(row).isNull(), expected[row].paid.isNull()) << row;
+        EXPECT_EQ(rows.fieldByName(QStringLiteral("ffizetett")).valueAt(row).isNull(), expected[row].paid.isNull())
+            << row;
         EXPECT_EQ(rows.fieldByName(QStringLiteral("egyenleg")).valueAt(row).toDouble(), expected[row].balance) << row;
     }
     EXPECT_EQ(rows.fieldByName(QStringLiteral("fbizonylat")).valueAt(0).toString(), u"P1");
@@ -42,9 +46,10 @@ TEST_P(MemberAccountTest, RunningBalanceAndOpenTotalAgreeWithTheFeeTables)
     // every member's open total is the sum of the member's unpaid items
     for (int member : {kiss, nagy, szabo1, szabo2, toth}) {
         OpenMemberAccount(rows, member);
-        EXPECT_EQ(OpenTotal(rows), value(QStringLiteral("SELECT sum(dij) FROM dijfizet WHERE ugyfel = :u AND fizetve = 'N'"),
-                                         {{QStringLiteral("u"), member}})
-                                       .toDouble())
+        EXPECT_EQ(OpenTotal(rows),
+                  value(QStringLiteral("SELECT sum(dij) FROM dijfizet WHERE ugyfel = :u AND fizetve = 'N'"),
+                        {{QStringLiteral("u"), member}})
+                      .toDouble())
             << member;
     }
 

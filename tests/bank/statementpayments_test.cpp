@@ -19,7 +19,8 @@ TEST_P(StatementPaymentsTest, AcceptedEntriesPayTheirItems)
     const BankEntry first = entry(QStringLiteral("2024-REF-0000000000000000000001"), 6000, QStringLiteral("Kiss Péter"),
                                   QStringLiteral("42"), QStringLiteral("HU11"));
     const BankEntry second = entry(QStringLiteral("R2"), 20000, QStringLiteral("Kiss Péter"), QStringLiteral("42"));
-    EXPECT_EQ(AcceptStatementPayments(db, QStringLiteral("KIV1"), {{first, kiss, {kiss1, kiss2}}, {second, kiss, {}}}), 2);
+    EXPECT_EQ(AcceptStatementPayments(db, QStringLiteral("KIV1"), {{first, kiss, {kiss1, kiss2}}, {second, kiss, {}}}),
+              2);
 
     for (int item : {kiss1, kiss2}) {
         EXPECT_EQ(itemField(item, QStringLiteral("fizetve")).toString(), u"I");
@@ -41,8 +42,8 @@ TEST_P(StatementPaymentsTest, AcceptedEntriesPayTheirItems)
     PaymentMatcher matcher(db);
     EXPECT_TRUE(matcher.alreadyStored(first.reference));
     EXPECT_TRUE(matcher.alreadyStored(QStringLiteral("R2")));
-    const Proposal p = matcher.propose(entry(QStringLiteral("R3"), 5000, QStringLiteral("K. P."), QString(),
-                                             QStringLiteral("HU11")));
+    const Proposal p = matcher.propose(
+        entry(QStringLiteral("R3"), 5000, QStringLiteral("K. P."), QString(), QStringLiteral("HU11")));
     EXPECT_EQ(p.member, kiss);
     EXPECT_EQ(p.reasons, (QStringList{kReasonAccount, kReasonAmount}));
 }
@@ -60,9 +61,11 @@ TEST_P(StatementPaymentsTest, NothingIsPaidTwiceAndARefusalStoresNothing)
         QList<AcceptedEntry> accepted;
         QString message;
     } cases[] = {
-        {"the same reference again", {{fresh, nagy, {nagy1}}, {paid, kiss, {kiss2}}},
+        {"the same reference again",
+         {{fresh, nagy, {nagy1}}, {paid, kiss, {kiss2}}},
          QStringLiteral("már korábban betöltötték")},
-        {"an item paid before", {{fresh, nagy, {nagy1}}, {entry(QStringLiteral("R8"), 3000, {}, {}), kiss, {kiss1}}},
+        {"an item paid before",
+         {{fresh, nagy, {nagy1}}, {entry(QStringLiteral("R8"), 3000, {}, {}), kiss, {kiss1}}},
          QStringLiteral("díjtétel időközben kifizetett lett")},
         {"another member's item", {{fresh, kiss, {nagy1}}}, QStringLiteral("nem a tagé")},
         {"no member", {{fresh, 0, {}}}, QStringLiteral("nincs tag kiválasztva")},

@@ -35,10 +35,10 @@ QByteArray statementFile()
     };
     return (QStringLiteral("<?xml version=\"1.0\"?><Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">"
                            "<BkToCstmrStmt><Stmt><Id>MARC</Id>")
-            + entry("E1", "6000.00", "CRDT", "Kiss Péter", "HU11", "tagdíj 42")       // certain: two items
-            + entry("E2", "2500", "CRDT", "Szabó Éva", "HU22", "")                     // two of one name
-            + entry("E3", "4000", "CRDT", "NAGY ANNA", "HU33", "március")              // name only: likely
-            + entry("E4", "900", "DBIT", "Posta", "HU44", "bélyeg")                    // a debit: listed
+            + entry("E1", "6000.00", "CRDT", "Kiss Péter", "HU11", "tagdíj 42") // certain: two items
+            + entry("E2", "2500", "CRDT", "Szabó Éva", "HU22", "")              // two of one name
+            + entry("E3", "4000", "CRDT", "NAGY ANNA", "HU33", "március")       // name only: likely
+            + entry("E4", "900", "DBIT", "Posta", "HU44", "bélyeg")             // a debit: listed
             + QStringLiteral("</Stmt></BkToCstmrStmt></Document>"))
         .toUtf8();
 }
@@ -170,7 +170,7 @@ TEST_P(StatementReviewTest, ADelimitedFileIsReadThroughTheRememberedMapping)
     FileDialogSeam::queueAnswer(path);
     onNextModal<Tfrm_BankOszlop>([](Tfrm_BankOszlop& w) {
         w.bankBox->setEditText(QStringLiteral("Rossz"));
-        w.columnBoxes[1]->setValue(3);  // the name as the amount
+        w.columnBoxes[1]->setValue(3); // the name as the amount
         w.accept();
     });
     EXPECT_TRUE(errorOf([&] { ImportBankStatement(db, nullptr); }).contains(QStringLiteral("2. sora nem olvasható")));
@@ -189,7 +189,7 @@ TEST_P(StatementReviewTest, ThePaymentsWindowLoadsAStatementAndShowsTheItemsPaid
     ASSERT_TRUE(w.aBankKivonat->isEnabled());
     FileDialogSeam::queueAnswer(writeFile(QStringLiteral("marc.xml"), statementFile()));
     onNextModal<Tfrm_BankKivonat>([](Tfrm_BankKivonat& review) {
-        review.acceptCurrent();  // the first entry: Kiss Péter's two oldest items
+        review.acceptCurrent(); // the first entry: Kiss Péter's two oldest items
         review.storeAccepted();
     });
     w.aBankKivonat->trigger();

@@ -68,7 +68,7 @@ TEST(CodePage, TextsAreAddedBehindWhatABufferHolds)
 {
     QByteArray out("ab");
     AppendCp1250(out, u"ő😀x");
-    AppendCp1250(out, QStringView(u"\xD800y"));  // a lone half of a pair
+    AppendCp1250(out, QStringView(u"\xD800y")); // a lone half of a pair
     AppendCp1250(out, u"");
     EXPECT_EQ(out, QByteArray("ab\xF5?x?y"));
 }

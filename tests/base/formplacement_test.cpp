@@ -46,22 +46,20 @@ TEST_F(FormPlacementTest, StoredBoundsAreClampedToTheWorkArea)
         QRect stored, expected;
     };
     const Case cases[] = {
-        {QRect(1100, 10, 300, 200), QRect(0, 10, 300, 200)},      // right of the work area
-        {QRect(900, 10, 300, 200), QRect(724, 10, 300, 200)},     // sticks out on the right
-        {QRect(50, 10, 1500, 200), QRect(0, 10, 1024, 200)},      // wider than the work area
-        {QRect(10, 800, 300, 200), QRect(10, 0, 300, 200)},       // below the work area
-        {QRect(10, 700, 300, 200), QRect(10, 568, 300, 200)},     // sticks out at the bottom
-        {QRect(10, 10, 300, 900), QRect(10, 0, 300, 768)},        // taller than the work area
-        {QRect(-40, -30, 300, 200), QRect(-40, -30, 300, 200)},   // left and top edges are not used
-        {QRect(5, 10, 1024, 200), QRect(0, 10, 1024, 200)},       // width equal to the edge
+        {QRect(1100, 10, 300, 200), QRect(0, 10, 300, 200)},    // right of the work area
+        {QRect(900, 10, 300, 200), QRect(724, 10, 300, 200)},   // sticks out on the right
+        {QRect(50, 10, 1500, 200), QRect(0, 10, 1024, 200)},    // wider than the work area
+        {QRect(10, 800, 300, 200), QRect(10, 0, 300, 200)},     // below the work area
+        {QRect(10, 700, 300, 200), QRect(10, 568, 300, 200)},   // sticks out at the bottom
+        {QRect(10, 10, 300, 900), QRect(10, 0, 300, 768)},      // taller than the work area
+        {QRect(-40, -30, 300, 200), QRect(-40, -30, 300, 200)}, // left and top edges are not used
+        {QRect(5, 10, 1024, 200), QRect(0, 10, 1024, 200)},     // width equal to the edge
     };
     for (const Case& c : cases) {
-        SaveFormBounds(QStringLiteral("frm_TorzsMe"), c.stored.x(), c.stored.y(), c.stored.width(),
-                       c.stored.height());
+        SaveFormBounds(QStringLiteral("frm_TorzsMe"), c.stored.x(), c.stored.y(), c.stored.width(), c.stored.height());
         int left = 0, top = 0, width = 1, height = 1;
         LoadFormBounds(QStringLiteral("frm_TorzsMe"), left, top, width, height);
-        EXPECT_EQ(QRect(left, top, width, height), c.expected) << "stored " << c.stored.x() << ","
-                                                              << c.stored.y() << " " << c.stored.width()
-                                                              << "x" << c.stored.height();
+        EXPECT_EQ(QRect(left, top, width, height), c.expected)
+            << "stored " << c.stored.x() << "," << c.stored.y() << " " << c.stored.width() << "x" << c.stored.height();
     }
 }

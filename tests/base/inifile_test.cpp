@@ -30,18 +30,17 @@ class IniFileTest : public AppFixture {};
 
 TEST_F(IniFileTest, RewriteKeepsEveryOtherByte)
 {
-    const QString before = QStringLiteral(
-        "; Beállítások\n"
-        "[Alapertek]\n"
-        "Betumeret=10\n"
-        "\n"
-        "[Szótár]\n"
-        "; megjegyzés: ő és ű\n"
-        "Kulcs=érték\n"
-        "Város = Győr\n"
-        "\n"
-        "[Dymo]\n"
-        "Printer=LabelWriter\n");
+    const QString before = QStringLiteral("; Beállítások\n"
+                                          "[Alapertek]\n"
+                                          "Betumeret=10\n"
+                                          "\n"
+                                          "[Szótár]\n"
+                                          "; megjegyzés: ő és ű\n"
+                                          "Kulcs=érték\n"
+                                          "Város = Győr\n"
+                                          "\n"
+                                          "[Dymo]\n"
+                                          "Printer=LabelWriter\n");
     writeSettings(crlf(before));
 
     IniFile ini(settingsPath());
@@ -59,8 +58,7 @@ TEST_F(IniFileTest, NewKeysAndSectionsGoWhereTheyBelong)
     IniFile ini(settingsPath());
     ini.writeText(QStringLiteral("a"), QStringLiteral("z"), QStringLiteral("3"));
     ini.writeText(QStringLiteral("Új"), QStringLiteral("kulcs"), QStringLiteral("ő"));
-    EXPECT_EQ(readSettings(),
-              crlf(QStringLiteral("[A]\nx=1\nz=3\n; about B\n[B]\ny=2\n\n[Új]\nkulcs=ő\n")));
+    EXPECT_EQ(readSettings(), crlf(QStringLiteral("[A]\nx=1\nz=3\n; about B\n[B]\ny=2\n\n[Új]\nkulcs=ő\n")));
 }
 
 TEST_F(IniFileTest, LfOnlyFileIsReadAndWrittenBackWithCrLf)
@@ -149,8 +147,8 @@ TEST_F(IniFileTest, FullDiskKeepsTheOldFileAndSaysWhy)
     writeSettings(before);
     const QString message = test::errorOf([&] {
         const test::FullDisk full(64);
-        IniFile(settingsPath()).writeText(QStringLiteral("Alapertek"), QStringLiteral("AlapVaros"),
-                                          QStringLiteral("Budapest"));
+        IniFile(settingsPath())
+            .writeText(QStringLiteral("Alapertek"), QStringLiteral("AlapVaros"), QStringLiteral("Budapest"));
     });
 
     EXPECT_TRUE(message.startsWith(QStringLiteral("A beállítások mentése nem sikerült"))) << message.toStdString();
@@ -189,8 +187,11 @@ TEST_F(IniFileTest, ValueOutsideTheCodePageMakesTheFileUtf8)
     IniFile ini(settingsPath());
     ini.writeText(QStringLiteral("Adatbazis"), QStringLiteral("ConStr1"), greek);
     const QByteArray bytes = readSettings();
-    EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF") + QStringLiteral("; Győr\r\n[Alapertek]\r\nAlapVaros=Pécs\r\n\r\n"
-                                                                  "[Adatbazis]\r\nConStr1=%1\r\n").arg(greek).toUtf8());
+    EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF")
+                         + QStringLiteral("; Győr\r\n[Alapertek]\r\nAlapVaros=Pécs\r\n\r\n"
+                                          "[Adatbazis]\r\nConStr1=%1\r\n")
+                               .arg(greek)
+                               .toUtf8());
     EXPECT_EQ(ini.readText(QStringLiteral("adatbazis"), QStringLiteral("constr1")), greek);
     EXPECT_EQ(ini.readText(QStringLiteral("Alapertek"), QStringLiteral("AlapVaros")), QStringLiteral("Pécs"));
     // a later plain value keeps the file UTF-8

@@ -45,20 +45,29 @@ struct FakeWindow {
         w.section = QStringLiteral("frm_Proba");
         w.caption = [this] { return texts["Caption"]; };
         w.setCaption = [this](const QString& v) { texts["Caption"] = v; };
-        w.components = {component(Kind::Action, "aUj"),          component(Kind::Panel, "Panel1"),
-                        component(Kind::Panel, "Panel2"),        component(Kind::Captioned, "Label1"),
-                        component(Kind::MenuItem, "mnTagok"),    component(Kind::RadioGroup, "RadioGroup1", 3),
+        w.components = {component(Kind::Action, "aUj"),       component(Kind::Panel, "Panel1"),
+                        component(Kind::Panel, "Panel2"),     component(Kind::Captioned, "Label1"),
+                        component(Kind::MenuItem, "mnTagok"), component(Kind::RadioGroup, "RadioGroup1", 3),
                         component(Kind::Grid, "DBGrid1", 2)};
         return w;
     }
 
     FakeWindow()
     {
-        texts = {{"Caption", "Próba ablak"},   {"aUj", "Új sor"},        {"aUj.Hint", "Új sor felvétele"},
-                 {"Panel1", "Fejléc"},         {"Panel2", ""},           {"Label1", "név"},
-                 {"mnTagok", "Tagok"},         {"mnTagok.Hint", ""},     {"RadioGroup1", "Rendezés"},
-                 {"RadioGroup1#0", "név"},     {"RadioGroup1#1", "sorszám"}, {"RadioGroup1#2", "város"},
-                 {"DBGrid1#0", "tag neve"},    {"DBGrid1#1", "telefon"}};
+        texts = {{"Caption", "Próba ablak"},
+                 {"aUj", "Új sor"},
+                 {"aUj.Hint", "Új sor felvétele"},
+                 {"Panel1", "Fejléc"},
+                 {"Panel2", ""},
+                 {"Label1", "név"},
+                 {"mnTagok", "Tagok"},
+                 {"mnTagok.Hint", ""},
+                 {"RadioGroup1", "Rendezés"},
+                 {"RadioGroup1#0", "név"},
+                 {"RadioGroup1#1", "sorszám"},
+                 {"RadioGroup1#2", "város"},
+                 {"DBGrid1#0", "tag neve"},
+                 {"DBGrid1#1", "telefon"}};
     }
 };
 
@@ -158,10 +167,13 @@ TEST_F(LanguageUseTest, FollowsTheModeAndTheFileInUse)
     };
     const QString f = QStringLiteral("/tmp/x.lng");
     const Case cases[] = {
-        {false, {}, false, false, LanguageUse::None},      {false, {}, false, true, LanguageUse::None},
-        {false, f, true, false, LanguageUse::Read},        {true, f, true, false, LanguageUse::Export},
+        {false, {}, false, false, LanguageUse::None},
+        {false, {}, false, true, LanguageUse::None},
+        {false, f, true, false, LanguageUse::Read},
+        {true, f, true, false, LanguageUse::Export},
         // a file named but missing: only the date dialog writes it
-        {true, f, false, false, LanguageUse::None},        {true, f, false, true, LanguageUse::Export},
+        {true, f, false, false, LanguageUse::None},
+        {true, f, false, true, LanguageUse::Export},
         {true, {}, false, true, LanguageUse::ExportWithoutFile},
     };
     for (const Case& c : cases) {

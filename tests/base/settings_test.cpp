@@ -87,7 +87,8 @@ TEST_F(SettingsTest, RecordTakesStoredValuesAndDefaults)
     const QString langFile = QDir(dir.path()).filePath(QStringLiteral("magyar.lng"));
     writeFile(langFile, "x");
     writeSettings(ToCp1250(QStringLiteral("[Alapertek]\r\nBetumeret=abc\r\nTeljesKep=0\r\nAlapVaros=Győr\r\n"
-                                          "Magas=500\r\n[Nyelv]\r\nNyelviFile=%1\r\n").arg(langFile)));
+                                          "Magas=500\r\n[Nyelv]\r\nNyelviFile=%1\r\n")
+                               .arg(langFile)));
     ScriptedChoice choice(0);
     ASSERT_TRUE(ReadSettings(choice.fn()));
     const TBeall& b = app().Beall;
@@ -121,8 +122,9 @@ TEST_F(SettingsTest, WriteSettingsStoresRecordAndWindowPlace)
     b.NyelviFile = QStringLiteral("/l.lng");
     WriteSettings(11, 22, 333, 444);
     EXPECT_EQ(readSettings(),
-              ToCp1250(QStringLiteral("[Alapertek]\r\nHtml=/web\r\nBetumeret=10\r\nTeljesKep=0\r\nAlapVaros=Pécs\r\n"
-                                      "Bal=11\r\nFelul=22\r\nMagas=333\r\nSzeles=444\r\n\r\n[Nyelv]\r\nNyelviFile=/l.lng\r\n")));
+              ToCp1250(QStringLiteral(
+                  "[Alapertek]\r\nHtml=/web\r\nBetumeret=10\r\nTeljesKep=0\r\nAlapVaros=Pécs\r\n"
+                  "Bal=11\r\nFelul=22\r\nMagas=333\r\nSzeles=444\r\n\r\n[Nyelv]\r\nNyelviFile=/l.lng\r\n")));
 }
 
 TEST_F(SettingsTest, WriteCatalogueRenumbersFromOne)

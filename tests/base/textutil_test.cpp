@@ -29,8 +29,8 @@ TEST(TextUtil, SafeFileName)
 TEST(TextUtil, TextToIntLoose)
 {
     const std::pair<const char*, int> cases[] = {
-        {"", 0}, {"2024", 2024}, {"12,5", 0}, {"12 500 Ft", 12500}, {"12.500", 0},
-        {"  07 ", 7}, {"-5", 5}, {"Ft", 0}, {"99999999999", 0},
+        {"", 0},      {"2024", 2024}, {"12,5", 0}, {"12 500 Ft", 12500}, {"12.500", 0},
+        {"  07 ", 7}, {"-5", 5},      {"Ft", 0},   {"99999999999", 0},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(TextToIntLoose(QString::fromUtf8(text)), expected) << text;
@@ -40,21 +40,35 @@ TEST(TextUtil, TextToIntLoose)
 TEST(TextUtil, TextToDateLoose)
 {
     const std::pair<const char*, QDate> cases[] = {
-        {"2024.03.15.", QDate(2024, 3, 15)}, {" 2024.3.5 ", QDate(2024, 3, 5)},
-        {"2024-03-15", QDate(2024, 3, 15)},  {"2024/12/31", QDate(2024, 12, 31)},
-        {"", ZeroDate()},                    {"2024.02.30.", ZeroDate()},
-        {"15.03.2024", ZeroDate()},          {"tegnap", ZeroDate()},
+        {"2024.03.15.", QDate(2024, 3, 15)},
+        {" 2024.3.5 ", QDate(2024, 3, 5)},
+        {"2024-03-15", QDate(2024, 3, 15)},
+        {"2024/12/31", QDate(2024, 12, 31)},
+        {"", ZeroDate()},
+        {"2024.02.30.", ZeroDate()},
+        {"15.03.2024", ZeroDate()},
+        {"tegnap", ZeroDate()},
         // the year-first forms an import reads by the hundred thousand, at their edges
-        {"2024.3.5.", QDate(2024, 3, 5)},    {"2024-3-5", QDate(2024, 3, 5)},
-        {"2024/03/5", QDate(2024, 3, 5)},    {"\t2024. 12. 31.\n", QDate(2024, 12, 31)},
-        {"2024.02.29.", QDate(2024, 2, 29)}, {"2023.02.29.", ZeroDate()},
-        {"2024.13.01.", ZeroDate()},         {"2024.00.10.", ZeroDate()},
-        {"2024.01.00", ZeroDate()},          {"2024-03-15-", ZeroDate()},
-        {"2024/3/5/", ZeroDate()},           {"2024/3/5.", ZeroDate()},
-        {"2024.3.5..", ZeroDate()},          {"02024.3.5", ZeroDate()},
-        {"2024.003.5", ZeroDate()},          {"2024.3.005", ZeroDate()},
-        {"2024.3/5", ZeroDate()},            {"2024.3.", ZeroDate()},
-        {"2024..5", ZeroDate()},             {"224.3.5", ZeroDate()},
+        {"2024.3.5.", QDate(2024, 3, 5)},
+        {"2024-3-5", QDate(2024, 3, 5)},
+        {"2024/03/5", QDate(2024, 3, 5)},
+        {"\t2024. 12. 31.\n", QDate(2024, 12, 31)},
+        {"2024.02.29.", QDate(2024, 2, 29)},
+        {"2023.02.29.", ZeroDate()},
+        {"2024.13.01.", ZeroDate()},
+        {"2024.00.10.", ZeroDate()},
+        {"2024.01.00", ZeroDate()},
+        {"2024-03-15-", ZeroDate()},
+        {"2024/3/5/", ZeroDate()},
+        {"2024/3/5.", ZeroDate()},
+        {"2024.3.5..", ZeroDate()},
+        {"02024.3.5", ZeroDate()},
+        {"2024.003.5", ZeroDate()},
+        {"2024.3.005", ZeroDate()},
+        {"2024.3/5", ZeroDate()},
+        {"2024.3.", ZeroDate()},
+        {"2024..5", ZeroDate()},
+        {"224.3.5", ZeroDate()},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(TextToDateLoose(QString::fromUtf8(text)), expected) << text;

@@ -22,7 +22,7 @@ struct Tx {
     QString name;
     QString iban;
     QString message;
-    QString structured;  // creditor reference
+    QString structured; // creditor reference
 };
 
 QString party(int version, const QString& role, const QString& name)
@@ -132,7 +132,8 @@ TEST(BankStatementTest, EveryVersionGivesTheSameEntries)
             refs << c.reference;
             amounts << c.cents;
         }
-        EXPECT_EQ(refs, (QStringList{QStringLiteral("R1"), QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3")}));
+        EXPECT_EQ(refs, (QStringList{QStringLiteral("R1"), QStringLiteral("B1"), QStringLiteral("B2"),
+                                     QStringLiteral("B3")}));
         EXPECT_EQ(amounts, (QList<qint64>{1250000, 300000, 450050, 100000}));
         EXPECT_EQ(s.credits[2].payerName, u"Bodó Béla");
         EXPECT_EQ(s.credits[2].booked, QDate(2026, 3, 12));
@@ -178,10 +179,11 @@ TEST(BankStatementTest, HungarianAmountsAndDates)
         const char* text;
         std::optional<qint64> cents;
     } amounts[] = {
-        {"12 500,00", 1250000}, {"12.500,50", 1250050}, {"-12 500", -1250000}, {"12500", 1250000},
-        {"12500.5", 1250050},   {"1.250.000", 125000000}, {"12\u00a0500,00", 1250000}, {"+300", 30000},
-        {"12,5", 1250},         {"12 500 Ft", std::nullopt}, {"", std::nullopt}, {"1,2,3", std::nullopt},
-        {"12.50.0", std::nullopt}, {"12,345", std::nullopt},
+        {"12 500,00", 1250000},      {"12.500,50", 1250050},   {"-12 500", -1250000},
+        {"12500", 1250000},          {"12500.5", 1250050},     {"1.250.000", 125000000},
+        {"12\u00a0500,00", 1250000}, {"+300", 30000},          {"12,5", 1250},
+        {"12 500 Ft", std::nullopt}, {"", std::nullopt},       {"1,2,3", std::nullopt},
+        {"12.50.0", std::nullopt},   {"12,345", std::nullopt},
     };
     for (const auto& a : amounts)
         EXPECT_EQ(ReadHungarianAmount(QString::fromUtf8(a.text)), a.cents) << a.text;
@@ -189,9 +191,13 @@ TEST(BankStatementTest, HungarianAmountsAndDates)
         const char* text;
         QDate date;
     } dates[] = {
-        {"2026.03.15.", QDate(2026, 3, 15)}, {"2026. 03. 15.", QDate(2026, 3, 15)},
-        {"2026-03-15", QDate(2026, 3, 15)},  {"15.03.2026", QDate(2026, 3, 15)},
-        {"2026.03.15 10:22", QDate(2026, 3, 15)}, {"2026.02.30.", QDate()}, {"tegnap", QDate()},
+        {"2026.03.15.", QDate(2026, 3, 15)},
+        {"2026. 03. 15.", QDate(2026, 3, 15)},
+        {"2026-03-15", QDate(2026, 3, 15)},
+        {"15.03.2026", QDate(2026, 3, 15)},
+        {"2026.03.15 10:22", QDate(2026, 3, 15)},
+        {"2026.02.30.", QDate()},
+        {"tegnap", QDate()},
     };
     for (const auto& d : dates)
         EXPECT_EQ(ReadStatementDate(QString::fromUtf8(d.text)), d.date) << d.text;
@@ -208,11 +214,11 @@ TEST(BankStatementTest, DelimitedLayoutsOfTwoBanks)
     first.accountColumn = 4;
     first.messageColumn = 5;
     first.referenceColumn = 6;
-    const QByteArray cp1250 = ToCp1250(QStringLiteral(
-        "Dátum;Összeg;Partner;Számla;Közlemény;Azonosító\r\n"
-        "2026.03.15.;12 500,00;Kiss Péter;11773016-11111111;\"tagdíj; 42\";T1\r\n"
-        "\r\n"
-        "2026.03.16.;-800,00;Posta;;bérlet;T2\r\n"));
+    const QByteArray cp1250 = ToCp1250(
+        QStringLiteral("Dátum;Összeg;Partner;Számla;Közlemény;Azonosító\r\n"
+                       "2026.03.15.;12 500,00;Kiss Péter;11773016-11111111;\"tagdíj; 42\";T1\r\n"
+                       "\r\n"
+                       "2026.03.16.;-800,00;Posta;;bérlet;T2\r\n"));
     const BankStatement s = ReadDelimitedStatement(cp1250, first, QStringLiteral("marc.csv"));
     EXPECT_EQ(s.id, u"marc.csv");
     ASSERT_EQ(s.credits.size(), 1);
@@ -283,7 +289,7 @@ TEST_P(BankMappingTest, AMappingIsRememberedPerBank)
     other.dateColumn = 2;
     other.amountColumn = 3;
     StoreColumnMapping(db, other);
-    m.amountColumn = 6;  // changed: replaces the one of the same name
+    m.amountColumn = 6; // changed: replaces the one of the same name
     StoreColumnMapping(db, m);
     const QList<BankColumnMapping> stored = StoredColumnMappings(db);
     ASSERT_EQ(stored.size(), 2);

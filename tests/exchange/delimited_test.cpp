@@ -56,14 +56,22 @@ TEST_P(DelimitedTest, MarkersDelimitersMemosAndHeaderOptions)
     DelimitedOptions apostrophe;
     apostrophe.marker = QLatin1Char('\'');
     const Case cases[] = {
-        {"tab and double quote", tabQuote, {"Ugyfel_nev"},
+        {"tab and double quote",
+         tabQuote,
+         {"Ugyfel_nev"},
          "\"tag\"\t\r\n\"Árva Éva\"\t\r\n\"Bodó Béla\"\t\r\n\"O'Hara Kató\"\t\r\n"},
-        {"apostrophe marker doubled inside", apostrophe, {"Ugyfel_nev"},
+        {"apostrophe marker doubled inside",
+         apostrophe,
+         {"Ugyfel_nev"},
          "'tag';\r\n'Árva Éva';\r\n'Bodó Béla';\r\n'O''Hara Kató';\r\n"},
-        {"memo joined, delimiter to comma", joined, {"Sorszam", "Megjegyzes"},
+        {"memo joined, delimiter to comma",
+         joined,
+         {"Sorszam", "Megjegyzes"},
          "sorszám;Megjegyzes;\r\n42;a|b,c;\r\n7;;\r\n123;;\r\n"},
         {"memo without joining", {}, {"Megjegyzes"}, "Megjegyzes;\r\nBLOB;\r\nBLOB;\r\nBLOB;\r\n"},
-        {"field names", names, {"Ugyfel_nev", "Sorszam"},
+        {"field names",
+         names,
+         {"Ugyfel_nev", "Sorszam"},
          "Ugyfel_nev;Sorszam;\r\nÁrva Éva;42;\r\nBodó Béla;7;\r\nO'Hara Kató;123;\r\n"},
         {"no header: empty first line", noHeader, {"Sorszam"}, "\r\n42;\r\n7;\r\n123;\r\n"},
         {"no field checked", {}, {}, "\r\n\r\n\r\n\r\n"},
@@ -85,21 +93,25 @@ TEST_P(DelimitedTest, ValuesThatWouldShiftColumnsAreQuotedTheStandardWay)
     members->setOrderFields(QStringLiteral("Ugyfel"));
     const QString file = path(QStringLiteral("q.csv"));
     WriteDelimited(*members, fieldsNamed({"Ugyfel_nev"}), {}, file);
-    EXPECT_EQ(written(file), QStringLiteral("tag;\r\n\"Kis; Nagy\";\r\n\"Sor\ntörés \"\"x\"\"\";\r\n\"Idéző \"\"jel\"\"\";\r\n"));
+    EXPECT_EQ(written(file),
+              QStringLiteral("tag;\r\n\"Kis; Nagy\";\r\n\"Sor\ntörés \"\"x\"\"\";\r\n\"Idéző \"\"jel\"\"\";\r\n"));
 
     DelimitedOptions quoted;
     quoted.marker = QLatin1Char('"');
     WriteDelimited(*members, fieldsNamed({"Ugyfel_nev"}), quoted, file);
-    EXPECT_EQ(written(file), QStringLiteral("\"tag\";\r\n\"Kis; Nagy\";\r\n\"Sor\ntörés \"\"x\"\"\";\r\n\"Idéző \"\"jel\"\"\";\r\n"));
+    EXPECT_EQ(written(file),
+              QStringLiteral("\"tag\";\r\n\"Kis; Nagy\";\r\n\"Sor\ntörés \"\"x\"\"\";\r\n\"Idéző \"\"jel\"\"\";\r\n"));
 
     // a standard CSV reader finds one value per line, each as it was
     QString skip;
-    const QString read = runPython(QStringLiteral("import csv, sys\n"
-                                                  "for row in csv.reader(open(sys.argv[1], encoding='cp1250', newline=''), delimiter=';'):\n"
-                                                  "    print(repr(row))\n"),
-                                   file, &skip, "csv");
+    const QString read = runPython(
+        QStringLiteral("import csv, sys\n"
+                       "for row in csv.reader(open(sys.argv[1], encoding='cp1250', newline=''), delimiter=';'):\n"
+                       "    print(repr(row))\n"),
+        file, &skip, "csv");
     ASSERT_TRUE(skip.isEmpty()) << skip.toStdString();
-    EXPECT_EQ(read, QStringLiteral("['tag', '']\n['Kis; Nagy', '']\n['Sor\\ntörés \"x\"', '']\n['Idéző \"jel\"', '']\n"));
+    EXPECT_EQ(read,
+              QStringLiteral("['tag', '']\n['Kis; Nagy', '']\n['Sor\\ntörés \"x\"', '']\n['Idéző \"jel\"', '']\n"));
 }
 
 // Every delimiter with every marker: a strict standard reader gets back each value and each row.
@@ -111,12 +123,14 @@ with open(sys.argv[1], encoding='cp1250', newline='') as f:
     rows = list(csv.reader(f, delimiter=delimiter, quotechar=quote, strict=True))
 print(json.dumps(rows))
 )";
-    const QStringList values = {QStringLiteral("\"x"), QStringLiteral("a\"b"), QStringLiteral("a;b"),
-                                QStringLiteral("a\r\nb"), QStringLiteral("O'Brien"), QStringLiteral("\"Bob\" Smith"),
+    const QStringList values = {QStringLiteral("\"x"),     QStringLiteral("a\"b"),    QStringLiteral("a;b"),
+                                QStringLiteral("a\r\nb"),  QStringLiteral("O'Brien"), QStringLiteral("\"Bob\" Smith"),
                                 QStringLiteral("a,b|c\td")};
     QStringList selects;
     for (qsizetype i = 0; i < values.size(); ++i)
-        selects << QStringLiteral("SELECT %1 AS sor, '%2' AS ertek").arg(i).arg(QString(values[i]).replace(u'\'', QStringLiteral("''")));
+        selects << QStringLiteral("SELECT %1 AS sor, '%2' AS ertek")
+                       .arg(i)
+                       .arg(QString(values[i]).replace(u'\'', QStringLiteral("''")));
     Query q(db);
     q.setSql(selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY sor"));
     q.open();
@@ -183,10 +197,11 @@ TEST_P(DelimitedTest, StoppedRunKeepsTheRowsSoFarAndAFailedOneLeavesNoFile)
     };
     EXPECT_THROW(WriteDelimited(*members, fieldsNamed({"Sorszam"}), {}, file, failing), Error);
     EXPECT_EQ(written(file), QStringLiteral("sorszám;\r\n42;\r\n7;\r\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("stop.csv*")}, QDir::Files).size(), 1) << "no temporary file left";
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("stop.csv*")}, QDir::Files).size(), 1)
+        << "no temporary file left";
 
     const QString blocked = path(QStringLiteral("nincs-ilyen/x.csv"));
-    QFile(path(QStringLiteral("nincs-ilyen"))).open(QIODevice::WriteOnly);  // a file where the folder should be
+    QFile(path(QStringLiteral("nincs-ilyen"))).open(QIODevice::WriteOnly); // a file where the folder should be
     EXPECT_THAT(errorOf([&] { WriteDelimited(*members, {}, {}, blocked); }).toStdString(),
                 ::testing::HasSubstr("nem hozható létre"));
 }

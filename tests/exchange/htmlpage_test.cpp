@@ -24,8 +24,9 @@ protected:
         HtmlPage p;
         p.title = QStringLiteral("Tagsági lista");
         p.listWidth = 448;
-        p.columns = {{members->fieldByName(QStringLiteral("Sorszam")).index(), QStringLiteral("sorszám"), 60},
-                     {members->fieldByName(QStringLiteral("Ugyfel_nev")).index(), QStringLiteral("egyesületi tag"), 108}};
+        p.columns = {
+            {members->fieldByName(QStringLiteral("Sorszam")).index(), QStringLiteral("sorszám"), 60},
+            {members->fieldByName(QStringLiteral("Ugyfel_nev")).index(), QStringLiteral("egyesületi tag"), 108}};
         return p;
     }
     QStringList pageLines(const QString& file) const
@@ -43,18 +44,25 @@ TEST_P(HtmlPageTest, PageLineByLineWithWidthsAlignmentDisplayTextAndCount)
     EXPECT_EQ(bytes.count("\r\n"), bytes.count("\n")) << "every line ends with CR LF";
     const QStringList lines = pageLines(file);
     const QStringList head = {
-        "<html>", "", "<head>",
+        "<html>",
+        "",
+        "<head>",
         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">",
         "<title>Tagsági lista</title>",
         "<meta name=\"GENERATOR\" content=\"Vorleck Bt. Grid2Html\">",
-        "</head>", "", "<body>",
+        "</head>",
+        "",
+        "<body>",
         "<p><strong><font face=\"Verdana\" size=\"2\">Tagsági lista</font></strong></p>",
         "<p><strong><font face=\"Verdana\" size=\"1\"></font></strong></p>",
-        "<div align=\"center\"><center>", "",
+        "<div align=\"center\"><center>",
+        "",
         "<table border=\"1\" cellpadding=\"3\" cellspacing=\"0\" width=\"90%\">",
         "  <tr>",
-        "    <td width=\"13%\" bgcolor=\"#C0C0C0\"><font face=\"Verdana\" size=\"1\"><strong><p align=\"right\">sorszám</strong></font></td>",
-        "    <td width=\"24%\" bgcolor=\"#C0C0C0\"><font face=\"Verdana\" size=\"1\"><strong>egyesületi tag</strong></font></td>",
+        "    <td width=\"13%\" bgcolor=\"#C0C0C0\"><font face=\"Verdana\" size=\"1\"><strong><p "
+        "align=\"right\">sorszám</strong></font></td>",
+        "    <td width=\"24%\" bgcolor=\"#C0C0C0\"><font face=\"Verdana\" size=\"1\"><strong>egyesületi "
+        "tag</strong></font></td>",
         "  </tr>",
         "  <tr>",
         "    <td width=\"13%\"><font face=\"Verdana\" size=\"1\"><p align=\"right\">00042</font></td>",
@@ -63,20 +71,20 @@ TEST_P(HtmlPageTest, PageLineByLineWithWidthsAlignmentDisplayTextAndCount)
     };
     ASSERT_GE(lines.size(), head.size() + 20);
     EXPECT_EQ(lines.mid(0, head.size()), head);
-    EXPECT_EQ(lines.mid(lines.size() - 14), (QStringList{
-                  "    <td width=\"24%\"><font face=\"Verdana\" size=\"1\">O'Hara Kató</font></td>",
-                  "  </tr>", "</table>", "</center></div>", "",
-                  "<p><font face=\"Verdana\" size=\"1\">Összesen 3 sor.</font></p>", "",
-                  "<p><font face=\"Verdana\" size=\"1\">2026.12.13 08:05:09</font></p>", "",
-                  "<p><font face=\"Courier New\" size=\"1\">Zelvanor 1.0.0.1</font></p>", "",
-                  "</body>", "</html>", ""}));
+    EXPECT_EQ(lines.mid(lines.size() - 14),
+              (QStringList{"    <td width=\"24%\"><font face=\"Verdana\" size=\"1\">O'Hara Kató</font></td>", "  </tr>",
+                           "</table>", "</center></div>", "",
+                           "<p><font face=\"Verdana\" size=\"1\">Összesen 3 sor.</font></p>", "",
+                           "<p><font face=\"Verdana\" size=\"1\">2026.12.13 08:05:09</font></p>", "",
+                           "<p><font face=\"Courier New\" size=\"1\">Zelvanor 1.0.0.1</font></p>", "", "</body>",
+                           "</html>", ""}));
 }
 
 TEST_P(HtmlPageTest, WidthsRoundToTheNearestAndHalvesToEven)
 {
     EXPECT_EQ(HtmlWidthPercent(108, 448), 24);
-    EXPECT_EQ(HtmlWidthPercent(1, 8), 12);   // 12.5
-    EXPECT_EQ(HtmlWidthPercent(3, 8), 38);   // 37.5
+    EXPECT_EQ(HtmlWidthPercent(1, 8), 12); // 12.5
+    EXPECT_EQ(HtmlWidthPercent(3, 8), 38); // 37.5
     EXPECT_EQ(HtmlWidthPercent(10, 0), 0);
 }
 

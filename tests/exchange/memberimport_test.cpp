@@ -31,13 +31,14 @@ protected:
 TEST_P(MemberImportTest, ThePartsSampleLineAndTheLooseConversions)
 {
     sql(QStringLiteral("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev) VALUES (5, 'Régi'), (9, 'Régi')"));
-    const QString text = QStringLiteral(
-        "fejléc;akármi\r\n"
-        "Kiss Anna;12;1;Szeged;1990.05.17.;;;;;;;;;;;;;2\r\n"
-        "\r\n"
-        "  \"Nagy Béla\"  ;-5;12.5;;1990.02.30.;\tTel;6720;Szeged;Fő utca 1.;AB;2001.01.01;2002-02-02;;Anyu;M;F;b@c.hu;3;extra;többlet\n"
-        "Rövid Ödön;7\r"
-        "%1;1 234\n").arg(QString(80, u'H'));
+    const QString text = QStringLiteral("fejléc;akármi\r\n"
+                                        "Kiss Anna;12;1;Szeged;1990.05.17.;;;;;;;;;;;;;2\r\n"
+                                        "\r\n"
+                                        "  \"Nagy Béla\"  ;-5;12.5;;1990.02.30.;\tTel;6720;Szeged;Fő utca "
+                                        "1.;AB;2001.01.01;2002-02-02;;Anyu;M;F;b@c.hu;3;extra;többlet\n"
+                                        "Rövid Ödön;7\r"
+                                        "%1;1 234\n")
+                             .arg(QString(80, u'H'));
     EXPECT_EQ(ImportMembers(db, text), 4);
     EXPECT_EQ(count(), 6);
     // the keys go on from the highest, the sample line as the Part gives it
@@ -78,7 +79,8 @@ TEST_P(MemberImportTest, OnlyAHeaderImportsNothing)
 TEST_P(MemberImportTest, ALineTheStoreRefusesStopsEverythingAndIsNamed)
 {
     // a store that requires something of a member, as a changed table may
-    RefuseInserts(db, QStringLiteral("ugyfel"), QStringLiteral("NEW.Telefon IS NULL"), QStringLiteral("a telefonszám kötelező"));
+    RefuseInserts(db, QStringLiteral("ugyfel"), QStringLiteral("NEW.Telefon IS NULL"),
+                  QStringLiteral("a telefonszám kötelező"));
     const QString text = QStringLiteral("fej\nA;1;;;;111\nB;2;;;;222\n\nC;3\nD;4;;;;444\n");
     const QString message = errorOf([&] { ImportMembers(db, text); });
     EXPECT_TRUE(message.contains(u"5. sor")) << message.toStdString();
@@ -122,8 +124,7 @@ TEST_P(MemberImportTest, AFileThatIsNotTextIsRefusedWholeWithTheLineNamed)
         {"a NUL in line 2", bytesOf("Null Egy;61;1\r\nNull K\0etto;62;1\r\nNull Harom;63;1\r\n"),
          "A fájl 2. sora nem szöveges adatot tartalmaz (0x00 kódú vezérlőkarakter)"},
         {"a NUL in line 3 of 5 in code page 1250",
-         ToCp1250(QStringLiteral("név\r\nŐri;1\r\n")) + bytesOf("Nul\0Elek;2;1\r\nA;3\r\nB;4\r\n"),
-         "A fájl 3. sora"},
+         ToCp1250(QStringLiteral("név\r\nŐri;1\r\n")) + bytesOf("Nul\0Elek;2;1\r\nA;3\r\nB;4\r\n"), "A fájl 3. sora"},
         {"a control byte", QByteArray("fej\nA;1\x01\n"), "A fájl 2. sora nem szöveges adatot tartalmaz (0x01"},
         {"an undefined byte of code page 1250", QByteArray("fej\nA\x81;1\n"), "A fájl 2. sora"},
         {"a binary file", binary, "nem szöveges adatot tartalmaz"},

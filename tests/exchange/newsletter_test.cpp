@@ -52,11 +52,12 @@ TEST_P(NewsletterTest, AFailedCopyLeavesTheEarlierAddresses)
         sql(QStringLiteral("CREATE TRIGGER betelt BEFORE INSERT ON emil WHEN NEW.nev = 'Dér Dóra' "
                            "BEGIN INSERT INTO nincs_ilyen_tabla VALUES (1); END"));
     } else {
-        ServerDatabase::run(db.folder(), QStringLiteral(
-                                             "CREATE FUNCTION betelt() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                                             "IF NEW.nev = 'Dér Dóra' THEN INSERT INTO nincs_ilyen_tabla VALUES (1); END IF; "
-                                             "RETURN NEW; END $$; CREATE TRIGGER betelt BEFORE INSERT ON emil "
-                                             "FOR EACH ROW EXECUTE FUNCTION betelt()"));
+        ServerDatabase::run(
+            db.folder(),
+            QStringLiteral("CREATE FUNCTION betelt() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                           "IF NEW.nev = 'Dér Dóra' THEN INSERT INTO nincs_ilyen_tabla VALUES (1); END IF; "
+                           "RETURN NEW; END $$; CREATE TRIGGER betelt BEFORE INSERT ON emil "
+                           "FOR EACH ROW EXECUTE FUNCTION betelt()"));
     }
     EXPECT_FALSE(errorOf([&] { FillNewsletterTable(db); }).isEmpty());
     EXPECT_EQ(rows(), QStringList{"regi@x.hu|Régi|true|7||||"});

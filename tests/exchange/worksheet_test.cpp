@@ -83,7 +83,8 @@ TEST_P(WorksheetTest, Biff2SheetReadsBackWithCellsFontsAlignmentAndCodePage)
     EXPECT_TRUE(lines.contains(u"1 1 2 42.0 Arial 200 0 2")) << out.toStdString();
     EXPECT_TRUE(lines.contains(u"1 2 1 '1980.03.15.' Arial 200 0 1")) << out.toStdString();
     EXPECT_TRUE(lines.contains(u"3 5 2 3.0 Arial 200 0 3")) << out.toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("2 4 1 '%1' Arial 200 0 1").arg(QStringLiteral("Ő") + QString(254, u'x'))))
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("2 4 1 '%1' Arial 200 0 1").arg(QStringLiteral("Ő") + QString(254, u'x'))))
         << out.toStdString();
     EXPECT_FALSE(out.contains(u"2 2 1")) << "a null date leaves the cell empty";
 }
@@ -156,8 +157,7 @@ TEST_P(WorksheetTest, EmptyAndOversizedSheetsAreRefusedBeforeAnyFile)
     members->setFiltered(false);
 
     const QString stopped = path(QStringLiteral("megallitva.xlsx"));
-    EXPECT_FALSE(errorOf([&] { WriteWorksheet(*members, sheetFields(), stopped, StopAfter(2)); })
-                     .isEmpty());
+    EXPECT_FALSE(errorOf([&] { WriteWorksheet(*members, sheetFields(), stopped, StopAfter(2)); }).isEmpty());
     EXPECT_FALSE(QFile::exists(stopped)) << "a sheet is written whole or not at all";
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("megallitva*")}).isEmpty()) << "no temporary file left";
 

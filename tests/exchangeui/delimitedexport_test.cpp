@@ -50,7 +50,8 @@ TEST_P(DelimitedExportTest, OpensWithThePartsDefaultsAndProposesNamesInTheDocume
         EXPECT_FALSE(d.stopButton->isEnabled());
         EXPECT_TRUE(d.exportButton->isDefault());
         EXPECT_EQ(QDir::fromNativeSeparators(d.fileBox->text()),
-                  QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("Zelvanor.csv")));
+                  QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                      .filePath(QStringLiteral("Zelvanor.csv")));
         d.checkNoneButton->click();
         EXPECT_TRUE(d.checkedFields().isEmpty());
         d.checkAllButton->click();
@@ -73,7 +74,7 @@ TEST_P(DelimitedExportTest, ExportWritesTheChosenFieldsMovesToTheLastRowAndSaysD
         d.fieldList->item(1)->setCheckState(Qt::Checked);
         d.fieldList->item(2)->setCheckState(Qt::Checked);
         d.markerGroup->button(0)->setChecked(true);
-        QTest::keyClick(d.fileBox, Qt::Key_Return);  // Enter presses "Export indítás"
+        QTest::keyClick(d.fileBox, Qt::Key_Return); // Enter presses "Export indítás"
         EXPECT_EQ(d.progressBar->value(), 0);
         EXPECT_FALSE(d.stopButton->isEnabled());
         EXPECT_TRUE(d.isVisible()) << "the dialog stays for another export";
@@ -94,7 +95,7 @@ TEST_P(DelimitedExportTest, CancelledSaveDialogDoesNothingAndAnUnwritableFileSay
 {
     onNextModal<Tfrm_Hatarolt>([&](Tfrm_Hatarolt& d) {
         d.fileBox->clear();
-        d.exportButton->click();  // the save dialog is cancelled
+        d.exportButton->click(); // the save dialog is cancelled
         EXPECT_TRUE(MessageBoxSeam::shown().isEmpty());
         QFile(dir.filePath(QStringLiteral("foglalt"))).open(QIODevice::WriteOnly);
         d.fileBox->setText(dir.filePath(QStringLiteral("foglalt/x.csv")));
@@ -128,7 +129,7 @@ TEST_P(DelimitedExportTest, StopDuringALongRunKeepsTheRowsSoFarAndSaysSo)
     ASSERT_EQ(MessageBoxSeam::shown().size(), 1);
     const QString message = MessageBoxSeam::shown()[0].text;
     EXPECT_TRUE(message.startsWith(u"Az export megállítva")) << message.toStdString();
-    const int rows = int(lines.size()) - 2;  // header, and the empty text after the last CR LF
+    const int rows = int(lines.size()) - 2; // header, and the empty text after the last CR LF
     EXPECT_GT(rows, 0);
     EXPECT_LT(rows, 60003);
     EXPECT_TRUE(message.contains(QStringLiteral(" %1 sort").arg(rows))) << message.toStdString();
@@ -140,9 +141,8 @@ TEST_P(DelimitedExportTest, StopDuringALongRunKeepsTheRowsSoFarAndSaysSo)
 TEST_P(DelimitedExportTest, ARunThatThrowsLeavesTheDialogUsable)
 {
     members->close();
-    members->addCalculatedField(QStringLiteral("hibas"), 10, [](const RecordView&) -> QVariant {
-        throw std::runtime_error("váratlan hiba");
-    });
+    members->addCalculatedField(QStringLiteral("hibas"), 10,
+                                [](const RecordView&) -> QVariant { throw std::runtime_error("váratlan hiba"); });
     members->open();
     onNextModal<Tfrm_Hatarolt>([&](Tfrm_Hatarolt& d) {
         for (const char* name : {"hibas.csv", "hibas.xlsx"}) {

@@ -67,7 +67,7 @@ protected:
     virtual Backend backend() const { return Backend::Folder; }
 
     std::unique_ptr<ServerDatabase> server;
-    QString folder;  // or the server database's URI
+    QString folder; // or the server database's URI
     Database db;
     std::unique_ptr<Table> members;
     QList<StartedProgram> started;

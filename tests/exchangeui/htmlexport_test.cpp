@@ -58,7 +58,8 @@ TEST_P(HtmlExportTest, OkWritesThePageOfTheGridAndTheNextExportProposesThatFolde
 
     const QString page = FromCp1250(read(elsewhere));
     EXPECT_TRUE(page.contains(u"<td width=\"24%\"><font face=\"Verdana\" size=\"1\">Cseh Cecília</font></td>"));
-    EXPECT_TRUE(page.contains(u"<td width=\"13%\"><font face=\"Verdana\" size=\"1\"><p align=\"right\">00007</font></td>"));
+    EXPECT_TRUE(
+        page.contains(u"<td width=\"13%\"><font face=\"Verdana\" size=\"1\"><p align=\"right\">00007</font></td>"));
     EXPECT_TRUE(page.contains(u"Összesen 3 sor."));
     EXPECT_EQ(members->recNo(), 2) << "the list stays on its row";
     EXPECT_EQ(app().Beall.Html, dir.filePath(QStringLiteral("mashol")));
@@ -80,8 +81,8 @@ TEST_P(HtmlExportTest, MailWritesThePageHandsItToTheMailProgramAndStaysOpen)
     EXPECT_TRUE(QFile::exists(file)) << "the missing folder was made";
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0].program, u"xdg-email");
-    EXPECT_EQ(started[0].arguments, (QStringList{"--utf8", "--subject", "Html küldés", "--body", "Html küldés",
-                                                 "--attach", file}));
+    EXPECT_EQ(started[0].arguments,
+              (QStringList{"--utf8", "--subject", "Html küldés", "--body", "Html küldés", "--attach", file}));
     EXPECT_EQ(app().Beall.Html, dir.filePath(QStringLiteral("Html"))) << "cancel keeps the folder setting";
 }
 

@@ -38,7 +38,8 @@ TEST_F(MemberImportWindowTest, BrowseLoadsTheFileAndTheCorrectedEditorTextIsImpo
     onNextModal<Tfrm_TetelImport>([&](Tfrm_TetelImport& d) {
         EXPECT_EQ(d.objectName(), u"frm_TetelImport");
         EXPECT_EQ(d.windowTitle(), u"Tagok állomány betöltése külső adatforrásból");
-        EXPECT_TRUE(d.helpBox->toPlainText().startsWith(u"MINTAADAT!\nBetöltendő mezők sorban:\n 1. tag neve     - szöveges"));
+        EXPECT_TRUE(
+            d.helpBox->toPlainText().startsWith(u"MINTAADAT!\nBetöltendő mezők sorban:\n 1. tag neve     - szöveges"));
         EXPECT_TRUE(d.fileBox->text().isEmpty());
         d.browseButton->click();
         EXPECT_EQ(d.fileBox->text(), QDir::toNativeSeparators(file));
@@ -73,7 +74,7 @@ TEST_F(MemberImportWindowTest, AFileHoldingANulIsRefusedBeforeTheEditorSeesItAnd
     FileDialogSeam::queueAnswer(bad);
     onNextModal<Tfrm_TetelImport>([&](Tfrm_TetelImport& d) {
         d.browseButton->click();
-        d.browseButton->click();  // the second file replaces the first, or nothing stays
+        d.browseButton->click(); // the second file replaces the first, or nothing stays
         EXPECT_EQ(d.editor->text(), QString());
         d.importAction->trigger();
         d.closeAction->trigger();

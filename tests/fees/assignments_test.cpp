@@ -81,7 +81,7 @@ protected:
             QStringList cells;
             for (int f = 0; f < q.fieldCount(); ++f) {
                 const QVariant v = q.field(f).valueAt(row);
-                cells << (v.isNull() ? QStringLiteral("null")
+                cells << (v.isNull()                        ? QStringLiteral("null")
                           : v.typeId() == QMetaType::Double ? QString::number(qint64(v.toDouble()))
                                                             : v.toString());
             }
@@ -166,7 +166,8 @@ TEST_P(AssignmentsTest, DeletingAsksAndKeepsTheFeeItems)
     w->aTorol->trigger();
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_EQ(w->statusPanels[0]->text(), QStringLiteral("0 / 0"));
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE ugyfel = :u"), {{QStringLiteral("u"), member}}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE ugyfel = :u"), {{QStringLiteral("u"), member}}),
+              1);
 
     // On the empty list the store refuses with its own message.
     MessageBoxSeam::queueAnswer(true);

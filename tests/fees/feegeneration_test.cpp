@@ -34,7 +34,8 @@ protected:
     }
     int items(const QString& month)
     {
-        return count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE esedekes = :m"), {{QStringLiteral("m"), month}});
+        return count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE esedekes = :m"),
+                     {{QStringLiteral("m"), month}});
     }
 
     int member = 0;
@@ -95,17 +96,25 @@ struct ReleasingProgress {
 struct NextMonthCase {
     const char* month;
     QVariant interval;
-    const char* next;  // nullptr: cannot be moved on, for `why`
+    const char* next; // nullptr: cannot be moved on, for `why`
     Reason why = Reason::NotAMonth;
 };
 
 TEST(NextDueMonth, CalendarArithmeticAndTheReasonWhenItCannotMoveOn)
 {
     const NextMonthCase cases[] = {
-        {"202401", 3, "202404"},  {"202412", 1, "202501"},   {"202412", 12, "202512"},
-        {"202403", 0, "202403"},  {"202411", 14, "202601"},  {"202402", -2, "202312"},
-        {"202400", 1, nullptr},   {"202413", 1, nullptr},    {"2024AB", 1, nullptr},
-        {"2024-0", 1, nullptr},   {"2024", 1, nullptr},      {"", 1, nullptr},
+        {"202401", 3, "202404"},
+        {"202412", 1, "202501"},
+        {"202412", 12, "202512"},
+        {"202403", 0, "202403"},
+        {"202411", 14, "202601"},
+        {"202402", -2, "202312"},
+        {"202400", 1, nullptr},
+        {"202413", 1, nullptr},
+        {"2024AB", 1, nullptr},
+        {"2024-0", 1, nullptr},
+        {"2024", 1, nullptr},
+        {"", 1, nullptr},
         {"000001", 1, nullptr},
         {"999912", 1, nullptr, Reason::BeyondTheCalendar},
         {"202403", 999999, nullptr, Reason::BeyondTheCalendar},
@@ -158,7 +167,7 @@ TEST_P(FeeGenerationOnBoth, MarchExampleWithAnInactiveAndAMissingMember)
     const int inactive = addMember(QStringLiteral("Nagy Anna"), QStringLiteral("N"));
     const int a1 = addAssignment(member, kind, 1, 1000, QStringLiteral("202503"));
     const int a2 = addAssignment(inactive, kind, 1, 1500, QStringLiteral("202503"));
-    const int a3 = addAssignment(999, kind, 12, 12000, QStringLiteral("202503"));  // no such member
+    const int a3 = addAssignment(999, kind, 12, 12000, QStringLiteral("202503")); // no such member
     const int a4 = addAssignment(member, kind, 1, 1000, QStringLiteral("202504"));
 
     test::RecordingProgress progress;
@@ -173,7 +182,8 @@ TEST_P(FeeGenerationOnBoth, MarchExampleWithAnInactiveAndAMissingMember)
     EXPECT_EQ(dueMonth(a4), QStringLiteral("202504"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE esedekes = '202503' AND fizetve = 'N'")), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE ugyfel = :u AND dij = 1500"),
-                    {{QStringLiteral("u"), inactive}}), 1);
+                    {{QStringLiteral("u"), inactive}}),
+              1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE ugyfel = 999 AND dij = 12000")), 1);
 
     // The next month, in the same session, visits every row again from the first.
@@ -264,7 +274,8 @@ TEST_F(FeeGenerationTest, RowsThatCannotMoveOnAreReportedWithTheirOwnReason)
     const FeeGenerationResult r = generate(QStringLiteral("999912"));
     ASSERT_EQ(r.unadvanced.size(), 3);
     const QString message = FeeGenerationMessage(db, QStringLiteral("999912"), r);
-    EXPECT_TRUE(message.contains(QStringLiteral("a havi gyakorisága („havonta”) nem egész szám"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("a havi gyakorisága („havonta”) nem egész szám")))
+        << message.toStdString();
     EXPECT_EQ(message.count(QStringLiteral("nem egész szám")), 2) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("a 9999. év utánra"))) << message.toStdString();
     EXPECT_FALSE(message.contains(QStringLiteral("nem valódi hónap"))) << message.toStdString();
@@ -293,13 +304,20 @@ TEST_P(FeeGenerationOnBoth, ABrokenRunKeepsEveryRowBeforeTheBreakAndNothingAfter
         EXPECT_EQ(r.created, k - 1);
         // Rows are keyed 1..n in order; item i belongs to row i (its amount is i).
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip WHERE esedekes = '202406'")), k - 1) << k;
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip WHERE ugyfel_fiztip < :k AND esedekes <> '202406'"),
-                        {{QStringLiteral("k"), k}}), 0) << k;
+        EXPECT_EQ(count(QStringLiteral(
+                            "SELECT count(*) FROM ugyfel_fiztip WHERE ugyfel_fiztip < :k AND esedekes <> '202406'"),
+                        {{QStringLiteral("k"), k}}),
+                  0)
+            << k;
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet")), k - 1) << k;
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip a JOIN dijfizet d ON d.dij = a.ugyfel_fiztip "
-                                       "WHERE a.esedekes = '202406'")), k - 1) << k;
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip a JOIN dijfizet d ON d.dij = a.ugyfel_fiztip "
+                                 "WHERE a.esedekes = '202406'")),
+            k - 1)
+            << k;
         const QString message = FeeGenerationMessage(db, QStringLiteral("202405"), r);
-        EXPECT_TRUE(message.contains(QStringLiteral("Az addig elkészült %1 tétel").arg(k - 1))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("Az addig elkészült %1 tétel").arg(k - 1)))
+            << message.toStdString();
     }
 }
 
@@ -317,7 +335,8 @@ TEST_F(FeeGenerationTest, RowsHoldingValuesOfAnotherKindOrNoneAreGeneratedLikeTh
     EXPECT_EQ(r.movedMeanwhile, 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip WHERE esedekes = '202406'")), 6);
     EXPECT_EQ(value(QStringLiteral("SELECT group_concat(ifnull(ugyfel, '-') || '/' || ifnull(dij, '-'), ' ') "
-                                   "FROM (SELECT ugyfel, dij FROM dijfizet ORDER BY dijfizet)")).toString(),
+                                   "FROM (SELECT ugyfel, dij FROM dijfizet ORDER BY dijfizet)"))
+                  .toString(),
               QStringLiteral("1/100.0 x7/200.0 3/300.0 4/sok -/- 6/600.0"));
 }
 
@@ -327,7 +346,8 @@ TEST_P(FeeGenerationOnBoth, AnErrorInsideARowUndoesThatRowAndKeepsTheOnesBefore)
     int rows[5];
     for (int i = 0; i < 5; ++i)
         rows[i] = addAssignment(i + 1, kind, 1, 1000, QStringLiteral("202405"));
-    test::RefuseInserts(db, QStringLiteral("dijfizet"), QStringLiteral("NEW.ugyfel = 3"), QStringLiteral("a lemez megtelt"));
+    test::RefuseInserts(db, QStringLiteral("dijfizet"), QStringLiteral("NEW.ugyfel = 3"),
+                        QStringLiteral("a lemez megtelt"));
 
     const FeeGenerationResult r = generate(QStringLiteral("202405"));
     EXPECT_TRUE(r.error.contains(QStringLiteral("a lemez megtelt"))) << r.error.toStdString();
@@ -365,14 +385,17 @@ TEST_P(FeeGenerationOnBoth, TwoCopiesGeneratingTheSameMonthCreateNoSecondItem)
     EXPECT_TRUE(second.error.isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE dij = 1000")), 10);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM (SELECT ugyfel FROM dijfizet WHERE dij = 1000 "
-                                   "GROUP BY ugyfel HAVING count(*) > 1)")), 0);
+                                   "GROUP BY ugyfel HAVING count(*) > 1)")),
+              0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dijfizet WHERE dij = 500")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyfel_fiztip WHERE esedekes = '202406'")), 10);
 
     // The user hears how many rows were passed by and that another run picks them up.
     const QString message = FeeGenerationMessage(db, QStringLiteral("202405"), second);
-    EXPECT_TRUE(message.startsWith(QStringLiteral("10 díjhoz nem készült tétel, mert egy másik felhasználó"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("Futtassa újra a(z) „202405” hónap generálását"))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("10 díjhoz nem készült tétel, mert egy másik felhasználó")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Futtassa újra a(z) „202405” hónap generálását")))
+        << message.toStdString();
 
     // One after the other, the second finds nothing due but the interval-0 row.
     EXPECT_EQ(generate(QStringLiteral("202405")).created, 1);
@@ -415,7 +438,8 @@ TEST_F(FeeGenerationTest, ACommitThatKeepsFailingReportsOnlyWhatIsStored)
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_EQ(r.created, count(QStringLiteral("SELECT count(*) FROM dijfizet")));
     EXPECT_EQ(r.created, 0);
-    EXPECT_TRUE(FeeGenerationMessage(db, QStringLiteral("202405"), r).contains(QStringLiteral("Az addig elkészült 0 tétel")));
+    EXPECT_TRUE(
+        FeeGenerationMessage(db, QStringLiteral("202405"), r).contains(QStringLiteral("Az addig elkészült 0 tétel")));
 }
 
 // The server goes away in the middle of a run and does not come back at once: the rows done
@@ -429,7 +453,7 @@ TEST_F(FeeGenerationOnServer, AServerGoneMidwayIsToldOnceWithTheServersWords)
             .arg(kRows)
             .arg(kind));
     test::RecordingProgress progress;
-    progress.atRow = 4097;  // the second batch: the first is stored
+    progress.atRow = 4097; // the second batch: the first is stored
     progress.atRowDo = [this] { server->endSessions(true); };
     const FeeGenerationResult r = GenerateFees(db, QStringLiteral("202405"), progress);
     server->allowSessions();

@@ -68,8 +68,10 @@ protected:
     {
         const int key = db.NextId(QStringLiteral("ugyfel"), QStringLiteral("Ugyfel"));
         db.exec(QStringLiteral("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam, Aktiv) VALUES (:k, :n, :s, :a)"),
-                {{QStringLiteral("k"), key}, {QStringLiteral("n"), name},
-                 {QStringLiteral("s"), number ? number : key}, {QStringLiteral("a"), active}});
+                {{QStringLiteral("k"), key},
+                 {QStringLiteral("n"), name},
+                 {QStringLiteral("s"), number ? number : key},
+                 {QStringLiteral("a"), active}});
         return key;
     }
     int addFeeKind(const QString& name, const QVariant& months, const QVariant& amount)
@@ -82,8 +84,11 @@ protected:
     {
         db.exec(QStringLiteral("INSERT INTO ugyfel_fiztip (ugyfel, fiztip, honap, dij, esedekes) "
                                "VALUES (:u, :f, :h, :d, :e)"),
-                {{QStringLiteral("u"), member}, {QStringLiteral("f"), kind}, {QStringLiteral("h"), months},
-                 {QStringLiteral("d"), amount}, {QStringLiteral("e"), due}});
+                {{QStringLiteral("u"), member},
+                 {QStringLiteral("f"), kind},
+                 {QStringLiteral("h"), months},
+                 {QStringLiteral("d"), amount},
+                 {QStringLiteral("e"), due}});
         return value(QStringLiteral("SELECT max(ugyfel_fiztip) FROM ugyfel_fiztip")).toInt();
     }
     int addItem(int member, int kind, const QString& month, double amount, const QVariant& paid,
@@ -91,8 +96,12 @@ protected:
     {
         db.exec(QStringLiteral("INSERT INTO dijfizet (ugyfel, fiztip, esedekes, dij, dat_fizetve, fizetve, bizonylat) "
                                "VALUES (:u, :f, :e, :d, :t, :p, :b)"),
-                {{QStringLiteral("u"), member}, {QStringLiteral("f"), kind}, {QStringLiteral("e"), month},
-                 {QStringLiteral("d"), amount}, {QStringLiteral("t"), date}, {QStringLiteral("p"), paid},
+                {{QStringLiteral("u"), member},
+                 {QStringLiteral("f"), kind},
+                 {QStringLiteral("e"), month},
+                 {QStringLiteral("d"), amount},
+                 {QStringLiteral("t"), date},
+                 {QStringLiteral("p"), paid},
                  {QStringLiteral("b"), receipt}});
         return value(QStringLiteral("SELECT max(dijfizet) FROM dijfizet")).toInt();
     }
@@ -111,7 +120,7 @@ protected:
     virtual Backend backend() const { return Backend::Folder; }
 
     std::unique_ptr<ServerDatabase> server;
-    QString folder;  // or the server database's URI
+    QString folder; // or the server database's URI
     Database db;
 };
 

@@ -97,9 +97,9 @@ protected:
     static QVariantList unpaidState() { return {QStringLiteral("N"), QVariant(), QVariant()}; }
 
     struct Cell {
-        QColor background;  // near the right edge, where no text is
-        int green = 0;      // pixels of the tick
-        int red = 0;        // pixels of the cross
+        QColor background; // near the right edge, where no text is
+        int green = 0;     // pixels of the tick
+        int red = 0;       // pixels of the cross
     };
     static Cell cell(Tfrm_Befizet& w, int row, int column)
     {
@@ -151,7 +151,8 @@ TEST_P(PaymentsTest, PayingStoresDateAndReceiptAndTheRowTurnsPaid)
     answerDate(QDate(2024, 5, 10));
     answerReceipt(QStringLiteral("123/2024"));
     w->aKifizet->trigger();
-    EXPECT_EQ(payment(unpaid), (QVariantList{QStringLiteral("I"), QStringLiteral("2024-05-10"), QStringLiteral("123/2024")}));
+    EXPECT_EQ(payment(unpaid),
+              (QVariantList{QStringLiteral("I"), QStringLiteral("2024-05-10"), QStringLiteral("123/2024")}));
     EXPECT_EQ(w->table().state(), DataSet::State::Browse);
 
     goTo(*w, paid);
@@ -334,14 +335,15 @@ protected:
 
 TEST_P(TwoCopiesPaymentTest, AnItemPaidMeanwhileIsNotPaidAgain)
 {
-    auto w = openWindow(db);  // copy B shows the item unpaid
+    auto w = openWindow(db); // copy B shows the item unpaid
     goTo(*w, unpaid);
     payInCopyA(unpaid, QStringLiteral("A-1"));
-    w->aKifizet->trigger();  // no dialog opens
+    w->aKifizet->trigger(); // no dialog opens
     ASSERT_EQ(MessageBoxSeam::shown().size(), 1);
     EXPECT_EQ(MessageBoxSeam::shown()[0].kind, ShownMessage::Kind::Error);
     EXPECT_TRUE(MessageBoxSeam::shown()[0].text.contains(QStringLiteral("másik felhasználó módosította")));
-    EXPECT_EQ(payment(unpaid), (QVariantList{QStringLiteral("I"), QStringLiteral("2024-05-01"), QStringLiteral("A-1")}));
+    EXPECT_EQ(payment(unpaid),
+              (QVariantList{QStringLiteral("I"), QStringLiteral("2024-05-01"), QStringLiteral("A-1")}));
     EXPECT_EQ(w->table().state(), DataSet::State::Browse);
     EXPECT_EQ(w->table().fieldByName(QStringLiteral("bizonylat")).asString(), QStringLiteral("A-1")) << "shown again";
 }
@@ -359,7 +361,8 @@ TEST_P(TwoCopiesPaymentTest, APaymentStoredWhileTheDialogsAreOpenWins)
     w->aKifizet->trigger();
     ASSERT_EQ(MessageBoxSeam::shown().size(), 1);
     EXPECT_EQ(MessageBoxSeam::shown()[0].kind, ShownMessage::Kind::Error);
-    EXPECT_EQ(payment(unpaid), (QVariantList{QStringLiteral("I"), QStringLiteral("2024-05-01"), QStringLiteral("A-1")}));
+    EXPECT_EQ(payment(unpaid),
+              (QVariantList{QStringLiteral("I"), QStringLiteral("2024-05-01"), QStringLiteral("A-1")}));
     EXPECT_EQ(w->table().state(), DataSet::State::Browse);
 }
 
@@ -370,7 +373,7 @@ TEST_P(TwoCopiesPaymentTest, APaymentTakenBackMeanwhileIsNotTakenBackAgain)
     ASSERT_TRUE(itemsA->locate(QStringLiteral("dijfizet"), paid));
     EditShownRow(*itemsA);
     StoreUnpaid(*itemsA);
-    w->aKifizet->trigger();  // no question is asked
+    w->aKifizet->trigger(); // no question is asked
     ASSERT_EQ(MessageBoxSeam::shown().size(), 1);
     EXPECT_EQ(MessageBoxSeam::shown()[0].kind, ShownMessage::Kind::Error);
     EXPECT_EQ(payment(paid), unpaidState());

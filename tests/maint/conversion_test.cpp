@@ -29,21 +29,38 @@ QList<OldTable> earlierTables()
     QList<OldTable> tables;
     OldTable members = OldTable::of(QStringLiteral("ugyfel"));
     members.rows = {
-        Row{{"Ugyfel", 1}},  // everything else blank
-        Row{{"Ugyfel", 2},           {"Ugyfel_nev", kAccents},   {"Sorszam", 0},
-            {"Tipus", 0},            {"Szulhely", "Győr"},       {"Dat_szul", QDate(1950, 2, 28)},
-            {"Telefon", "+36 1 234"}, {"Cim_irsz", "9021"},      {"Cim_varos", "Győr"},
-            {"Cim_cim", "Árpád út 1."}, {"Szigszam", "AB123456"}, {"Dat_tag", QDate(1999, 12, 31)},
-            {"Dat_belep", QDate(2000, 1, 1)}, {"Aktiv", "I"},     {"anya", "Kiss Ilona"},
-            {"Emil", "eva@example.hu"}, {"Szakosztaly", 3},      {"Megjegyzes", longText(500)}},
-        Row{{"Ugyfel", kLargest},     {"Ugyfel_nev", "Ő"},        {"Sorszam", kLargest},
-            {"Dat_kilep", QDate(2026, 12, 1)}, {"Aktiv", "N"},    {"Megjegyzes", longText(70000)}},
+        Row{{"Ugyfel", 1}}, // everything else blank
+        Row{{"Ugyfel", 2},
+            {"Ugyfel_nev", kAccents},
+            {"Sorszam", 0},
+            {"Tipus", 0},
+            {"Szulhely", "Győr"},
+            {"Dat_szul", QDate(1950, 2, 28)},
+            {"Telefon", "+36 1 234"},
+            {"Cim_irsz", "9021"},
+            {"Cim_varos", "Győr"},
+            {"Cim_cim", "Árpád út 1."},
+            {"Szigszam", "AB123456"},
+            {"Dat_tag", QDate(1999, 12, 31)},
+            {"Dat_belep", QDate(2000, 1, 1)},
+            {"Aktiv", "I"},
+            {"anya", "Kiss Ilona"},
+            {"Emil", "eva@example.hu"},
+            {"Szakosztaly", 3},
+            {"Megjegyzes", longText(500)}},
+        Row{{"Ugyfel", kLargest},
+            {"Ugyfel_nev", "Ő"},
+            {"Sorszam", kLargest},
+            {"Dat_kilep", QDate(2026, 12, 1)},
+            {"Aktiv", "N"},
+            {"Megjegyzes", longText(70000)}},
     };
     tables << members;
 
     OldTable types = OldTable::of(QStringLiteral("tipus"), 852);
-    types.fileName = QStringLiteral("tipus.db");  // the programs wrote both letter cases
-    types.rows = {Row{{"Tipus", 1}, {"Tipus_nev", "Rendes tag"}}, Row{{"Tipus", 2}, {"Tipus_nev", "Tiszteletbeli ŐŰőű"}}};
+    types.fileName = QStringLiteral("tipus.db"); // the programs wrote both letter cases
+    types.rows = {Row{{"Tipus", 1}, {"Tipus_nev", "Rendes tag"}},
+                  Row{{"Tipus", 2}, {"Tipus_nev", "Tiszteletbeli ŐŰőű"}}};
     tables << types;
 
     OldTable sections = OldTable::of(QStringLiteral("szakosztaly"), 852);
@@ -63,15 +80,21 @@ QList<OldTable> earlierTables()
     tables << assignments;
 
     OldTable items = OldTable::of(QStringLiteral("dijfizet"));
-    items.rows = {Row{{"dijfizet", 1}, {"ugyfel", 2}, {"fiztip", 1}, {"esedekes", "202611"}, {"dij", -1.5},
-                      {"dat_fizetve", QDate(2026, 11, 30)}, {"fizetve", "I"}, {"bizonylat", "B-2026/0001"}},
+    items.rows = {Row{{"dijfizet", 1},
+                      {"ugyfel", 2},
+                      {"fiztip", 1},
+                      {"esedekes", "202611"},
+                      {"dij", -1.5},
+                      {"dat_fizetve", QDate(2026, 11, 30)},
+                      {"fizetve", "I"},
+                      {"bizonylat", "B-2026/0001"}},
                   Row{{"dijfizet", 2}, {"ugyfel", 2}, {"fiztip", 1}, {"esedekes", "202612"}, {"fizetve", "N"}}};
     tables << items;
 
     OldTable notes = OldTable::of(QStringLiteral("ugyf_megj"));
-    notes.rows = {Row{{"ugyf_megj", 5}, {"ugyfel", 2}, {"datum", QDate(2020, 2, 29)}, {"rovid", "Rövid"},
-                      {"megjegyzes", "x"}},
-                  Row{{"ugyf_megj", 6}, {"ugyfel", 2}, {"megjegyzes", longText(2049)}}};
+    notes.rows = {
+        Row{{"ugyf_megj", 5}, {"ugyfel", 2}, {"datum", QDate(2020, 2, 29)}, {"rovid", "Rövid"}, {"megjegyzes", "x"}},
+        Row{{"ugyf_megj", 6}, {"ugyfel", 2}, {"megjegyzes", longText(2049)}}};
     tables << notes;
 
     OldTable documents = OldTable::of(QStringLiteral("megj"));
@@ -81,35 +104,44 @@ QList<OldTable> earlierTables()
     tables << documents;
 
     OldTable users = OldTable::of(QStringLiteral("felhasznalo"));
-    users.rows = {Row{{"felhasznalo", "rendszergazda"}, {"felhasznalo_nev", "Rendszergazda"}, {"jelszo", "Titok12345"},
-                      {"rendszergazda", "I"}, {"torzsszerkeszt", "I"}},
+    users.rows = {Row{{"felhasznalo", "rendszergazda"},
+                      {"felhasznalo_nev", "Rendszergazda"},
+                      {"jelszo", "Titok12345"},
+                      {"rendszergazda", "I"},
+                      {"torzsszerkeszt", "I"}},
                   Row{{"felhasznalo", "vendeg"}, {"rendszergazda", "N"}, {"torzsszerkeszt", "N"}}};
     tables << users;
 
     OldTable log = OldTable::of(QStringLiteral("naplo"));
-    log.spec.fields[1].size = 30;  // the login name as typed, longer than today's field
-    log.rows = {Row{{"naplo", 1}, {"felhasznalo", "rendszergazda"},
-                    {"datum", QDateTime(QDate(2020, 2, 1), QTime(1, 0, 1), Qt::UTC)}, {"sikeres", "I"}},
+    log.spec.fields[1].size = 30; // the login name as typed, longer than today's field
+    log.rows = {Row{{"naplo", 1},
+                    {"felhasznalo", "rendszergazda"},
+                    {"datum", QDateTime(QDate(2020, 2, 1), QTime(1, 0, 1), Qt::UTC)},
+                    {"sikeres", "I"}},
                 Row{{"naplo", 2}, {"felhasznalo", "egy nagyon hosszú név, 30 kar"}, {"sikeres", "N"}}};
     tables << log;
 
     OldTable labels = OldTable::of(QStringLiteral("cimke"));
-    labels.rows = {Row{{"cimke", "Avery 3×8"}, {"felsomargo", 12.5}, {"szelsomargo", 0.0}, {"cimkemagas", 36.0}, {"oszlop", 3}}};
+    labels.rows = {
+        Row{{"cimke", "Avery 3×8"}, {"felsomargo", 12.5}, {"szelsomargo", 0.0}, {"cimkemagas", 36.0}, {"oszlop", 3}}};
     tables << labels;
 
     OldTable postal = OldTable::of(QStringLiteral("irsz"));
-    postal.rows = {Row{{"Id", 1}, {"irsz", "9021"}, {"varos", "Győr"}}, Row{{"Id", 2}, {"irsz", "1011"}, {"varos", "Budapest"}}};
+    postal.rows = {Row{{"Id", 1}, {"irsz", "9021"}, {"varos", "Győr"}},
+                   Row{{"Id", 2}, {"irsz", "1011"}, {"varos", "Budapest"}}};
     tables << postal;
 
     OldTable mail = OldTable::of(QStringLiteral("emil"));
     mail.rows = {Row{{"emil", "eva@example.hu"}, {"nev", "Kovács Éva"}, {"kuldve", true}, {"csoport", 0}},
-                 Row{{"emil", "odon@example.hu"}, {"kuldve", false}},
-                 Row{{"emil", "eva@example.hu"}}};
+                 Row{{"emil", "odon@example.hu"}, {"kuldve", false}}, Row{{"emil", "eva@example.hu"}}};
     tables << mail;
 
     OldTable owner = OldTable::of(QStringLiteral("tulajdonos"));
-    owner.rows = {Row{{"tulajdonos", "Zöld Teknős Sportegyesület"}, {"irsz", "9021"}, {"varos", "Győr"},
-                      {"adoszam", "1234567-1-8"}, {"bankszamlaszam", "11700000-00000000-000001"}}};
+    owner.rows = {Row{{"tulajdonos", "Zöld Teknős Sportegyesület"},
+                      {"irsz", "9021"},
+                      {"varos", "Győr"},
+                      {"adoszam", "1234567-1-8"},
+                      {"bankszamlaszam", "11700000-00000000-000001"}}};
     tables << owner;
     return tables;
 }
@@ -161,7 +193,7 @@ TEST_F(ConversionTest, EveryValueOfEveryTableComesOverEqual)
 
     QList<int> steps;
     QStringList labels;
-    int begun = 0, labelled = 0;  // the step now, and the one the last label was taken in
+    int begun = 0, labelled = 0; // the step now, and the one the last label was taken in
     JobFeedback feedback;
     feedback.progress.total = [&](int n) { steps << n; };
     feedback.progress.step = [&](int done) { begun = done; };
@@ -202,7 +234,7 @@ TEST_F(ConversionTest, EveryValueOfEveryTableComesOverEqual)
             for (int c = 0; c < info.columns.size(); ++c) {
                 const QString& name = info.columns[c].name;
                 if (IsUpgradeField(t.def->name, name) || name == u"jelszo")
-                    continue;  // filled, and hashed, by the upgrade
+                    continue; // filled, and hashed, by the upgrade
                 EXPECT_EQ(storedValue(info.columns[c].type, st.column(c)),
                           expectedValue(info.columns[c].type, t.rows[r].value(name)))
                     << "row " << r << ", " << name.toStdString();
@@ -215,9 +247,13 @@ TEST_F(ConversionTest, EveryValueOfEveryTableComesOverEqual)
     // the upgrade of the earlier generation
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(vanbelep) FROM beallit")).toString(), QStringLiteral("I"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(eseti, '') FROM fiztip")).toString(), QStringLiteral("NN"));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM ugyfel WHERE ugyfelkod IS NOT Ugyfel OR leanynev IS NOT NULL")).toInt(), 0);
-    EXPECT_TRUE(PasswordMatches(db.scalar(QStringLiteral("SELECT jelszo FROM felhasznalo WHERE felhasznalo = 'rendszergazda'")).toString(),
-                                QStringLiteral("Titok12345")));
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT count(*) FROM ugyfel WHERE ugyfelkod IS NOT Ugyfel OR leanynev IS NOT NULL"))
+            .toInt(),
+        0);
+    EXPECT_TRUE(PasswordMatches(
+        db.scalar(QStringLiteral("SELECT jelszo FROM felhasznalo WHERE felhasznalo = 'rendszergazda'")).toString(),
+        QStringLiteral("Titok12345")));
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT jelszo FROM felhasznalo WHERE felhasznalo = 'vendeg'")).isNull());
     // an autoincrement key goes on after the largest, never reusing one
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'szakosztaly'")).toInt(), 20);
@@ -258,7 +294,8 @@ TEST_F(ConversionTest, ADamagedOrForeignFileStopsItWithTheFileNamedAndNothingLef
     const Case cases[] = {
         {"a truncated table",
          [&](const QString& folder) {
-             rewrite(QDir(folder).filePath(QStringLiteral("dijfizet.DB")), [](QByteArray b) { return b.left(2048 + 100); });
+             rewrite(QDir(folder).filePath(QStringLiteral("dijfizet.DB")),
+                     [](QByteArray b) { return b.left(2048 + 100); });
          },
          "dijfizet.DB fájl sérült"},
         {"garbage in a table file",
@@ -307,7 +344,9 @@ TEST_F(ConversionTest, AFolderWithAStoreOrWithoutOldTablesIsNotConverted)
     const QString empty = dir.filePath(QStringLiteral("ures"));
     QDir().mkpath(empty);
     AppFixture::writeFile(QDir(empty).filePath(QStringLiteral("valami.DB")), "x");
-    EXPECT_TRUE(errorOf([&] { ConvertOldFolder(empty); }).contains(QStringLiteral("nincs a program korábbi változatának adatbázisa")));
+    EXPECT_TRUE(errorOf([&] {
+                    ConvertOldFolder(empty);
+                }).contains(QStringLiteral("nincs a program korábbi változatának adatbázisa")));
     EXPECT_FALSE(QFileInfo::exists(QDir(empty).filePath(QString::fromLatin1(Database::kStoreFileName))));
 }
 
@@ -323,7 +362,8 @@ TEST_F(ConversionTest, AKilledConversionsWorkFolderIsClearedAndTheNewStoreIsPriv
     ::umask(umask);
     EXPECT_FALSE(QFileInfo::exists(left));
     struct stat made {};
-    ASSERT_EQ(::stat(QFile::encodeName(QDir(folder).filePath(QStringLiteral("zelvanor.sqlite"))).constData(), &made), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(QDir(folder).filePath(QStringLiteral("zelvanor.sqlite"))).constData(), &made),
+              0);
     EXPECT_EQ(made.st_mode & 0777, 0600u);
 
     // one left after a conversion that later succeeded goes at the next maintenance run
@@ -352,16 +392,18 @@ TEST_F(ConversionTest, AMissingMemoFileIsAskedAboutAndTheRestConvertsWithThoseTe
             EXPECT_FALSE(leftovers(folder));
         } else {
             const QString report = ConvertOldFolder(folder, feedback).text();
-            EXPECT_TRUE(report.contains(QStringLiteral("A(z) ugyfel.DB táblából 2 sor hosszú szövegei üresen kerültek át, "
-                                                       "mert hiányzik a(z) ugyfel.MB jegyzetfájl. A sorok kulcsa: 2, %1")
-                                            .arg(kLargest)))
+            EXPECT_TRUE(
+                report.contains(QStringLiteral("A(z) ugyfel.DB táblából 2 sor hosszú szövegei üresen kerültek át, "
+                                               "mert hiányzik a(z) ugyfel.MB jegyzetfájl. A sorok kulcsa: 2, %1")
+                                    .arg(kLargest)))
                 << report.toStdString();
             Database db(QStringLiteral("regiszter"));
             db.open(Database::connectionParams(folder));
             EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM ugyfel")).toInt(), 3);
             EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM ugyfel WHERE Megjegyzes IS NOT NULL")).toInt(), 0);
             EXPECT_EQ(db.scalar(QStringLiteral("SELECT Ugyfel_nev FROM ugyfel WHERE Ugyfel = 2")).toString(), kAccents);
-            EXPECT_EQ(db.scalar(QStringLiteral("SELECT length(megjegyzes) FROM ugyf_megj WHERE ugyf_megj = 6")).toInt(), 2049)
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT length(megjegyzes) FROM ugyf_megj WHERE ugyf_megj = 6")).toInt(),
+                      2049)
                 << "the other tables' memo files are read as ever";
         }
         ASSERT_EQ(asked.size(), 1);

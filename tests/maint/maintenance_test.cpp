@@ -66,8 +66,10 @@ TEST_F(MaintenanceTest, WindowShowsItsControlsAndStartsWithTheFolderFromTheSetti
         QString folder;
     };
     const Case cases[] = {
-        {"[database]\r\npath=/klub/regi\r\n[Adatbazis]\r\nConStr1=1. Teszt;/klub/teszt;\r\n", QStringLiteral("/klub/regi")},
-        {"[Adatbazis]\r\nConStr1=1. T\xE9szt;/klub/t\xE9szt;\r\nConStr2=2. \xC9les;/klub/eles;\r\n", QStringLiteral("/klub/tészt")},
+        {"[database]\r\npath=/klub/regi\r\n[Adatbazis]\r\nConStr1=1. Teszt;/klub/teszt;\r\n",
+         QStringLiteral("/klub/regi")},
+        {"[Adatbazis]\r\nConStr1=1. T\xE9szt;/klub/t\xE9szt;\r\nConStr2=2. \xC9les;/klub/eles;\r\n",
+         QStringLiteral("/klub/tészt")},
         {"[Adatbazis]\r\nConStr2=2. \xC9les;/klub/eles;\r\n", QDir(app().UserFolder).filePath(QStringLiteral("Data"))},
     };
     for (const Case& c : cases) {
@@ -86,9 +88,9 @@ TEST_F(MaintenanceTest, WindowShowsItsControlsAndStartsWithTheFolderFromTheSetti
     EXPECT_EQ(f.size(), QSize(756, 378));
     EXPECT_EQ(f.font().family(), QStringLiteral("Tahoma"));
     const QList<QPair<QWidget*, const char*>> components = {
-        {f.folderLabel, "Label1"},   {f.folderEdit, "Edit1"},         {f.chooseButton, "Button4"},
-        {f.rebuildButton, "Button1"}, {f.versionButton, "Button3"},    {f.closeButton, "Button2"},
-        {f.warningLabel, "Label3"},  {f.instructionsText, "Memo1"},   {f.stepLabel, "Label2"},
+        {f.folderLabel, "Label1"},      {f.folderEdit, "Edit1"},       {f.chooseButton, "Button4"},
+        {f.rebuildButton, "Button1"},   {f.versionButton, "Button3"},  {f.closeButton, "Button2"},
+        {f.warningLabel, "Label3"},     {f.instructionsText, "Memo1"}, {f.stepLabel, "Label2"},
         {f.progressBar, "ProgressBar1"}};
     for (const auto& [widget, name] : components)
         EXPECT_EQ(widget->objectName(), QLatin1String(name));
@@ -107,7 +109,8 @@ TEST_F(MaintenanceTest, WindowShowsItsControlsAndStartsWithTheFolderFromTheSetti
     ASSERT_EQ(memo.size(), 10);
     EXPECT_EQ(memo[0], QStringLiteral("Lépések, ha új verziót kíván telepíteni:"));
     EXPECT_EQ(memo[1], QString());
-    EXPECT_EQ(memo[9], QStringLiteral("2. Nyomja meg a karbantartás gombot az adatbázis hibajavításához, optimalizálásához."));
+    EXPECT_EQ(memo[9],
+              QStringLiteral("2. Nyomja meg a karbantartás gombot az adatbázis hibajavításához, optimalizálásához."));
     EXPECT_EQ(f.instructionsText->font().family(), QStringLiteral("Courier New"));
     EXPECT_TRUE(f.stepLabel->text().isEmpty());
     EXPECT_EQ(f.progressBar->value(), f.progressBar->minimum());
@@ -116,7 +119,8 @@ TEST_F(MaintenanceTest, WindowShowsItsControlsAndStartsWithTheFolderFromTheSetti
 TEST_F(MaintenanceTest, ChoosingFromTheCatalogueFillsTheFolderAndCancelChangesNothing)
 {
     const QString live = currentStore(QStringLiteral("eles"));
-    const QByteArray settings = "[Adatbazis]\r\nConStr1=1. Teszt;/nincs/ilyen;\r\nConStr3=3. \xC9les;" + ToCp1250(live) + ";\r\n";
+    const QByteArray settings = "[Adatbazis]\r\nConStr1=1. Teszt;/nincs/ilyen;\r\nConStr3=3. \xC9les;" + ToCp1250(live)
+                                + ";\r\n";
     writeSettings(settings);
     Tfrm_Upd_Main f;
     activate(f);
@@ -181,7 +185,7 @@ TEST_F(MaintenanceTest, RebuildTakesElevenStepsAndGoesOnPastATableThatFails)
         db.exec(QStringLiteral("DROP TABLE emil; DROP INDEX idx_szakosztaly_nev"));
     }
     int steps = 0;
-    int begun = 0, labelled = 0;  // the step now, and the one the last label was taken in
+    int begun = 0, labelled = 0; // the step now, and the one the last label was taken in
     QStringList advancing, all;
     JobFeedback feedback;
     feedback.progress.total = [&](int n) { steps = n; };
@@ -195,15 +199,18 @@ TEST_F(MaintenanceTest, RebuildTakesElevenStepsAndGoesOnPastATableThatFails)
     MaintenanceSession session(folder);
     const RebuildResult result = RebuildIndexes(session.db(), feedback);
     EXPECT_EQ(steps, 11);
-    EXPECT_EQ(advancing, (QStringList{"Index készítés: cimke", "Index készítés: irsz", "Index készítés: ugyfel",
-                                      "Index készítés: szakosztaly", "Index készítés: tulajdonos", "Index készítés: naplo",
-                                      "Index készítés: tipus", "Index készítés: megj", "Index készítés: fiztip",
-                                      "Index készítés: felhasznalo", "Index készítés: ugyfel_fiztip"}));
+    EXPECT_EQ(advancing,
+              (QStringList{"Index készítés: cimke", "Index készítés: irsz", "Index készítés: ugyfel",
+                           "Index készítés: szakosztaly", "Index készítés: tulajdonos", "Index készítés: naplo",
+                           "Index készítés: tipus", "Index készítés: megj", "Index készítés: fiztip",
+                           "Index készítés: felhasznalo", "Index készítés: ugyfel_fiztip"}));
     for (const char* table : {"dijfizet", "ugyf_megj", "beallit", "emil"})
         EXPECT_TRUE(all.contains(QStringLiteral("Index készítés: ") + QLatin1String(table))) << table;
     EXPECT_EQ(result.failures, QStringList{QStringLiteral("Ismeretlen hiba: emil\nA tábla hiányzik az adatbázisból.")});
     EXPECT_TRUE(result.message().contains(QStringLiteral("Ismeretlen hiba: emil")));
-    EXPECT_TRUE(session.db().scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'idx_szakosztaly_nev'")).toInt())
+    EXPECT_TRUE(session.db()
+                    .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'idx_szakosztaly_nev'"))
+                    .toInt())
         << "the tables after the failed one were rebuilt";
 }
 
@@ -212,7 +219,7 @@ TEST_F(MaintenanceTest, JobsAreRefusedWhileTheRegisterHasTheFolderOpen)
     const QString folder = earlierStore();
     const QStringList before = contents(folder);
     {
-        Database regiszter(QStringLiteral("regiszter"));  // a copy of the register at work
+        Database regiszter(QStringLiteral("regiszter")); // a copy of the register at work
         regiszter.open(Database::connectionParams(folder));
         Tfrm_Upd_Main f;
         f.folderEdit->setText(folder);
@@ -220,7 +227,8 @@ TEST_F(MaintenanceTest, JobsAreRefusedWhileTheRegisterHasTheFolderOpen)
         for (QPushButton* button : {f.rebuildButton, f.versionButton}) {
             const ShownMessage m = press(button);
             EXPECT_EQ(m.kind, ShownMessage::Kind::Error);
-            EXPECT_TRUE(m.text.startsWith(QStringLiteral("Az adatbázis kizárólagos használata nem lehetséges"))) << m.text.toStdString();
+            EXPECT_TRUE(m.text.startsWith(QStringLiteral("Az adatbázis kizárólagos használata nem lehetséges")))
+                << m.text.toStdString();
         }
     }
     EXPECT_EQ(contents(folder), before);
@@ -228,7 +236,8 @@ TEST_F(MaintenanceTest, JobsAreRefusedWhileTheRegisterHasTheFolderOpen)
     // while the tool works, the register cannot open the folder
     MaintenanceSession session(folder);
     Database regiszter(QStringLiteral("regiszter"));
-    EXPECT_TRUE(errorOf([&] { regiszter.open(Database::connectionParams(folder)); }).contains(QStringLiteral("kizárólagosan")));
+    EXPECT_TRUE(
+        errorOf([&] { regiszter.open(Database::connectionParams(folder)); }).contains(QStringLiteral("kizárólagosan")));
 }
 
 TEST_F(MaintenanceTest, MissingFolderAndAFolderOfOldTablesAreNamed)
@@ -259,8 +268,10 @@ TEST_F(MaintenanceTest, UpgradeOfAnEarlierStoreFillsTheNewFieldsOnceAndHashesPas
         Database db(QStringLiteral("teszt"));
         db.open(Database::connectionParams(folder));
         const UncollectedStatements testsOwn;
-        EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(vanbelep) FROM beallit")).toString(), QStringLiteral("I"));
-        EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(eseti, '') FROM fiztip")).toString(), QStringLiteral("NN"));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(vanbelep) FROM beallit")).toString(),
+                  QStringLiteral("I"));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(eseti, '') FROM fiztip")).toString(),
+                  QStringLiteral("NN"));
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(ugyfelkod) FROM ugyfel ORDER BY Ugyfel")).toString(),
                   QStringLiteral("1,7,2147483647"));
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM ugyfel WHERE leanynev IS NOT NULL")).toInt(), 0);
@@ -269,7 +280,8 @@ TEST_F(MaintenanceTest, UpgradeOfAnEarlierStoreFillsTheNewFieldsOnceAndHashesPas
         EXPECT_EQ(maiden.type, FieldType::Alpha);
         EXPECT_EQ(maiden.size, 25);
         EXPECT_EQ(members.columns[members.columnIndex(QStringLiteral("ugyfelkod"))].type, FieldType::Integer);
-        const QString hash = db.scalar(QStringLiteral("SELECT jelszo FROM felhasznalo WHERE felhasznalo = 'rendszergazda'")).toString();
+        const QString hash =
+            db.scalar(QStringLiteral("SELECT jelszo FROM felhasznalo WHERE felhasznalo = 'rendszergazda'")).toString();
         EXPECT_TRUE(PasswordMatches(hash, QStringLiteral("Titok12345")));
         EXPECT_TRUE(db.scalar(QStringLiteral("SELECT jelszo FROM felhasznalo WHERE felhasznalo = 'vendeg'")).isNull());
         for (const QString& table : bankTableNames()) {
@@ -282,7 +294,8 @@ TEST_F(MaintenanceTest, UpgradeOfAnEarlierStoreFillsTheNewFieldsOnceAndHashesPas
     // the second run finds everything and changes nothing
     const QStringList once = contents(folder);
     const ShownMessage second = press(f.versionButton);
-    EXPECT_EQ(second.text, QStringLiteral("Verzióváltás kész\n\nAz adatbázis már az aktuális változatú, nem kellett változtatni."));
+    EXPECT_EQ(second.text,
+              QStringLiteral("Verzióváltás kész\n\nAz adatbázis már az aktuális változatú, nem kellett változtatni."));
     EXPECT_EQ(contents(folder), once);
 }
 
@@ -340,7 +353,8 @@ TEST_F(MaintenanceTest, ConvertingAnOldFolderInTheWindowLetsTheRegisterOpenIt)
     {
         Database regiszter(QStringLiteral("regiszter"));
         regiszter.open(Database::connectionParams(folder));
-        EXPECT_EQ(regiszter.scalar(QStringLiteral("SELECT Ugyfel_nev FROM ugyfel")).toString(), QStringLiteral("Kovács Éva"));
+        EXPECT_EQ(regiszter.scalar(QStringLiteral("SELECT Ugyfel_nev FROM ugyfel")).toString(),
+                  QStringLiteral("Kovács Éva"));
     }
     EXPECT_EQ(press(f.rebuildButton).text, QStringLiteral("Indexek újraépítése kész.")) << "a rebuild works on it too";
 }
@@ -400,7 +414,8 @@ TEST_F(MaintenanceTest, ADamagedStoreSaysWhatToDoAndOnAYesCopiesTheReadableRows)
     EXPECT_TRUE(text.contains(QStringLiteral("Töltse vissza a legutóbbi mentést"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Átmásolja a még olvasható sorokat"))) << "the offer was made";
     EXPECT_FALSE(text.contains(QStringLiteral("karbantartó programmal"))) << text.toStdString();
-    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.serult-*")}, QDir::Files).isEmpty()) << "a no changes nothing";
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.serult-*")}, QDir::Files).isEmpty())
+        << "a no changes nothing";
 
     EXPECT_EQ(commandLine({QStringLiteral("karbantartas"), folder}, &text, "i\n"), 0) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("A még olvasható sorok új adatbázisba kerültek"))) << text.toStdString();
@@ -443,11 +458,13 @@ TEST_F(MaintenanceTest, CommandLineRunsTheJobsWithExitStatusAndMessages)
     // the backup goes to UserFolder/Archiv under today's date unless a file is named
     app().fixedToday = QDate(2026, 12, 13);
     EXPECT_EQ(commandLine({QStringLiteral("mentes"), folder}, &text), 0);
-    EXPECT_TRUE(QFileInfo::exists(QDir(app().UserFolder).filePath(QStringLiteral("Archiv/20261213.zip")))) << text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(app().UserFolder).filePath(QStringLiteral("Archiv/20261213.zip"))))
+        << text.toStdString();
     const QString named = dir.filePath(QStringLiteral("mentes.zip"));
     EXPECT_EQ(commandLine({QStringLiteral("mentes"), folder, named}), 0);
     EXPECT_TRUE(QFileInfo(named).size() > 0);
-    EXPECT_EQ(commandLine({QStringLiteral("mentes"), folder, dir.filePath(QStringLiteral("nincs/mentes.zip"))}, &text), 1);
+    EXPECT_EQ(commandLine({QStringLiteral("mentes"), folder, dir.filePath(QStringLiteral("nincs/mentes.zip"))}, &text),
+              1);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Hiba az archiválás közben\n"))) << text.toStdString();
 }
 
@@ -462,21 +479,29 @@ TEST_F(MaintenanceTest, CommandLineRefusesAServerPasswordAndNeverRepeatsIt)
         QStringLiteral("host=127.0.0.1 port=1 dbname=zelvanor password=KetTitok2"),
     };
     for (const QString& address : withPassword) {
-        for (const QStringList& args : {QStringList{QStringLiteral("karbantartas"), address},
-                                        QStringList{QStringLiteral("mentes"), address, dir.filePath(QStringLiteral("m.zip"))},
-                                        QStringList{QStringLiteral("kiszolgalora"), folder, address}}) {
+        for (const QStringList& args :
+             {QStringList{QStringLiteral("karbantartas"), address},
+              QStringList{QStringLiteral("mentes"), address, dir.filePath(QStringLiteral("m.zip"))},
+              QStringList{QStringLiteral("kiszolgalora"), folder, address}}) {
             QString text;
             EXPECT_EQ(commandLine(args, &text), 2) << args.join(u' ').toStdString();
-            EXPECT_TRUE(text.startsWith(QStringLiteral("A kiszolgáló jelszavát ne írja a parancssorba"))) << text.toStdString();
+            EXPECT_TRUE(text.startsWith(QStringLiteral("A kiszolgáló jelszavát ne írja a parancssorba")))
+                << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("Titok"))) << text.toStdString();
         }
     }
     // without a password the job is tried, and the server's refusal is told
     QString text;
-    EXPECT_EQ(commandLine({QStringLiteral("karbantartas"), QStringLiteral("postgresql://klub@127.0.0.1:1/zelvanor")}, &text), 1);
-    EXPECT_TRUE(text.contains(QStringLiteral("Az adatbázis-kiszolgálóhoz nem sikerült kapcsolódni"))) << text.toStdString();
+    EXPECT_EQ(
+        commandLine({QStringLiteral("karbantartas"), QStringLiteral("postgresql://klub@127.0.0.1:1/zelvanor")}, &text),
+        1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Az adatbázis-kiszolgálóhoz nem sikerült kapcsolódni")))
+        << text.toStdString();
     // one that cannot be read is refused with the reason, without repeating it
-    EXPECT_EQ(commandLine({QStringLiteral("karbantartas"), QStringLiteral("postgresql://klub:Ket@Titok2@127.0.0.1:1/zelvanor")}, &text), 1);
+    EXPECT_EQ(commandLine(
+                  {QStringLiteral("karbantartas"), QStringLiteral("postgresql://klub:Ket@Titok2@127.0.0.1:1/zelvanor")},
+                  &text),
+              1);
     EXPECT_TRUE(text.contains(QStringLiteral("nem értelmezhető"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Titok"))) << text.toStdString();
 }
@@ -544,7 +569,7 @@ TEST_F(MaintenanceTest, CommandLineArchivesAFolderGivenInAnyFormWithNamesRelativ
     writeFile(QDir(folder).filePath(QStringLiteral("Dok/levél.txt")), "szia");
     writeFile(QDir(folder).filePath(QStringLiteral(".rejtett")), "rejtett");
     {
-        Database regiszter(QStringLiteral("regiszter"));  // leaves the lock file in the folder
+        Database regiszter(QStringLiteral("regiszter")); // leaves the lock file in the folder
         regiszter.open(Database::connectionParams(folder));
     }
     ASSERT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("zelvanor.lck"))));
@@ -553,12 +578,9 @@ TEST_F(MaintenanceTest, CommandLineArchivesAFolderGivenInAnyFormWithNamesRelativ
         QString typed;
         QString workingFolder;
     };
-    const QList<Form> forms = {{folder, dir.path()},
-                               {QStringLiteral("."), folder},
-                               {QStringLiteral("rel"), base},
-                               {QStringLiteral("rel/"), base},
-                               {QStringLiteral("./rel"), base},
-                               {QStringLiteral("../x/rel"), base}};
+    const QList<Form> forms = {
+        {folder, dir.path()},           {QStringLiteral("."), folder},   {QStringLiteral("rel"), base},
+        {QStringLiteral("rel/"), base}, {QStringLiteral("./rel"), base}, {QStringLiteral("../x/rel"), base}};
     int n = 0;
     for (const Form& form : forms) {
         SCOPED_TRACE(form.typed.toStdString());
@@ -573,7 +595,8 @@ TEST_F(MaintenanceTest, CommandLineArchivesAFolderGivenInAnyFormWithNamesRelativ
                                       QStringLiteral("zelvanor.sqlite")}));
         const QString restored = dir.filePath(QStringLiteral("vissza%1").arg(n));
         EXPECT_EQ(errorOf([&] { RestoreArchive(zip, restored); }), QString());
-        EXPECT_EQ(firstColumn(restored, QStringLiteral("SELECT count(*) FROM ugyfel")), QStringList{QStringLiteral("3")});
+        EXPECT_EQ(firstColumn(restored, QStringLiteral("SELECT count(*) FROM ugyfel")),
+                  QStringList{QStringLiteral("3")});
     }
     QDir::setCurrent(startedIn);
 }
@@ -586,8 +609,9 @@ TEST_F(MaintenanceTest, TheCommandLinesArchiveFolderAndArchiveAreForTheUserAlone
     ::umask(umask);
     EXPECT_EQ(rc, 0);
     const QString archives = QDir(app().UserFolder).filePath(QStringLiteral("Archiv"));
-    EXPECT_EQ(QFileInfo(archives).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                     | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    EXPECT_EQ(QFileInfo(archives).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                     | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                                                     | QFileDevice::WriteUser | QFileDevice::ExeUser);
     EXPECT_EQ(QFileInfo(QDir(archives).filePath(QStringLiteral("20261213.zip"))).permissions(),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
@@ -613,7 +637,8 @@ TEST_P(LockedOutUpgradeTest, UpgradeSwitchesOffALoginNobodyCouldPass)
         {"('rendszergazda', 'titok', 'I')", false},
     };
     for (const Case& c : cases) {
-        sql(QStringLiteral("DELETE FROM felhasznalo; DELETE FROM beallit; INSERT INTO beallit (vanbelep) VALUES ('I')"));
+        sql(QStringLiteral(
+            "DELETE FROM felhasznalo; DELETE FROM beallit; INSERT INTO beallit (vanbelep) VALUES ('I')"));
         if (*c.users)
             sql(QStringLiteral("INSERT INTO felhasznalo (felhasznalo, jelszo, rendszergazda) VALUES ")
                 + QString::fromUtf8(c.users));

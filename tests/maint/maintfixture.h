@@ -120,7 +120,8 @@ protected:
             const QString file = it.next();
             QFile f(file);
             f.open(QIODevice::ReadOnly);
-            hashes[QDir(folder).relativeFilePath(file)] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+            hashes[QDir(folder).relativeFilePath(file)] = QCryptographicHash::hash(f.readAll(),
+                                                                                   QCryptographicHash::Sha256);
         }
         return hashes;
     }

@@ -83,7 +83,6 @@ protected:
 
     QVariant stored(const QString& sql) { return db.scalar(sql); }
 
-
     QString folder;
     Database db;
 };
@@ -101,8 +100,7 @@ QString actionTexts(const QWidget& w)
 QString gridTitles(const DataGrid& grid)
 {
     QStringList titles;
-    for (int c = 0; c < grid.model()->columnCount(); ++c)
-    {
+    for (int c = 0; c < grid.model()->columnCount(); ++c) {
         const QAbstractItemModel& m = *grid.model();
         // a title standing at the right is marked with ">"
         const bool right = m.headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignRight;
@@ -115,10 +113,10 @@ QString gridTitles(const DataGrid& grid)
 struct WindowCase {
     const char* name;
     const char* caption;
-    const char* grid;      // field=title, ... (">" before a right-aligned title)
-    const char* counter;   // on the row the window is opened on
+    const char* grid;    // field=title, ... (">" before a right-aligned title)
+    const char* counter; // on the row the window is opened on
     bool search;
-    const char* toolBar;   // in pick mode
+    const char* toolBar; // in pick mode
     const char* menu;
     const char* editCaption;
     QSize editSize;
@@ -132,38 +130,64 @@ struct WindowCase {
 TEST_F(MasterDataTest, FourWindowsAsConfigured)
 {
     const WindowCase cases[] = {
-        {"frm_TorzsMe", "Tagság típusok", "Tipus_nev=típus", "3 / 2", true,
+        {"frm_TorzsMe",
+         "Tagság típusok",
+         "Tipus_nev=típus",
+         "3 / 2",
+         true,
          "Új sor,Szerkeszt,Töröl,|,Nyomtat,|,Elfogad,Bezár",
-         "Új sor,Szerkeszt,Töröl,|,Kereső,|,Nyomtat,|,Elfogad,Bezár", "Tagság típusok", {243, 146},
+         "Új sor,Szerkeszt,Töröl,|,Kereső,|,Nyomtat,|,Elfogad,Bezár",
+         "Tagság típusok",
+         {243, 146},
          [](Database& db) {
              QString name = QStringLiteral("x");
              const int key = ShowTypesNamed(db, 2, true, name);
              return QStringLiteral("%1 %2").arg(key).arg(name);
          },
-         "2 FOGADOTT", "-1 x"},
-        {"frm_TorzsSzakosztaly", "Szakosztályok", "Szakosztaly_nev=szakosztály", "4 / 2", true,
+         "2 FOGADOTT",
+         "-1 x"},
+        {"frm_TorzsSzakosztaly",
+         "Szakosztályok",
+         "Szakosztaly_nev=szakosztály",
+         "4 / 2",
+         true,
          "Új sor,Szerkeszt,Töröl,|,Nyomtat,|,Elfogad,Bezár",
-         "Új sor,Szerkeszt,Töröl,|,Kereső,|,Nyomtat,|,Elfogad,Bezár", "Szakosztályok", {270, 148},
+         "Új sor,Szerkeszt,Töröl,|,Kereső,|,Nyomtat,|,Elfogad,Bezár",
+         "Szakosztályok",
+         {270, 148},
          [](Database& db) {
              QString name = QStringLiteral("x");
              const int key = ShowSectionsNamed(db, 3, true, name);
              return QStringLiteral("%1 %2").arg(key).arg(name);
          },
-         "3 Foci", "-1 x"},
-        {"frm_TorzsFiztip", "Jogcímek", "fiztip_nev=jogcím,ido=>időtartam,osszeg=>összeg", "2 / 2", false,
+         "3 Foci",
+         "-1 x"},
+        {"frm_TorzsFiztip",
+         "Jogcímek",
+         "fiztip_nev=jogcím,ido=>időtartam,osszeg=>összeg",
+         "2 / 2",
+         false,
          "Új sor,Szerkeszt,Sor törlése,|,Nyomtat,|,Elfogad,Bezár",
-         "Új sor,Szerkeszt,Sor törlése,|,Nyomtat,|,Elfogad,Bezár", "Jogcím szerkesztése", {272, 172},
+         "Új sor,Szerkeszt,Sor törlése,|,Nyomtat,|,Elfogad,Bezár",
+         "Jogcím szerkesztése",
+         {272, 172},
          [](Database& db) {
              int months = -7, amount = -7;
              bool occasional = false;
              const int key = ShowFeeKinds(db, 2, true, months, amount, occasional);
              return QStringLiteral("%1 %2 %3 %4").arg(key).arg(months).arg(amount).arg(occasional);
          },
-         "2 0 5000 1", "-1 -7 -7 0"},
-        {"frm_TorzsCimke", "Címkék",
-         "cimke=címke,felsomargo=felső,szelsomargo=szélső,cimkemagas=magas,oszlop=oszlop", "2 / 2", false,
-         "Új sor,Szerkeszt,Sor törlése,|,Elfogad,Bezár", "Új sor,Szerkeszt,Sor törlése,|,Elfogad,Bezár",
-         "Címke szerkesztés", {292, 200},
+         "2 0 5000 1",
+         "-1 -7 -7 0"},
+        {"frm_TorzsCimke",
+         "Címkék",
+         "cimke=címke,felsomargo=felső,szelsomargo=szélső,cimkemagas=magas,oszlop=oszlop",
+         "2 / 2",
+         false,
+         "Új sor,Szerkeszt,Sor törlése,|,Elfogad,Bezár",
+         "Új sor,Szerkeszt,Sor törlése,|,Elfogad,Bezár",
+         "Címke szerkesztés",
+         {292, 200},
          [](Database& db) {
              // the caller's current name doubles as the output, as label printing does
              QString name = QStringLiteral("herma 4626");
@@ -172,7 +196,8 @@ TEST_F(MasterDataTest, FourWindowsAsConfigured)
              const bool ok = ShowLabelLayouts(db, name, true, name, top, side, height, columns);
              return QStringLiteral("%1 %2 %3 %4 %5 %6").arg(ok).arg(name).arg(top).arg(side).arg(height).arg(columns);
          },
-         "1 Herma 4626 10 5 37 2", "0  -7 -7 -7 -7"},
+         "1 Herma 4626 10 5 37 2",
+         "0  -7 -7 -7 -7"},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,7 +284,7 @@ TEST_F(MasterDataTest, PickModeOpensOnTheGivenKeyAndEnterAccepts)
 {
     inWindow([](MasterDataWindow& w) {
         EXPECT_TRUE(w.aElfogad->isVisible());
-        EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("4 / 2"));  // Foci, second by name
+        EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("4 / 2")); // Foci, second by name
         QTest::keyClick(w.grid, Qt::Key_Return);
     });
     EXPECT_EQ(ShowSections(db, 3, true), 3);
@@ -269,7 +294,7 @@ TEST_F(MasterDataTest, PickModeOpensOnTheGivenKeyAndEnterAccepts)
         EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("4 / 1"));
         QTest::keyClick(w.searchBox, Qt::Key_Enter);
     });
-    EXPECT_EQ(ShowSections(db, 99, true), 2);  // Atlétika
+    EXPECT_EQ(ShowSections(db, 99, true), 2); // Atlétika
 }
 
 TEST_F(MasterDataTest, TypingInSearchBoxAndEnterAcceptsFirstMatchInAnyCase)
@@ -309,7 +334,8 @@ TEST_F(MasterDataTest, NewFeeKindProposes365AndCancelLeavesNoRow)
     bool occasional = false;
     ShowFeeKinds(db, -1, false, months, amount, occasional);
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM fiztip")).toInt(), 2);
-    EXPECT_EQ(stored(QStringLiteral("SELECT fiztip_nev FROM fiztip WHERE fiztip = 1")).toString(), QStringLiteral("Tagdíj"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT fiztip_nev FROM fiztip WHERE fiztip = 1")).toString(),
+              QStringLiteral("Tagdíj"));
 }
 
 TEST_F(MasterDataTest, DuplicateLabelLayoutIsRefusedAndDialogKeepsWhatWasTyped)
@@ -327,7 +353,8 @@ TEST_F(MasterDataTest, DuplicateLabelLayoutIsRefusedAndDialogKeepsWhatWasTyped)
             EXPECT_TRUE(d.isVisible());
             const QStringList errors = shownErrors();
             ASSERT_EQ(errors.size(), 1);
-            EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Hiányos, vagy hibás adatmegadás\r\n"))) << errors[0].toStdString();
+            EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Hiányos, vagy hibás adatmegadás\r\n")))
+                << errors[0].toStdString();
             EXPECT_GT(errors[0].size(), 34);
             EXPECT_EQ(lineBox(d, 0)->text(), QStringLiteral("Avery L7160"));
             EXPECT_EQ(lineBox(d, 1)->text(), QStringLiteral("12,5"));
@@ -413,14 +440,15 @@ TEST_F(MasterDataTest, NewAndEditedTypesReachAnotherCopyAtOnce)
     for (const auto& [key, expected] : {std::pair{5, "Pártoló"}, std::pair{1, "Rendes"}}) {
         inWindow([](MasterDataWindow& w) { w.aElfogad->trigger(); });
         QString name;
-        EXPECT_EQ(ShowTypesNamed(other, key, true, name), key);  // the next key after 4
+        EXPECT_EQ(ShowTypesNamed(other, key, true, name), key); // the next key after 4
         EXPECT_EQ(name, QString::fromUtf8(expected));
     }
 }
 
 TEST_F(MasterDataTest, DeletedTypeLeavesItsMembersWithAnEmptyName)
 {
-    db.exec(QStringLiteral("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Tipus, Szakosztaly) VALUES (1, 'Kiss Anna', 2, 3)"));
+    db.exec(
+        QStringLiteral("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Tipus, Szakosztaly) VALUES (1, 'Kiss Anna', 2, 3)"));
     Table types(db, QStringLiteral("tipus"));
     Table sections(db, QStringLiteral("szakosztaly"));
     Table members(db, QStringLiteral("ugyfel"));
@@ -472,14 +500,14 @@ TEST_F(MasterDataTest, DeleteOnEmptyTableAsksThenReportsNoRow)
 TEST_F(MasterDataTest, PickModeAfterAnEditHandsBackTheEditedRow)
 {
     inWindow([](MasterDataWindow& w) {
-        EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("4 / 3"));  // kézilabda, third by name
+        EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("4 / 3")); // kézilabda, third by name
         inEditDialog([](MasterDataEdit& d) {
             retype(lineBox(d, 0), QStringLiteral("Kézilabda"));
             d.okButton->click();
         });
         w.aSzerkeszt->trigger();
         EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("4 / 3"));
-        activate(w);  // back from the edit dialog; the grid gets the focus again
+        activate(w); // back from the edit dialog; the grid gets the focus again
         w.grid->setFocus(Qt::OtherFocusReason);
         EXPECT_EQ(w.statusPanels[0]->text(), QStringLiteral("4 / 3"));
         QTest::keyClick(w.grid, Qt::Key_Return);
@@ -511,6 +539,7 @@ TEST_F(MasterDataTest, AmountTooLargeIsRefusedAndUntouchedOccasionalIsNo)
     int months = 0, amount = 0;
     bool occasional = false;
     ShowFeeKinds(db, -1, false, months, amount, occasional);
-    EXPECT_EQ(stored(QStringLiteral("SELECT osszeg || '|' || eseti FROM fiztip WHERE fiztip_nev = 'Edzőtábor'")).toString(),
-              QStringLiteral("30000|N"));
+    EXPECT_EQ(
+        stored(QStringLiteral("SELECT osszeg || '|' || eseti FROM fiztip WHERE fiztip_nev = 'Edzőtábor'")).toString(),
+        QStringLiteral("30000|N"));
 }

@@ -45,13 +45,12 @@ protected:
         MemberFixture::SetUp();
         if (IsSkipped())
             return;
-        db.exec(QStringLiteral(
-            "INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam, Tipus, Szakosztaly, Aktiv) VALUES"
-            " (1, 'Ács Anna', 1, 1, 2, 'I'),"
-            " (2, 'Bende Béla', 2, 2, 2, 'I'),"
-            " (3, 'Cseh Cecília', 3, 1, 2, 'N'),"
-            " (4, 'Dobos Dénes', 4, 1, 1, NULL),"
-            " (5, 'Erdős Emese', 5, 1, 1, 'I')"));
+        db.exec(QStringLiteral("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam, Tipus, Szakosztaly, Aktiv) VALUES"
+                               " (1, 'Ács Anna', 1, 1, 2, 'I'),"
+                               " (2, 'Bende Béla', 2, 2, 2, 'I'),"
+                               " (3, 'Cseh Cecília', 3, 1, 2, 'N'),"
+                               " (4, 'Dobos Dénes', 4, 1, 1, NULL),"
+                               " (5, 'Erdős Emese', 5, 1, 1, 'I')"));
         openMain();
         filter = window->action(QStringLiteral("aSzakSzur"));
     }

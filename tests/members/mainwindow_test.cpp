@@ -99,8 +99,7 @@ protected:
     {
         to.exec(QStringLiteral("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam, Szakosztaly, Tipus, "
                                "Aktiv, Dat_tag) VALUES (:k, :n, :s, :sz, 1, :a, :d)"),
-                {{"k", m.key}, {"n", m.name}, {"s", m.number}, {"sz", m.section}, {"a", m.active},
-                 {"d", m.joined}});
+                {{"k", m.key}, {"n", m.name}, {"s", m.number}, {"sz", m.section}, {"a", m.active}, {"d", m.joined}});
     }
     void add(const QList<Member>& members)
     {
@@ -146,7 +145,7 @@ protected:
     virtual test::Backend backend() const { return test::Backend::Folder; }
 
     std::unique_ptr<test::ServerDatabase> server;
-    QString folder;  // or the server database's URI
+    QString folder; // or the server database's URI
     Database db;
     std::unique_ptr<Tfrm_Main> window;
 };
@@ -363,9 +362,8 @@ TEST_F(MainWindowTest, MapAddressEncodesEachPartAndKeepsEmptyParts)
                            "Cim_cim='Fő u. 1/a & 2' WHERE Ugyfel=4"));
     Tfrm_Main& w = open();
     ASSERT_EQ(currentKey(), 4);
-    EXPECT_EQ(w.currentMapAddress(),
-              QStringLiteral("https://maps.google.com/maps?f=q&source=s_q&hl=hu&geocode=&q="
-                             "1051+Budapest+F%C5%91%20u.%201%2Fa%20%26%202"));
+    EXPECT_EQ(w.currentMapAddress(), QStringLiteral("https://maps.google.com/maps?f=q&source=s_q&hl=hu&geocode=&q="
+                                                    "1051+Budapest+F%C5%91%20u.%201%2Fa%20%26%202"));
     EXPECT_EQ(w.card().valueText(QStringLiteral("cimirsz")), QStringLiteral("1051 Budapest, Fő u. 1/a & 2"));
 
     tbl().next();
@@ -379,8 +377,8 @@ TEST(MailAddress, TheFieldBecomesAMailtoAddressOrIsRefusedWithTheReason)
 {
     struct Case {
         const char* field;
-        const char* url;     // nullptr: refused
-        const char* reason;  // a part of the refusal
+        const char* url;    // nullptr: refused
+        const char* reason; // a part of the refusal
     };
     const Case cases[] = {
         {"kiss.peter@pelda.hu", "mailto:kiss.peter@pelda.hu", nullptr},
@@ -388,7 +386,8 @@ TEST(MailAddress, TheFieldBecomesAMailtoAddressOrIsRefusedWithTheReason)
         {"a@b.hu, c@d.hu", "mailto:a@b.hu,c@d.hu", nullptr},
         {"a@b.hu;c@d.hu; ", "mailto:a@b.hu,c@d.hu", nullptr},
         {"Név <x@y.hu>", "mailto:x@y.hu", nullptr},
-        {"\"Kovács, Béla\" <kovacs@pelda.hu>; Nagy Éva <nagy.eva@pelda.hu>", "mailto:kovacs@pelda.hu,nagy.eva@pelda.hu", nullptr},
+        {"\"Kovács, Béla\" <kovacs@pelda.hu>; Nagy Éva <nagy.eva@pelda.hu>", "mailto:kovacs@pelda.hu,nagy.eva@pelda.hu",
+         nullptr},
         {"mailto:a@b.hu", "mailto:a@b.hu", nullptr},
         {"a+klub&b=c%d?e#f@pelda.hu", "mailto:a+klub%26b=c%25d%3Fe%23f@pelda.hu", nullptr},
         {"józsef@példa.hu", "mailto:j%C3%B3zsef@xn--plda-bpa.hu", nullptr},
@@ -436,7 +435,8 @@ TEST_F(MainWindowTest, TheEmailLinkOpensAMailtoAddressOrSaysWhyNot)
 
     click(QStringLiteral("kovacs pelda.hu"));
     EXPECT_TRUE(desktop.opened.isEmpty());
-    EXPECT_TRUE(test::shownErrors().value(0).startsWith(QStringLiteral("Ez nem érvényes e-mail cím: „kovacs pelda.hu”")))
+    EXPECT_TRUE(
+        test::shownErrors().value(0).startsWith(QStringLiteral("Ez nem érvényes e-mail cím: „kovacs pelda.hu”")))
         << test::shownErrors().join(u'\n').toStdString();
 }
 
@@ -471,8 +471,8 @@ TEST_F(MainWindowTest, PhotoIsChosenFittedAndDeleted)
     ASSERT_EQ(FileDialogSeam::shown().size(), 1);
     const FileDialogRequest& asked = FileDialogSeam::shown().first().request;
     EXPECT_EQ(asked.title, QStringLiteral("Kép választása (max 160*160px)"));
-    EXPECT_EQ(asked.filters, (QStringList{QStringLiteral("JPEG Image File (*.jpg)"),
-                                          QStringLiteral("JPEG Image File (*.jpeg)")}));
+    EXPECT_EQ(asked.filters,
+              (QStringList{QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("JPEG Image File (*.jpeg)")}));
     const QString saved = dir.filePath(QStringLiteral("Kepek/00001.jpg"));
     EXPECT_EQ(QImageReader(saved).size(), QSize(300, 150));
     EXPECT_FALSE(w.photo().isHidden());
@@ -525,8 +525,8 @@ TEST_F(MainWindowTest, WheelMovesOneRowPerNotch)
     DataGrid& grid = w.grid();
     auto wheel = [&](int delta) {
         const QPointF at(10, 10);
-        QWheelEvent e(at, grid.viewport()->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent e(at, grid.viewport()->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
         QApplication::sendEvent(grid.viewport(), &e);
     };
     wheel(-120);

@@ -147,7 +147,8 @@ TEST_P(MemberDialogTest, DeleteAsksAndLeavesEveryRelatedRowAndThePhoto)
     EXPECT_EQ(memberCount(), 2);
     EXPECT_EQ(Tbl().recordCount(), 2);
     for (const char* table : {"ugyf_megj", "megj", "ugyfel_fiztip", "dijfizet"})
-        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ugyfel = 2").arg(QLatin1String(table))).toInt(), 1)
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ugyfel = 2").arg(QLatin1String(table))).toInt(),
+                  1)
             << table;
     EXPECT_TRUE(QFile::exists(MemberPhotoPath(2)));
 }
@@ -215,8 +216,7 @@ TEST_P(MemberDialogTest, FocusOrderEnterAsTabFocusColourAndTheRemarkBoxTakingEnt
         d.okButton->click();
     });
     trigger("aSzerkeszt");
-    EXPECT_EQ(stored(QStringLiteral("SELECT megjegyzes FROM ugyfel WHERE ugyfel = 1")),
-              QStringLiteral("egy\nketto"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT megjegyzes FROM ugyfel WHERE ugyfel = 1")), QStringLiteral("egy\nketto"));
 }
 
 TEST_P(MemberDialogTest, TypedValuesPickersAndMaskedLeavingDateAreStoredOnOk)
@@ -340,8 +340,8 @@ TEST_P(MemberDialogTest, AnEmptyStoredDateStaysEmptyUnlessTheUserSetsOne)
 struct TownCase {
     const char* name;
     const char* defaultTown;
-    const char* typedTown;      // nullptr: left as the new member starts
-    QList<const char*> codes;   // typed one after the other, leaving the box each time
+    const char* typedTown;    // nullptr: left as the new member starts
+    QList<const char*> codes; // typed one after the other, leaving the box each time
     const char* town;
 };
 
@@ -374,18 +374,19 @@ TEST_P(TownLookupTest, FillsOnlyADefaultOrEmptyTown)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TownLookupTest,
-    ::testing::Combine(::testing::Values(test::Backend::Folder, test::Backend::Server), ::testing::Values(
-        TownCase{"DefaultTownReplaced", "Szeged", nullptr, {"1011"}, "Budapest"},
-        TownCase{"FoundTownStays", "Szeged", nullptr, {"1011", "6900"}, "Budapest"},
-        TownCase{"CorrectedWhileStillDefault", "Budapest", nullptr, {"9999", "6900"}, "Makó"},
-        TownCase{"UnknownCodeKeepsTown", "Szeged", nullptr, {"9999"}, "Szeged"},
-        TownCase{"CodeMustMatchExactly", "Szeged", nullptr, {"101"}, "Szeged"},
-        TownCase{"TypedTownStays", "Szeged", "Makó", {"1011"}, "Makó"},
-        TownCase{"NoDefaultEmptyTownFilled", "", nullptr, {"6720"}, "Szeged"},
-        TownCase{"NoDefaultFirstFoundStays", "", nullptr, {"6720", "1011"}, "Szeged"})),
+    ::testing::Combine(
+        ::testing::Values(test::Backend::Folder, test::Backend::Server),
+        ::testing::Values(TownCase{"DefaultTownReplaced", "Szeged", nullptr, {"1011"}, "Budapest"},
+                          TownCase{"FoundTownStays", "Szeged", nullptr, {"1011", "6900"}, "Budapest"},
+                          TownCase{"CorrectedWhileStillDefault", "Budapest", nullptr, {"9999", "6900"}, "Makó"},
+                          TownCase{"UnknownCodeKeepsTown", "Szeged", nullptr, {"9999"}, "Szeged"},
+                          TownCase{"CodeMustMatchExactly", "Szeged", nullptr, {"101"}, "Szeged"},
+                          TownCase{"TypedTownStays", "Szeged", "Makó", {"1011"}, "Makó"},
+                          TownCase{"NoDefaultEmptyTownFilled", "", nullptr, {"6720"}, "Szeged"},
+                          TownCase{"NoDefaultFirstFoundStays", "", nullptr, {"6720", "1011"}, "Szeged"})),
     [](const auto& info) {
-        return std::string(std::get<1>(info.param).name) +
-               (std::get<0>(info.param) == test::Backend::Folder ? "Folder" : "Server");
+        return std::string(std::get<1>(info.param).name)
+               + (std::get<0>(info.param) == test::Backend::Folder ? "Folder" : "Server");
     });
 
 // A store refused because another copy got there first: the message, the dialog again with
@@ -431,7 +432,9 @@ TEST_P(MemberDialogTest, RefusedStoreShowsTheDialogAgainAndCancelLeavesTheListAs
     EXPECT_EQ(Tbl().state(), DataSet::State::Browse);
     EXPECT_EQ(Tbl().recordCount(), 3);
     EXPECT_EQ(Tbl().fieldByName(QStringLiteral("Ugyfel_nev")).asString(), QStringLiteral("Kiss Anna"));
-    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM ugyfel WHERE ugyfel_nev IN ('Itt Írt', 'Kiss Annamária')")).toInt(), 0);
+    EXPECT_EQ(
+        stored(QStringLiteral("SELECT COUNT(*) FROM ugyfel WHERE ugyfel_nev IN ('Itt Írt', 'Kiss Annamária')")).toInt(),
+        0);
 }
 
 TEST_P(MemberDialogTest, TwoCopiesAddingAtOnceKeepTheSecondUsersTypedMember)

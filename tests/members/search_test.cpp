@@ -62,7 +62,7 @@ TEST_P(SearchTest, FindsTheTextInAnyOfTheTenFieldsInAnyLetterCase)
     Tfrm_Keres f(db);
     const struct {
         const char* text;
-        const char* hits;  // in Hungarian alphabetical order of the names
+        const char* hits; // in Hungarian alphabetical order of the names
     } cases[] = {
         {"kert", "Kertész Anna|Nagy Béla|O'Brien Péter|Varga Éva"},
         {"KeRt", "Kertész Anna|Nagy Béla|O'Brien Péter|Varga Éva"},

@@ -209,7 +209,8 @@ TEST_P(DocumentsTest, OpeningHandsTheFileToTheDesktopAndSaysSoWhenItIsGone)
 
     ASSERT_TRUE(w.table().locate(QStringLiteral("doknev_rovid"), QStringLiteral("level.doc")));
     w.aMegnyit->trigger();
-    EXPECT_EQ(shownErrors(), QStringList{"A dokumentum nem található (áthelyezték vagy törölték?):\nC:\\Docs\\level.doc"});
+    EXPECT_EQ(shownErrors(),
+              QStringList{"A dokumentum nem található (áthelyezték vagy törölték?):\nC:\\Docs\\level.doc"});
     QFile::remove(file);
     ASSERT_TRUE(w.table().locate(QStringLiteral("doknev"), file));
     w.aMegnyit->trigger();

@@ -105,7 +105,8 @@ TEST_P(NotesTest, ActionsCaptionsAndShortcuts)
     });
     EXPECT_EQ(w.aNyomKep->text(), QStringLiteral("Nyom.kép"));
     EXPECT_FALSE(w.aNyomKep->isEnabled());
-    EXPECT_EQ(menuTexts(*w.gridMenu), (QStringList{"Új", "Szerkeszt", "Töröl", "-", "Nyom.kép", "Nyomtat", "-", "Bezár"}));
+    EXPECT_EQ(menuTexts(*w.gridMenu),
+              (QStringList{"Új", "Szerkeszt", "Töröl", "-", "Nyom.kép", "Nyomtat", "-", "Bezár"}));
 }
 
 // "Nyomtat" prints the member's notes through the output dialog.
@@ -252,7 +253,8 @@ TEST_P(NotesTest, EditorKeysFocusColourAndTextMenu)
         typeText(d.textBox, QStringLiteral("kettő"));
         EXPECT_EQ(d.textBox->toPlainText(), QStringLiteral("egy\nkettő"));
 
-        EXPECT_EQ(menuTexts(*d.textMenu), (QStringList{"Visszavon", "-", "Kivág", "Másol", "Beilleszt", "-", "Elfogad", "Bezár"}));
+        EXPECT_EQ(menuTexts(*d.textMenu),
+                  (QStringList{"Visszavon", "-", "Kivág", "Másol", "Beilleszt", "-", "Elfogad", "Bezár"}));
         EXPECT_EQ(d.aVisszavon->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
         EXPECT_EQ(d.aBeilleszt->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
 
@@ -306,7 +308,8 @@ TEST_P(NotesTest, ANoteDeletedByAnotherCopyIsRefusedAndTheTypedTextStays)
         if (a == w.aTorol)
             MessageBoxSeam::queueAnswer(true);
         a->trigger();
-        EXPECT_EQ(shownErrors(), QStringList{"Ezt a sort időközben egy másik felhasználó törölte."}) << a->text().toStdString();
+        EXPECT_EQ(shownErrors(), QStringList{"Ezt a sort időközben egy másik felhasználó törölte."})
+            << a->text().toStdString();
         EXPECT_TRUE(w.table().isEmpty());
         EXPECT_EQ(w.table().state(), DataSet::State::Browse);
     }

@@ -64,14 +64,18 @@ protected:
     int addNote(int member, const QVariant& date, const QString& title, const QString& text = {})
     {
         db.exec(QStringLiteral("INSERT INTO ugyf_megj (ugyfel, datum, rovid, megjegyzes) VALUES (:u, :d, :r, :m)"),
-                {{QStringLiteral("u"), member}, {QStringLiteral("d"), date}, {QStringLiteral("r"), title},
+                {{QStringLiteral("u"), member},
+                 {QStringLiteral("d"), date},
+                 {QStringLiteral("r"), title},
                  {QStringLiteral("m"), text}});
         return value(QStringLiteral("SELECT max(ugyf_megj) FROM ugyf_megj")).toInt();
     }
     void addDocument(int member, const QString& path, const QString& shortName, const QVariant& date = {})
     {
         db.exec(QStringLiteral("INSERT INTO megj (ugyfel, doknev, doknev_rovid, datum) VALUES (:u, :d, :r, :t)"),
-                {{QStringLiteral("u"), member}, {QStringLiteral("d"), path}, {QStringLiteral("r"), shortName},
+                {{QStringLiteral("u"), member},
+                 {QStringLiteral("d"), path},
+                 {QStringLiteral("r"), shortName},
                  {QStringLiteral("t"), date}});
     }
     // A field's values, row by row in the table's order.
@@ -93,7 +97,7 @@ protected:
     }
     struct ExpectedAction {
         QAction* action;
-        const char* caption;  // the hint too
+        const char* caption; // the hint too
         QKeySequence key;
     };
     static void expectActions(std::initializer_list<ExpectedAction> expected)
@@ -116,7 +120,7 @@ protected:
     virtual Backend backend() const { return Backend::Folder; }
 
     std::unique_ptr<ServerDatabase> server;
-    QString folder;  // or the server database's URI
+    QString folder; // or the server database's URI
     Database db;
 };
 

@@ -58,13 +58,11 @@ QList<QVariantList> readBack(const ParadoxWriter& w)
 
 QList<PxField> everyType()
 {
-    return {{"Kulcs", T::AutoInc},   {"Nev", T::Alpha, 30},      {"Rovid", T::Short},
-            {"Hosszu", T::Long},     {"Szam", T::Number},        {"Penz", T::Money},
-            {"Datum", T::Date},      {"Ido", T::Time},           {"Idopont", T::Timestamp},
-            {"Logikai", T::Logical}, {"Megjegyzes", T::Memo, 21}, {"Kep", T::Graphic, 10},
-            {"Bajtok", T::Bytes, 4}, {"Bin", T::Binary, 10}};
+    return {{"Kulcs", T::AutoInc},     {"Nev", T::Alpha, 30},   {"Rovid", T::Short},         {"Hosszu", T::Long},
+            {"Szam", T::Number},       {"Penz", T::Money},      {"Datum", T::Date},          {"Ido", T::Time},
+            {"Idopont", T::Timestamp}, {"Logikai", T::Logical}, {"Megjegyzes", T::Memo, 21}, {"Kep", T::Graphic, 10},
+            {"Bajtok", T::Bytes, 4},   {"Bin", T::Binary, 10}};
 }
-
 
 } // namespace
 
@@ -77,12 +75,35 @@ TEST(ParadoxTable, EveryFieldTypeReadsBackInEveryVersionAndCodePage)
         // zero is not blank, false is not blank, midnight is not blank
         {2, QString(), 0, 0, 0.0, 0.0, QDate(1, 1, 1), QTime(0, 0), stamp, false, QString(), {}, {}, {}},
         // the extremes and accented text; a memo inside its leader
-        {std::numeric_limits<qint32>::max(), kAccents, -32767, std::numeric_limits<qint32>::max(), -1.387,
-         -40.0, QDate(9999, 12, 31), QTime(23, 59, 59, 999), QDateTime(QDate(1970, 1, 1), QTime(11, 0), Qt::UTC),
-         true, QStringLiteral("Rövid"), {}, QByteArray("\x01\x00\x02\x03", 4), QByteArray("x")},
+        {std::numeric_limits<qint32>::max(),
+         kAccents,
+         -32767,
+         std::numeric_limits<qint32>::max(),
+         -1.387,
+         -40.0,
+         QDate(9999, 12, 31),
+         QTime(23, 59, 59, 999),
+         QDateTime(QDate(1970, 1, 1), QTime(11, 0), Qt::UTC),
+         true,
+         QStringLiteral("Rövid"),
+         {},
+         QByteArray("\x01\x00\x02\x03", 4),
+         QByteArray("x")},
         // memos in a shared block and in a block of their own, a picture
-        {4, QStringLiteral("x"), 1, -2147483647, 1e300, 200.36, QDate(1899, 12, 30), {}, {}, {},
-         longText(517), QByteArray("BM\x00\x01 picture", 13), {}, QByteArray(5000, '\x7f')},
+        {4,
+         QStringLiteral("x"),
+         1,
+         -2147483647,
+         1e300,
+         200.36,
+         QDate(1899, 12, 30),
+         {},
+         {},
+         {},
+         longText(517),
+         QByteArray("BM\x00\x01 picture", 13),
+         {},
+         QByteArray(5000, '\x7f')},
         {5, QStringLiteral("y"), {}, {}, {}, {}, {}, {}, {}, {}, longText(56864), {}, {}, {}},
     };
     struct Case {
@@ -110,7 +131,7 @@ TEST(ParadoxTable, EveryFieldTypeReadsBackInEveryVersionAndCodePage)
             for (int f = 0; f < spec.fields.size(); ++f) {
                 QVariant expected = rows[r][f];
                 if (expected.typeId() == QMetaType::QString && expected.toString().isEmpty())
-                    expected = QVariant();  // the empty text is blank
+                    expected = QVariant(); // the empty text is blank
                 EXPECT_EQ(back[r][f], expected) << "row " << r << ", field " << spec.fields[f].name.toStdString();
             }
         }
@@ -181,7 +202,7 @@ TEST(ParadoxTable, DamagedForeignAndEncryptedFilesAreRefusedByName)
     PxSpec spec;
     spec.fields = {{"Id", T::Long}, {"Megj", T::Memo, 11}};
     spec.keyFields = 1;
-    spec.blockKiB = 1;  // five blocks
+    spec.blockKiB = 1; // five blocks
     ParadoxWriter w(spec);
     for (int i = 1; i <= 300; ++i)
         w.addRow({i, longText(100 + i)});
@@ -233,8 +254,20 @@ TEST(ParadoxTable, RandomDamageIsRefusedOrReadButNeverReadsOutsideTheBytes)
     spec.keyFields = 1;
     ParadoxWriter w(spec);
     for (int i = 1; i <= 60; ++i)
-        w.addRow({i, kAccents, i, i, 1.5, 2.5, QDate(2000, 1, i % 28 + 1), QTime(1, 2), {}, true,
-                  longText(i * 40), QByteArray(i, 'p'), {}, QByteArray(i * 70, 'b')});
+        w.addRow({i,
+                  kAccents,
+                  i,
+                  i,
+                  1.5,
+                  2.5,
+                  QDate(2000, 1, i % 28 + 1),
+                  QTime(1, 2),
+                  {},
+                  true,
+                  longText(i * 40),
+                  QByteArray(i, 'p'),
+                  {},
+                  QByteArray(i * 70, 'b')});
     const QByteArray db = w.records();
     const QByteArray mb = w.memo();
     QRandomGenerator random(17);
@@ -311,12 +344,11 @@ TEST_F(ParadoxSamples, RecordedValuesMatch)
     const QVariantList dates = {QDate(2018, 1, 1), QDate(2018, 2, 1), QDate(2018, 1, 2)};
     EXPECT_EQ(column("paradoxdriver/fields/date4.db", 0), dates);
     EXPECT_EQ(column("paradoxdriver/fields/date35.db", 0), dates);
-    EXPECT_EQ(rows("paradoxdriver/fields/date7.db"),
-              (QList<QVariantList>{{QDate(2018, 1, 1), QTime(10, 0)},
-                                   {QDate(2018, 2, 1), QTime(10, 30)},
-                                   {QDate(2018, 1, 2), QTime(9, 25, 25)},
-                                   {QVariant(), QTime(10, 0)},
-                                   {QDate(2018, 1, 1), QVariant()}}));
+    EXPECT_EQ(rows("paradoxdriver/fields/date7.db"), (QList<QVariantList>{{QDate(2018, 1, 1), QTime(10, 0)},
+                                                                          {QDate(2018, 2, 1), QTime(10, 30)},
+                                                                          {QDate(2018, 1, 2), QTime(9, 25, 25)},
+                                                                          {QVariant(), QTime(10, 0)},
+                                                                          {QDate(2018, 1, 1), QVariant()}}));
     EXPECT_EQ(column("paradoxdriver/fields/time.db", 0), (QVariantList{QTime(1, 0, 1), QVariant(), QTime(3, 0, 3)}));
     EXPECT_EQ(column("paradoxdriver/fields/timestamp.db", 0),
               (QVariantList{QVariant(), QDateTime(QDate(2020, 2, 1), QTime(1, 0, 1), Qt::UTC)}));

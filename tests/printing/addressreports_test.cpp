@@ -19,8 +19,11 @@ TEST(LabelSheet, LinesFollowTheHeightThresholdsAndWidthTheColumns)
     const struct {
         double height;
         double nameTop, postalTop, nameSize, postalSize;
-    } cases[] = {{50, 2.65, 42.33, 11, 14}, {49.9, 2.65, 33.07, 11, 12}, {37, 1.32, 23.81, 9, 10},
-                 {24, 0, 18.52, 9, 9}, {23.9, 0, 15.88, 8, 8}};
+    } cases[] = {{50, 2.65, 42.33, 11, 14},
+                 {49.9, 2.65, 33.07, 11, 12},
+                 {37, 1.32, 23.81, 9, 10},
+                 {24, 0, 18.52, 9, 9},
+                 {23.9, 0, 15.88, 8, 8}};
     for (const auto& c : cases) {
         const ReportDefinition def = LabelSheetReport({2, c.height, 10, 5});
         const std::vector<ReportBox>& boxes = def.detail.boxes;
@@ -29,7 +32,7 @@ TEST(LabelSheet, LinesFollowTheHeightThresholdsAndWidthTheColumns)
         EXPECT_EQ(boxes[3].y, c.postalTop) << c.height;
         EXPECT_EQ(boxes[0].font.size, c.nameSize) << c.height;
         EXPECT_EQ(boxes[3].font.size, c.postalSize) << c.height;
-        EXPECT_NEAR(boxes[0].w, 91, 1e-9);  // C 2, S 10: columns of 95 mm, boxes 4 mm narrower
+        EXPECT_NEAR(boxes[0].w, 91, 1e-9); // C 2, S 10: columns of 95 mm, boxes 4 mm narrower
         EXPECT_EQ(boxes[0].x, 2.65);
         EXPECT_EQ(def.detail.height, c.height);
     }
@@ -37,8 +40,8 @@ TEST(LabelSheet, LinesFollowTheHeightThresholdsAndWidthTheColumns)
 
 TEST(LabelSheet, LayoutsThatCannotBeLaidOutAreRefused)
 {
-    const LabelLayout bad[] = {{0, 37, 0, 0}, {3, 0, 0, 0}, {3, 37, 105, 0}, {3, 37, 0, 140}, {3, 298, 0, 0},
-                               {-1, 37, 0, 0}};
+    const LabelLayout bad[] = {{0, 37, 0, 0},   {3, 0, 0, 0},   {3, 37, 105, 0},
+                               {3, 37, 0, 140}, {3, 298, 0, 0}, {-1, 37, 0, 0}};
     for (const LabelLayout& l : bad)
         EXPECT_FALSE(test::errorOf([&] { LabelSheetReport(l); }).isEmpty()) << l.columns << " " << l.labelHeight;
 }
@@ -52,7 +55,9 @@ protected:
             return;
         QStringList rows;
         for (int i = 1; i <= 25; ++i)
-            rows << QStringLiteral("(%1, 'Tag %2', '6720', 'Szeged', 'Fő u. %1.')").arg(i).arg(i, 2, 10, QLatin1Char('0'));
+            rows << QStringLiteral("(%1, 'Tag %2', '6720', 'Szeged', 'Fő u. %1.')")
+                        .arg(i)
+                        .arg(i, 2, 10, QLatin1Char('0'));
         db.exec(QStringLiteral("INSERT INTO tulajdonos (tulajdonos, irsz, varos, cim) VALUES ('Kék Tó SE', '6721', "
                                "'Szeged', 'Tisza u. 2.');"
                                "INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Cim_irsz, Cim_varos, Cim_cim) VALUES %1;")
@@ -62,10 +67,7 @@ protected:
         q->setSql(QStringLiteral("SELECT * FROM ugyfel ORDER BY Ugyfel"));
         q->open();
     }
-    void closeDataSets() override
-    {
-        q.reset();
-    }
+    void closeDataSets() override { q.reset(); }
     std::unique_ptr<Query> q;
 };
 

@@ -120,16 +120,21 @@ TEST(DymoCommandLine, IsTheLabelProgramsLineByteForByte)
          "\"D:\\labels\\cim.lwl\""},
         // Ő 0xD5 -> 0x8A, ő 0xF5 -> 0x8B, Ű 0xDB -> 0xEB, ű 0xFB stays; the printer and the file
         // stay in code page 1250 (é 0xE9, ő 0xF5)
-        {"ő and Ű in code page 852", QStringLiteral("Címkéző"), QStringLiteral("/home/titkár/cím.lwl"),
+        {"ő and Ű in code page 852",
+         QStringLiteral("Címkéző"),
+         QStringLiteral("/home/titkár/cím.lwl"),
          {QStringLiteral("Győri Ödön Űrhajós"), QStringLiteral("9000"), QStringLiteral("Győr"),
           QStringLiteral("Ősz u. 1, fűz")},
          "printlabel /printer \"C\xEDmk\xE9z\xF5\" /tray 0 /copies 1 /objdata \"ugyfel_nev=Gy\x8Bri \x99"
          "d\x94n \xEBrhaj\xA2s\" /objdata \"cim_irsz=9000\" /objdata \"cim_varos=Gy\x8Br\" "
          "/objdata \"cim_cim=\x8Asz u. 1, f\xFBz\" \"/home/tit\x6B\xE1r/c\xEDm.lwl\""},
-        {"a tab and line breaks become blanks, nulls are empty", QStringLiteral("P"), QStringLiteral("f.lwl"),
+        {"a tab and line breaks become blanks, nulls are empty",
+         QStringLiteral("P"),
+         QStringLiteral("f.lwl"),
          {QStringLiteral("A\tB"), QString(), QStringLiteral("Pécs\r\n"), QStringLiteral("Fő u.\t1")},
          "printlabel /printer \"P\" /tray 0 /copies 1 /objdata \"ugyfel_nev=A B\" /objdata \"cim_irsz=\" "
-         "/objdata \"cim_varos=P\x82" "cs  \" /objdata \"cim_cim=F\x8B u. 1\" \"f.lwl\""},
+         "/objdata \"cim_varos=P\x82"
+         "cs  \" /objdata \"cim_cim=F\x8B u. 1\" \"f.lwl\""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DymoCommandLine(c.printer, c.file, c.address), c.line) << c.what;
@@ -247,12 +252,13 @@ TEST_F(DymoTest, WithoutTheLabelProgramTheLabelIsDrawnFromTheLabelFileAndPrinted
     EXPECT_EQ(printedOn, QStringLiteral("LabelWriter 450"));
 
     // one page of the label's size, read the way the label is read
-    qputenv("PATH", savedPath);  // for the PDF tools
+    qputenv("PATH", savedPath); // for the PDF tools
     const QString pdf = dir.filePath(QStringLiteral("cimke.pdf"));
     EXPECT_EQ(WritePdf(*printed, nullptr, pdf), 1);
     const QString info = test::RunTool(QStringLiteral("pdfinfo"), {pdf});
-    EXPECT_TRUE(info.contains(QStringLiteral("252 x 79.2 pts"))) << info.toStdString();  // 3.5 x 1.1 inches exactly
-    const QString text = test::RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(info.contains(QStringLiteral("252 x 79.2 pts"))) << info.toStdString(); // 3.5 x 1.1 inches exactly
+    const QString text = test::RunTool(QStringLiteral("pdftotext"),
+                                       {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     for (const char* line : {"Minta Név", "Budapest", "Fő utca 1", "1111"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
 }
@@ -274,7 +280,8 @@ TEST_F(DymoTest, AFileThatCannotBeReadAndAPrinterThatRefusesAreReported)
     QFile::remove(DymoBatchPath());
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("DymoUgyf.bat")));
     error = errorOf([&] { PrintDymoLabel(QStringLiteral("P"), labelFile, kExample); });
-    EXPECT_TRUE(error.startsWith(QStringLiteral("A(z) %1 file nem írható").arg(DymoBatchPath()))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("A(z) %1 file nem írható").arg(DymoBatchPath())))
+        << error.toStdString();
     EXPECT_TRUE(started.isEmpty());
 }
 
@@ -326,11 +333,11 @@ TEST_F(DymoTest, LabelFilesThatAreNotLabelLayoutsAreRefusedWithTheirName)
         {"another XML", "<html><body/></html>", "nem DYMO címke"},
         {"other units", QByteArray(kLabelFile).replace("twips", "pixels"), "mértékegység"},
         {"no label size", QByteArray(kLabelFile).replace("RoundRectangle", "Ellipse"), "mérete"},
-        {"a size that is no number", QByteArray(kLabelFile).replace("Width=\"1584\"", "Width=\"sok\""),
-         "Hibás méret"},
+        {"a size that is no number", QByteArray(kLabelFile).replace("Width=\"1584\"", "Width=\"sok\""), "Hibás méret"},
         {"a place metres away", QByteArray(kLabelFile).replace("Width=\"1584\"", "Width=\"1.3e18\""), "Hibás méret"},
-        {"none of the four objects", "<DieCutLabel Units=\"twips\"><DrawCommands><Rectangle Width=\"100\" "
-                                     "Height=\"200\"/></DrawCommands></DieCutLabel>",
+        {"none of the four objects",
+         "<DieCutLabel Units=\"twips\"><DrawCommands><Rectangle Width=\"100\" "
+         "Height=\"200\"/></DrawCommands></DieCutLabel>",
          "nincs ugyfel_nev"},
     };
     for (const auto& c : cases) {
@@ -379,12 +386,10 @@ TEST(DymoShrink, TheShrunkSizeIsTheFirstHalfPointStepDownThatFits)
         const char* what;
         double design;
         QSizeF bounds;
-        double expected;  // 0: the first step down that fits
+        double expected; // 0: the first step down that fits
     } cases[] = {
-        {"fits at its size", 12, {200, 20}, 12},
-        {"a size near the largest a file may give", 199.99, {60, 10}, 0},
-        {"too long for any size", 14, {3, 10}, 4},
-        {"already below the smallest", 3, {3, 10}, 3},
+        {"fits at its size", 12, {200, 20}, 12},   {"a size near the largest a file may give", 199.99, {60, 10}, 0},
+        {"too long for any size", 14, {3, 10}, 4}, {"already below the smallest", 3, {3, 10}, 3},
         {"shrunk a few steps", 12, {70, 10}, 0},
     };
     TextMeasure measure;
@@ -434,7 +439,10 @@ protected:
         db.exec(QStringLiteral("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Cim_irsz, Cim_varos, Cim_cim) VALUES "
                                "(7, 'Minta Név', '1111', 'Budapest', 'Fő utca 1')"));
     }
-    QString storedPrinter() const { return IniFile(app().SettingsPath).readText(QStringLiteral("Dymo"), QStringLiteral("Printer")); }
+    QString storedPrinter() const
+    {
+        return IniFile(app().SettingsPath).readText(QStringLiteral("Dymo"), QStringLiteral("Printer"));
+    }
 };
 
 TEST_F(DymoDialogTest, CancelStoresTheTypedPrinterAndStartsNothing)
@@ -443,7 +451,7 @@ TEST_F(DymoDialogTest, CancelStoresTheTypedPrinterAndStartsNothing)
     test::onNextModal<Tfrm_DymoUgyf>([](Tfrm_DymoUgyf& w) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("DYMO címzés etikett nyomtatás"));
         EXPECT_EQ(w.printerBox->currentText(), QStringLiteral("Régi"));
-        EXPECT_TRUE(w.fileBox->text().isEmpty());  // the stored file no longer exists
+        EXPECT_TRUE(w.fileBox->text().isEmpty()); // the stored file no longer exists
         EXPECT_EQ(w.nameLabel->text(), QStringLiteral("Minta Név"));
         EXPECT_EQ(w.cityLabel->text(), QStringLiteral("Budapest"));
         EXPECT_EQ(w.streetLabel->text(), QStringLiteral("Fő utca 1"));

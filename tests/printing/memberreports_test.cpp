@@ -103,7 +103,8 @@ TEST_P(MemberReportTest, MemberListPdfReadsBackWithTitlesFooterAndNamesInHungari
 {
     const QString pdf = dir.filePath(QStringLiteral("tagok.pdf"));
     WritePdf(MemberListReport(db, -1), members.get(), pdf);
-    const QString text = test::RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString text = test::RunTool(QStringLiteral("pdftotext"),
+                                       {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     for (const char* t : {"Egyesületi tagok listája", "névsorban", "Kék Tó Sportegyesület", "Zelvanor", "oldal: 1",
                           "qrUgyfel", "www.zelvanor.hu", "Tisza Lajos krt. 12."})
         EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
@@ -124,7 +125,8 @@ TEST_P(MemberReportTest, DataSheetStretchedByALongRemarkIsFollowedByTheNextSheet
     QStringList lines;
     for (int i = 1; i <= 12; ++i)
         lines << QStringLiteral("megjegyzés %1. sora").arg(i);
-    db.exec(QStringLiteral("UPDATE ugyfel SET Megjegyzes = :m WHERE Ugyfel = 4"), {{QStringLiteral("m"), lines.join('\n')}});
+    db.exec(QStringLiteral("UPDATE ugyfel SET Megjegyzes = :m WHERE Ugyfel = 4"),
+            {{QStringLiteral("m"), lines.join('\n')}});
     members->refresh();
     const std::vector<Page> pages = LayOut(MemberSheetReport(db), members.get());
     const Page& p = pages[0];
@@ -145,11 +147,10 @@ TEST_P(MemberReportTest, DataSheetStretchedByALongRemarkIsFollowedByTheNextSheet
 
 TEST_P(MemberReportTest, NotesReportPrintsTheNotesOwnColumnsNewestFirst)
 {
-    db.exec(QStringLiteral(
-        "INSERT INTO ugyf_megj (ugyf_megj, ugyfel, datum, rovid, megjegyzes) VALUES"
-        "  (1, 3, '2024-01-10', 'régi', 'a régebbi jegyzet'),"
-        "  (2, 3, '2024-05-02', 'új', 'az újabb jegyzet'),"
-        "  (3, 1, '2024-03-03', 'másé', 'más tagé');"));
+    db.exec(QStringLiteral("INSERT INTO ugyf_megj (ugyf_megj, ugyfel, datum, rovid, megjegyzes) VALUES"
+                           "  (1, 3, '2024-01-10', 'régi', 'a régebbi jegyzet'),"
+                           "  (2, 3, '2024-05-02', 'új', 'az újabb jegyzet'),"
+                           "  (3, 1, '2024-03-03', 'másé', 'más tagé');"));
     const ReportDefinition def = NotesReport(db);
     Query notes(db);
     notes.setSql(NotesSql());
@@ -159,9 +160,9 @@ TEST_P(MemberReportTest, NotesReportPrintsTheNotesOwnColumnsNewestFirst)
     const QStringList texts = Texts(LayOut(def, &notes)[0]);
     const qsizetype name = texts.indexOf(QStringLiteral("Cukor Cecília"));
     ASSERT_GE(name, 0);
-    EXPECT_EQ(texts.mid(name + 1, 6), QStringList({"2024.05.02.", "új", "az újabb jegyzet", "2024.01.10.", "régi",
-                                                   "a régebbi jegyzet"}));
-    EXPECT_FALSE(texts.contains(QStringLiteral("saját megjegyzése")));  // the member's remark
+    EXPECT_EQ(texts.mid(name + 1, 6),
+              QStringList({"2024.05.02.", "új", "az újabb jegyzet", "2024.01.10.", "régi", "a régebbi jegyzet"}));
+    EXPECT_FALSE(texts.contains(QStringLiteral("saját megjegyzése"))); // the member's remark
     EXPECT_FALSE(texts.contains(QStringLiteral("más tagé")));
 
     notes.setFilter(QStringLiteral("ugyfel=4"));

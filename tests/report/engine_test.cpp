@@ -113,8 +113,7 @@ TEST_F(PaginatorTest, OuterGroupChangeReopensInnerGroupsAndSumsResetPerGroup)
     body = body.mid(1, body.indexOf(QStringLiteral("Zelvanor")) - 1);
     // Nagy of section A and Nagy of section B are two groups: the outer change reopens the inner.
     EXPECT_EQ(body, QStringList({"SZ A", "T Kiss", "5000", "2500", "T= 7 500", "T Nagy", "1500", "T= 1 500",
-                                 "SZ= 9 000", "SZ B", "T Nagy", "700", "300", "T= 1 000", "SZ= 1 000",
-                                 "M= 10 000"}));
+                                 "SZ= 9 000", "SZ B", "T Nagy", "700", "300", "T= 1 000", "SZ= 1 000", "M= 10 000"}));
 }
 
 TEST_F(PaginatorTest, FooterSumsThatDoNotResetRunOn)
@@ -149,7 +148,8 @@ TEST_F(PaginatorTest, EmptyReportPrintsOnePageWithHeaderAndFooterOnly)
 
 TEST_F(PaginatorTest, StretchedBandGrowsAndTheNextFollowsBelowIt)
 {
-    sql(QStringLiteral("INSERT INTO t VALUES ('A','Első',0,'egy\nkettő\nhárom\nnégy\nöt\nhat'),('A','Második',0,NULL);"));
+    sql(QStringLiteral(
+        "INSERT INTO t VALUES ('A','Első',0,'egy\nkettő\nhárom\nnégy\nöt\nhat'),('A','Második',0,NULL);"));
     ReportDefinition def = page();
     def.detail.height = 20;
     SilverBottomLine(def.detail);
@@ -243,10 +243,10 @@ TEST_F(PaginatorTest, AGroupHeaderKeepsWithItsFirstDetailRowAcrossPageBreaks)
         hundredLines << QStringLiteral("sor %1").arg(i);
     const struct {
         const char* what;
-        int rowsBefore;     // 10 mm rows of section A (after its header) before section B starts
-        bool memberGroup;   // a second, inner header (10 mm) opens with the section
-        bool tallDetail;    // B's first row is a 100-line text, taller than a page
-        int headerPage;     // where B's header(s) and its first row land
+        int rowsBefore;   // 10 mm rows of section A (after its header) before section B starts
+        bool memberGroup; // a second, inner header (10 mm) opens with the section
+        bool tallDetail;  // B's first row is a 100-line text, taller than a page
+        int headerPage;   // where B's header(s) and its first row land
     } cases[] = {
         {"header and row fit", 10, false, false, 0},
         {"header fits, its row does not", 22, false, false, 1},
@@ -280,7 +280,7 @@ TEST_F(PaginatorTest, AGroupHeaderKeepsWithItsFirstDetailRowAcrossPageBreaks)
         remark.stretch = true;
         def.detail.add(remark);
         if (c.rowsBefore > 0 && !c.tallDetail)
-            def.detail.boxes.pop_back();  // plain 10 mm rows
+            def.detail.boxes.pop_back(); // plain 10 mm rows
         const std::vector<Page> pages = LayOut(def, &rows());
         const auto pageOf = [&](const QString& line) {
             for (std::size_t p = 0; p < pages.size(); ++p) {
@@ -298,7 +298,7 @@ TEST_F(PaginatorTest, AGroupHeaderKeepsWithItsFirstDetailRowAcrossPageBreaks)
         }
         if (c.tallDetail) {
             EXPECT_EQ(pageOf(QStringLiteral("sor 1")), c.headerPage) << c.what;
-            EXPECT_EQ(pageOf(QStringLiteral("sor 100")) , pageOf(QStringLiteral("B2"))) << c.what;
+            EXPECT_EQ(pageOf(QStringLiteral("sor 100")), pageOf(QStringLiteral("B2"))) << c.what;
         }
     }
 }
@@ -325,7 +325,7 @@ TEST_F(PaginatorTest, TextWrapsInItsBoxAndIsCutAtItsHeight)
     ReportDefinition def;
     def.detail.height = 20;
     ReportBox twoLines = Value(0, 0, 30, QStringLiteral("nev"), Font(10));
-    twoLines.h = 9;  // two lines of 10 pt
+    twoLines.h = 9; // two lines of 10 pt
     def.detail.add(twoLines);
     def.detail.add(Value(0, 12, 30, QStringLiteral("nev"), Font(10)));
     const Page p = LayOut(def, &rows())[0];
@@ -432,7 +432,8 @@ TEST(ReportParts, LetterheadLinesRightAlignedAgainstTheRightEdgeOrLeftAtTheLeft)
     // An empty field gives an empty part.
     ReportDefinition def;
     def.pageHeader.height = 22;
-    AddLetterhead(def, def.pageHeader, ClubData{QStringLiteral("K"), {}, QStringLiteral("Szeged"), {}, {}}, LetterheadSide::Right);
+    AddLetterhead(def, def.pageHeader, ClubData{QStringLiteral("K"), {}, QStringLiteral("Szeged"), {}, {}},
+                  LetterheadSide::Right);
     EXPECT_TRUE(FindText(LayOut(def, nullptr)[0], QStringLiteral(", Szeged")));
 }
 
@@ -461,7 +462,7 @@ TEST(TextMeasureTest, AWordTooLongIsBrokenAfterTheLastLetterThatFits)
         ASSERT_GT(lines.size(), 1) << c.text.toStdString();
         for (qsizetype i = 0; i < lines.size(); ++i) {
             EXPECT_LE(measure.width(font, lines[i]), c.width + 0.01) << c.text.toStdString() << " line " << i;
-            if (i + 1 < lines.size()) {  // one letter more would not have fitted
+            if (i + 1 < lines.size()) { // one letter more would not have fitted
                 EXPECT_GT(measure.width(font, lines[i] + lines[i + 1].front()), c.width) << c.text.toStdString();
             }
         }

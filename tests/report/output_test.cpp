@@ -72,7 +72,7 @@ protected:
         Database::createStore(dir.filePath(QStringLiteral("db")));
         db.open(Database::connectionParams(dir.filePath(QStringLiteral("db"))));
         db.exec(QStringLiteral("CREATE TABLE t (nev TEXT, varos TEXT, dij REAL);"
-                           "INSERT INTO t VALUES ('Őri Ödön','Győr',1500),('Ábel Anna','Pécs',2500);"));
+                               "INSERT INTO t VALUES ('Őri Ödön','Győr',1500),('Ábel Anna','Pécs',2500);"));
         q = std::make_unique<Query>(db);
         q->setSql(QStringLiteral("SELECT * FROM t ORDER BY rowid"));
         q->open();
@@ -120,7 +120,7 @@ TEST_F(OutputTest, GridPrintPlacesHeadingsAndValuesInUnitsWithTheTitleInHeaderAn
     EXPECT_NEAR(value->box.top(), 10 + 30.1 + 6.0 + 2 * kGridUnitMm, 0.001);
     // The amount keeps the number column's right alignment.
     EXPECT_EQ(FindText(p, QStringLiteral("2500"))->align, Qt::AlignRight);
-    EXPECT_TRUE(FindText(p, QStringLiteral("Tagsági típusok")));  // the title line
+    EXPECT_TRUE(FindText(p, QStringLiteral("Tagsági típusok"))); // the title line
     const PageText* footerTitle = nullptr;
     for (const PageText& t : p.texts) {
         if (t.text == u"Tagsági típusok" && t.align == Qt::AlignRight)
@@ -187,7 +187,8 @@ TEST_F(OutputTest, PreviewPagesLazilyShowsPageNumberAndSavesPdf)
     ShowPreview(document);
     ASSERT_EQ(FileDialogSeam::shown().size(), 1u);
     EXPECT_EQ(FileDialogSeam::shown()[0].request.fileName, QStringLiteral("Próba lista.pdf"));
-    const QString text = test::RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString text = test::RunTool(QStringLiteral("pdftotext"),
+                                       {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Őri Ödön"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("oldal: 2"))) << text.toStdString();
 }
@@ -201,8 +202,8 @@ TEST_F(OutputTest, PdfCarriesTheFacesAndRendersToAPicture)
     EXPECT_TRUE(fonts.contains(QStringLiteral("Tahoma"))) << fonts.toStdString();
     EXPECT_TRUE(fonts.contains(QStringLiteral("LiberationSans"))) << fonts.toStdString();
     EXPECT_TRUE(fonts.contains(QStringLiteral("LiberationMono"))) << fonts.toStdString();
-    test::RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
-                                               pdf, dir.filePath(QStringLiteral("grid"))});
+    test::RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"), pdf,
+                                               dir.filePath(QStringLiteral("grid"))});
     const QImage page(dir.filePath(QStringLiteral("grid-1.png")));
     ASSERT_FALSE(page.isNull());
     EXPECT_NEAR(double(page.width()) / page.height(), 210.0 / 297, 0.01);
@@ -247,7 +248,8 @@ TEST_F(OutputTest, BoldPrintsBoldInThePreviewPainterAndInThePdf)
     for (const char* family : {"Tahoma", "Arial"}) {
         def.pageHeader.boxes.clear();
         def.pageHeader.add(Label(0, 0, QStringLiteral("Hgl"), Font(20, {}, QString::fromLatin1(family))));
-        def.pageHeader.add(Label(0, 20, QStringLiteral("Hgl"), Font(20, QStringLiteral("b"), QString::fromLatin1(family))));
+        def.pageHeader.add(
+            Label(0, 20, QStringLiteral("Hgl"), Font(20, QStringLiteral("b"), QString::fromLatin1(family))));
         const double pixelsPerMm = 200 / 25.4;
         const auto ratio = [&](const QImage& page) {
             const int mm10 = qRound(10 * pixelsPerMm), mm30 = qRound(30 * pixelsPerMm), mm50 = qRound(50 * pixelsPerMm);
@@ -261,8 +263,9 @@ TEST_F(OutputTest, BoldPrintsBoldInThePreviewPainterAndInThePdf)
         });
         const QString pdf = dir.filePath(QStringLiteral("bold.pdf"));
         WritePdf(def, nullptr, pdf);
-        test::RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("200"),
-                                                   QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("bold"))});
+        test::RunTool(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("200"),
+                       QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("bold"))});
         const QImage rendered(dir.filePath(QStringLiteral("bold.png")));
         ASSERT_FALSE(rendered.isNull());
         const double printed = ratio(rendered);
@@ -372,7 +375,7 @@ TEST_F(OutputTest, ThePrintDialogKeepsTheReportsOwnPaperAndOrientation)
             const QPageLayout start = printer.pageLayout();
             EXPECT_EQ(start.orientation(), r.orientation) << r.what;
             EXPECT_NEAR(start.fullRect(QPageLayout::Millimeter).width(), r.paper.width(), 0.5) << r.what;
-            dialog.accept();  // as the user takes what the dialog starts with
+            dialog.accept(); // as the user takes what the dialog starts with
         });
         ASSERT_TRUE(AskPrinter(printer, def));
         EXPECT_TRUE(shown);

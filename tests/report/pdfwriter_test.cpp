@@ -51,9 +51,10 @@ struct Word {
 
 std::vector<Word> wordsOf(const QString& pdf)
 {
-    const QString html = test::RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    const QString html = test::RunTool(QStringLiteral("pdftotext"),
+                                       {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     std::vector<Word> words;
     for (auto it = word.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
@@ -82,21 +83,25 @@ protected:
 // with their text map, and the file is sound.
 TEST_F(PdfWriterTest, HungarianTextComesBackFromEveryFaceWhichIsEmbeddedAsASubset)
 {
-    const PageFonts fonts = fontsOf({Font(10), Font(12, QStringLiteral("b")), Font(9, QStringLiteral("i"), QStringLiteral("Arial")),
-                                     Font(8, {}, QStringLiteral("Courier New")), Font(11, {}, QStringLiteral("Times New Roman"))});
+    const PageFonts fonts = fontsOf(
+        {Font(10), Font(12, QStringLiteral("b")), Font(9, QStringLiteral("i"), QStringLiteral("Arial")),
+         Font(8, {}, QStringLiteral("Courier New")), Font(11, {}, QStringLiteral("Times New Roman"))});
     const QString sample = QStringLiteral("Árvíztűrő tükörfúrógép ŐŰ őű");
     Page page;
     for (quint16 f = 0; f < fonts.fonts.size(); ++f)
-        page.texts.push_back({QRectF(10, 10 + 10 * f, 150, 8), QStringLiteral("%1 %2").arg(f).arg(sample), f, Qt::AlignLeft});
+        page.texts.push_back(
+            {QRectF(10, 10 + 10 * f, 150, 8), QStringLiteral("%1 %2").arg(f).arg(sample), f, Qt::AlignLeft});
     page.texts.push_back({QRectF(10, 70, 150, 20), QStringLiteral("első sor\nmásodik sor"), 0, Qt::AlignLeft});
     const QString pdf = save(pdfOf({page}, fonts));
 
-    const QString text = test::RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString text = test::RunTool(QStringLiteral("pdftotext"),
+                                       {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     for (int f = 0; f < int(fonts.fonts.size()); ++f)
         EXPECT_TRUE(text.contains(QStringLiteral("%1 %2").arg(f).arg(sample))) << f << "\n" << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("első sor\nmásodik sor"))) << text.toStdString();
 
-    const QStringList fontLines = test::RunTool(QStringLiteral("pdffonts"), {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
+    const QStringList fontLines =
+        test::RunTool(QStringLiteral("pdffonts"), {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
     // bold Tahoma is the regular face emboldened, not a face of its own
     EXPECT_EQ(fontLines.size(), 4) << fontLines.join('\n').toStdString();
     for (const QString& line : fontLines) {
@@ -121,10 +126,8 @@ TEST_F(PdfWriterTest, AlignedTextsMeetTheirBoxEdges)
         quint16 font;
         quint8 align;
     } cases[] = {
-        {QStringLiteral("AVATÁR"), 0, Qt::AlignRight},
-        {QStringLiteral("Tehén"), 1, Qt::AlignRight},
-        {QStringLiteral("középen"), 0, Qt::AlignHCenter},
-        {QStringLiteral("Vízóra"), 1, Qt::AlignHCenter},
+        {QStringLiteral("AVATÁR"), 0, Qt::AlignRight},    {QStringLiteral("Tehén"), 1, Qt::AlignRight},
+        {QStringLiteral("középen"), 0, Qt::AlignHCenter}, {QStringLiteral("Vízóra"), 1, Qt::AlignHCenter},
         {QStringLiteral("balra"), 1, Qt::AlignLeft},
     };
     const QRectF box(40, 0, 100, 8);
@@ -164,23 +167,28 @@ TEST_F(PdfWriterTest, PicturesAreDrawnInTheirBoxesAndStoredOnce)
     page.lines.push_back({QLineF(10, 200, 200, 200), 1.0, QColor(0, 0, 255).rgba()});
     const QString pdf = save(pdfOf({page, page}, fonts));
 
-    const QStringList images = test::RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(images.size(), 4) << images.join('\n').toStdString();  // two headings, one per page, no mask
-    const QStringList first = images[2].split(' ', Qt::SkipEmptyParts), second = images[3].split(' ', Qt::SkipEmptyParts);
-    EXPECT_EQ(first.mid(2, 4), (QStringList{QStringLiteral("image"), QStringLiteral("40"), QStringLiteral("20"), QStringLiteral("rgb")}));
-    EXPECT_EQ(first[10], second[10]);  // one object
+    const QStringList images = test::RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                   .split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(images.size(), 4) << images.join('\n').toStdString(); // two headings, one per page, no mask
+    const QStringList first = images[2].split(' ', Qt::SkipEmptyParts),
+                      second = images[3].split(' ', Qt::SkipEmptyParts);
+    EXPECT_EQ(first.mid(2, 4), (QStringList{QStringLiteral("image"), QStringLiteral("40"), QStringLiteral("20"),
+                                            QStringLiteral("rgb")}));
+    EXPECT_EQ(first[10], second[10]); // one object
 
     test::RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
-                                               QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                                               pdf, dir.filePath(QStringLiteral("p"))});
+                                               QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                               QStringLiteral("1"), pdf, dir.filePath(QStringLiteral("p"))});
     QImage rendered(dir.filePath(QStringLiteral("p-1.png")));
     if (rendered.isNull())
         rendered.load(dir.filePath(QStringLiteral("p-01.png")));
     ASSERT_FALSE(rendered.isNull());
-    const auto at = [&](double xMm, double yMm) { return rendered.pixelColor(int(xMm * kPtPerMm), int(yMm * kPtPerMm)); };
-    EXPECT_EQ(at(70, 110), QColor(200, 0, 0));   // inside the picture
-    EXPECT_EQ(at(45, 110), QColor(Qt::white));   // beside it
-    EXPECT_EQ(at(100, 200).blue(), 255);         // the line, in its colour
+    const auto at = [&](double xMm, double yMm) {
+        return rendered.pixelColor(int(xMm * kPtPerMm), int(yMm * kPtPerMm));
+    };
+    EXPECT_EQ(at(70, 110), QColor(200, 0, 0)); // inside the picture
+    EXPECT_EQ(at(45, 110), QColor(Qt::white)); // beside it
+    EXPECT_EQ(at(100, 200).blue(), 255);       // the line, in its colour
     EXPECT_LT(at(100, 200).red(), 100);
 }
 
@@ -198,7 +206,7 @@ TEST_F(PdfWriterTest, ADeviceThatRefusesBytesIsNoticed)
     page.texts.push_back({QRectF(10, 10, 100, 5), QStringLiteral("szöveg"), 0, Qt::AlignLeft});
     PdfWriter writer(full, {210, 297}, QStringLiteral("Próba"));
     bool written = true;
-    for (int i = 0; i < 300 && written; ++i)  // the first pages may still be in the writer's buffer
+    for (int i = 0; i < 300 && written; ++i) // the first pages may still be in the writer's buffer
         written = writer.addPage(page, fonts);
     EXPECT_FALSE(written && writer.finish());
 
@@ -210,7 +218,8 @@ TEST_F(PdfWriterTest, ADeviceThatRefusesBytesIsNoticed)
     QFile(blocking).open(QIODevice::WriteOnly);
     const QString message = test::errorOf([&] { WritePdf(def, nullptr, blocking + QStringLiteral("/x.pdf")); });
     EXPECT_TRUE(message.startsWith(QStringLiteral("A PDF file nem írható"))) << message.toStdString();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{QStringLiteral("mappa")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+              QStringList{QStringLiteral("mappa")});
 }
 
 } // namespace zv

@@ -21,9 +21,11 @@ ReportDefinition probeReport()
     ReportBox title = Label(0, 1.3, def.title, Font(16, QStringLiteral("b")));
     title.showsTitle = true;
     def.pageHeader.add(title);
-    def.pageHeader.add(Label(1.3, 23.8, QStringLiteral("tag neve"), Font(10, QStringLiteral("i")), 30.1).named(QStringLiteral("QRLabel1")));
-    def.pageHeader.add(Label(0, 9.3, QStringLiteral("2024.01.01 - 2024.12.31"), Font(10)).named(QStringLiteral("QRLabel2"), kKeepTextTag));
-    def.pageHeader.add(Label(0, 14.6, QStringLiteral("adat"), Font(10)));  // unnamed
+    def.pageHeader.add(Label(1.3, 23.8, QStringLiteral("tag neve"), Font(10, QStringLiteral("i")), 30.1)
+                           .named(QStringLiteral("QRLabel1")));
+    def.pageHeader.add(Label(0, 9.3, QStringLiteral("2024.01.01 - 2024.12.31"), Font(10))
+                           .named(QStringLiteral("QRLabel2"), kKeepTextTag));
+    def.pageHeader.add(Label(0, 14.6, QStringLiteral("adat"), Font(10))); // unnamed
     def.detail.add(Value(0, 1.3, 50, QStringLiteral("Ugyfel_nev"), Font(10)));
     def.summary.add(Label(2.6, 1.3, QStringLiteral("mindösszesen"), Font(10)).named(QStringLiteral("QRLabel3")));
     return def;
@@ -93,7 +95,8 @@ TEST(ReportLanguage, ValuesThatCannotApplyKeepTheDesign)
     for (const char* bad : {"QRLabel1.Font.Size=10.5", "QRLabel1.Font.Size=nagy", "QRLabel1.Font.Size=0",
                             "QRLabel1.Font.Size=73", "QRLabel1.Width=-5", "QRLabel1.Height=-1", "QRLabel1.Top=x",
                             "QRLabel1.Font.Name=", "QRLabel1.Font.Color=piros", "QRLabel1.Font.Color=536870912"}) {
-        const ReportBox b = box(readInto(QString::fromLatin1(bad) + QStringLiteral("\r\n")), QStringLiteral("QRLabel1"));
+        const ReportBox b = box(readInto(QString::fromLatin1(bad) + QStringLiteral("\r\n")),
+                                QStringLiteral("QRLabel1"));
         EXPECT_EQ(b.font, design.font) << bad;
         EXPECT_EQ(b.color, design.color) << bad;
         EXPECT_EQ(b.x, design.x) << bad;

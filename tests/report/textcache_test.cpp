@@ -50,14 +50,14 @@ TEST(TextCacheTest, ATextOfTheOlderGenerationIsKeptAndOneLeftForTwoIsMadeAgain)
     };
     for (const char* text : {"a", "b", "c"})
         get(QString::fromLatin1(text));
-    EXPECT_EQ(get(QStringLiteral("d")), "d!");  // a new generation begins; a, b, c are older
-    EXPECT_EQ(get(QStringLiteral("a")), "a!");  // brought back from the older one, not made
+    EXPECT_EQ(get(QStringLiteral("d")), "d!"); // a new generation begins; a, b, c are older
+    EXPECT_EQ(get(QStringLiteral("a")), "a!"); // brought back from the older one, not made
     EXPECT_EQ(madeFor, QStringList({"a", "b", "c", "d"}));
 
-    get(QStringLiteral("e"));   // recent: d, a, e
-    get(QStringLiteral("f"));   // recent full: it becomes the older one; recent: f
-    EXPECT_EQ(get(QStringLiteral("b")), "b!");  // gone with the generation before
-    EXPECT_EQ(get(QStringLiteral("a")), "a!");  // in the older generation still
+    get(QStringLiteral("e"));                  // recent: d, a, e
+    get(QStringLiteral("f"));                  // recent full: it becomes the older one; recent: f
+    EXPECT_EQ(get(QStringLiteral("b")), "b!"); // gone with the generation before
+    EXPECT_EQ(get(QStringLiteral("a")), "a!"); // in the older generation still
     EXPECT_EQ(madeFor, QStringList({"a", "b", "c", "d", "e", "f", "b"}));
 }
 

@@ -25,8 +25,8 @@
 #include <unistd.h>
 
 using namespace zv;
-using zv::test::StoreTest;
 using zv::test::errorOf;
+using zv::test::StoreTest;
 
 namespace {
 
@@ -34,7 +34,7 @@ QString run(const QString& program, const QStringList& args, int* exitCode = nul
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));  // names as UTF-8
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")); // names as UTF-8
     p.setProcessEnvironment(env);
     p.start(program, args);
     p.waitForFinished(60000);
@@ -86,11 +86,13 @@ TEST_F(StoreTest, ArchiveHoldsEveryFileWithRelativeNamesAndAWholeStoreCopy)
 
     // the store in the archive opens whole, with the committed row only
     QTemporaryDir out;
-    run(QStringLiteral("unzip"), {QStringLiteral("-q"), zip, QStringLiteral("zelvanor.sqlite"), QStringLiteral("-d"), out.path()});
+    run(QStringLiteral("unzip"),
+        {QStringLiteral("-q"), zip, QStringLiteral("zelvanor.sqlite"), QStringLiteral("-d"), out.path()});
     Database copy(QStringLiteral("masolat"));
     copy.open(Database::connectionParams(out.path()));
     EXPECT_EQ(copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-    EXPECT_EQ(copy.scalar(QStringLiteral("SELECT group_concat(Tipus_nev) FROM tipus")).toString(), QStringLiteral("Rendes tag"));
+    EXPECT_EQ(copy.scalar(QStringLiteral("SELECT group_concat(Tipus_nev) FROM tipus")).toString(),
+              QStringLiteral("Rendes tag"));
 }
 
 TEST_F(StoreTest, ArchiveFailureKeepsTheEarlierArchive)
@@ -168,12 +170,20 @@ TEST_F(StoreTest, RestoreRefusesWhatItCannotPutInPlaceWithTheReasonAndLeavesNoth
         const char* told;
     };
     const QList<Case> cases = {
-        {"zero-byte store", [&](const QString& z) { return test::WriteZip(z, {{storeName, {}}}); },
+        {"zero-byte store",
+         [&](const QString& z) {
+             return test::WriteZip(z, {{storeName, {}}});
+         },
          "Az adatbázis fájlja üres (0 bájt)."},
         {"another program's SQLite file",
-         [&](const QString& z) { return test::WriteZip(z, {{storeName, readBytes(foreignPath)}}); },
+         [&](const QString& z) {
+             return test::WriteZip(z, {{storeName, readBytes(foreignPath)}});
+         },
          "A fájl nem Zelvanor adatbázis (egy másik program adatbázisa)."},
-        {"damaged store", [&](const QString& z) { return test::WriteZip(z, {{storeName, damagedStore}}); },
+        {"damaged store",
+         [&](const QString& z) {
+             return test::WriteZip(z, {{storeName, damagedStore}});
+         },
          "Az adatbázis sérült"},
         {"last bytes cut",
          [&](const QString& z) {
@@ -193,10 +203,15 @@ TEST_F(StoreTest, RestoreRefusesWhatItCannotPutInPlaceWithTheReasonAndLeavesNoth
              return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
          },
          "nem támogatott tömörítési eljárással (bzip2) készült: zelvanor.sqlite"},
-        {"no store", [&](const QString& z) { return test::WriteZip(z, {{"level.txt", "szia"}}); },
+        {"no store",
+         [&](const QString& z) {
+             return test::WriteZip(z, {{"level.txt", "szia"}});
+         },
          "Az archívum nem tartalmaz adatbázist"},
         {"name of 4096 bytes",
-         [&](const QString& z) { return test::WriteZip(z, {{storeName, store}, {QByteArray(4096, 'n'), "x"}}); },
+         [&](const QString& z) {
+             return test::WriteZip(z, {{storeName, store}, {QByteArray(4096, 'n'), "x"}});
+         },
          "egy 4096 bájt hosszú nevet tartalmaz"},
         {"expansion past the ratio",
          [&](const QString& z) {
@@ -226,9 +241,10 @@ TEST_F(StoreTest, RestoreRollsBackAJournalTheArchiveHolds)
     QByteArray midWrite, journal;
     {
         sqlite3* writer = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("zelvanor.sqlite"))).constData(),
-                               &writer),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_open(QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("zelvanor.sqlite"))).constData(),
+                         &writer),
+            SQLITE_OK);
         rawSql(writer, "PRAGMA cache_size = 2; BEGIN; UPDATE tipus SET Tipus_nev = 'Félbehagyott'");
         rawSql(writer, "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
                        "INSERT INTO tipus (Tipus, Tipus_nev) SELECT i, hex(randomblob(400)) FROM n");
@@ -246,7 +262,8 @@ TEST_F(StoreTest, RestoreRollsBackAJournalTheArchiveHolds)
     EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("zelvanor.sqlite")});
     Database back(QStringLiteral("vissza"));
     back.open(Database::connectionParams(target));
-    EXPECT_EQ(back.scalar(QStringLiteral("SELECT group_concat(Tipus_nev) FROM tipus")).toString(), QStringLiteral("Megmarad"));
+    EXPECT_EQ(back.scalar(QStringLiteral("SELECT group_concat(Tipus_nev) FROM tipus")).toString(),
+              QStringLiteral("Megmarad"));
 }
 
 TEST_F(StoreTest, RestoreFindsAStoreOneFolderDeepAndLeavesTheLockFileOut)
@@ -307,7 +324,7 @@ TEST_F(StoreTest, WorkFoldersOfKilledRunsAreClearedAndThoseOfLiveRunsKept)
         ASSERT_TRUE(parent.mkpath(QString::fromLatin1(left)));
         writeFile(parent.filePath(QString::fromLatin1(left) + QStringLiteral("/zelvanor.sqlite")), "masolat");
     }
-    const WorkFolder live(out.path(), QStringLiteral("mentes"));  // another copy backing up right now
+    const WorkFolder live(out.path(), QStringLiteral("mentes")); // another copy backing up right now
     ASSERT_TRUE(live.isValid());
     EXPECT_EQ(modeOf(live.path()), 0700u);
 

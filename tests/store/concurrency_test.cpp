@@ -5,8 +5,8 @@
 #include "support/datatest.h"
 
 using namespace zv;
-using zv::test::StoreTest;
 using zv::test::errorOf;
+using zv::test::StoreTest;
 
 namespace {
 
@@ -48,7 +48,8 @@ TEST_P(TwoCopies, TheSecondInsertWithTheSameNextIdIsRefused)
     theirs.fieldByName("Ugyfel").setValue(other.NextId("ugyfel", "ugyfel"));
     theirs.post();
     EXPECT_EQ(db.scalar("SELECT group_concat(Ugyfel_nev, '|') FROM (SELECT Ugyfel_nev FROM ugyfel WHERE Ugyfel > 2 "
-                        "ORDER BY Ugyfel) AS k").toString(),
+                        "ORDER BY Ugyfel) AS k")
+                  .toString(),
               "Enyém|Övék");
 }
 
@@ -67,7 +68,7 @@ TEST_P(TwoCopies, TheLaterOfTwoEditsIsRefusedAndTheFirstStays)
     EXPECT_TRUE(message.startsWith("Ezt a sort időközben egy másik felhasználó módosította")) << message.toStdString();
     EXPECT_EQ(theirs.state(), DataSet::State::Edit);
     EXPECT_EQ(theirs.fieldByName("Sorszam").asInteger(), 99);
-    EXPECT_FALSE(errorOf([&] { theirs.post(); }).isEmpty());  // trying again changes nothing
+    EXPECT_FALSE(errorOf([&] { theirs.post(); }).isEmpty()); // trying again changes nothing
     theirs.cancel();
     EXPECT_EQ(db.scalar("SELECT Ugyfel_nev || '/' || Sorszam FROM ugyfel WHERE Ugyfel = 1").toString(),
               "Első Ede (javítva)/1");
@@ -86,7 +87,7 @@ TEST_P(TwoCopies, DeletingOrEditingARowGoneOrChangedMeanwhileIsRefused)
     Table theirs(other, "ugyfel");
     mine.open();
     theirs.open();
-    EXPECT_EQ(theirs.fieldByName("Ugyfel_nev").asString(), "Első Ede");  // what that copy read
+    EXPECT_EQ(theirs.fieldByName("Ugyfel_nev").asString(), "Első Ede"); // what that copy read
     mine.remove();
     EXPECT_EQ(errorOf([&] { theirs.remove(); }), "Ezt a sort időközben egy másik felhasználó törölte.");
     EXPECT_EQ(errorOf([&] { theirs.edit(); }), "Ezt a sort időközben egy másik felhasználó törölte.");
@@ -120,7 +121,8 @@ TEST_P(TwoCopies, AWriterHoldingTheLockMakesTheOtherWaitAndThenFail)
     other.exec("COMMIT");
     mine.post();
     EXPECT_EQ(db.scalar("SELECT group_concat(Ugyfel_nev || Sorszam, '|') FROM (SELECT Ugyfel_nev, Sorszam FROM ugyfel "
-                        "ORDER BY Ugyfel) AS k").toString(),
+                        "ORDER BY Ugyfel) AS k")
+                  .toString(),
               "Várakozó1|Második Mór2");
 }
 
@@ -135,8 +137,7 @@ TEST_P(TwoCopies, ExclusiveUseIsRefusedWhileAnotherCopyHasTheDatabaseOpen)
     other.close();
     newsletter.open();
     Database third;
-    EXPECT_TRUE(errorOf([&] { third.open(Database::connectionParams(location)); })
-                    .contains("kizárólagosan használja"));
+    EXPECT_TRUE(errorOf([&] { third.open(Database::connectionParams(location)); }).contains("kizárólagosan használja"));
     newsletter.close();
     third.open(Database::connectionParams(location));
     EXPECT_TRUE(third.isOpen());

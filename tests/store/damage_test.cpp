@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 using namespace zv;
-using zv::test::StoreTest;
 using zv::test::errorOf;
+using zv::test::StoreTest;
 
 namespace {
 
@@ -82,9 +82,9 @@ TEST_F(DamageTest, AReadOnlyStoreIsRefusedAtOpen)
 
 TEST(StoreErrors, EveryStoreFailureHasAHungarianMessage)
 {
-    for (const int code : {SQLITE_FULL, SQLITE_READONLY, SQLITE_IOERR_WRITE, SQLITE_CANTOPEN, SQLITE_CORRUPT,
-                           SQLITE_NOTADB, SQLITE_BUSY, SQLITE_LOCKED, SQLITE_NOMEM, SQLITE_PERM, SQLITE_TOOBIG,
-                           SQLITE_PROTOCOL, SQLITE_NOLFS}) {
+    for (const int code :
+         {SQLITE_FULL, SQLITE_READONLY, SQLITE_IOERR_WRITE, SQLITE_CANTOPEN, SQLITE_CORRUPT, SQLITE_NOTADB, SQLITE_BUSY,
+          SQLITE_LOCKED, SQLITE_NOMEM, SQLITE_PERM, SQLITE_TOOBIG, SQLITE_PROTOCOL, SQLITE_NOLFS}) {
         const QString english = QString::fromUtf8(sqlite3_errstr(code));
         const QString message = storeErrorMessage(code, english);
         EXPECT_FALSE(message.contains(english)) << code << ": " << message.toStdString();

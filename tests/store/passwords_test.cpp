@@ -39,6 +39,7 @@ TEST(Passwords, AnEmptyPasswordIsNeitherStoredNorMatched)
     EXPECT_THROW(HashPassword(QString()), Error);
     ASSERT_GE(sodium_init(), 0);
     char emptyHash[crypto_pwhash_STRBYTES];
-    ASSERT_EQ(crypto_pwhash_str(emptyHash, "", 0, crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
+    ASSERT_EQ(
+        crypto_pwhash_str(emptyHash, "", 0, crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
     EXPECT_FALSE(PasswordMatches(QString::fromLatin1(emptyHash), QString()));
 }

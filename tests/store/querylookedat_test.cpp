@@ -24,7 +24,8 @@ TEST_F(QueryLookedAtTest, RowsReadBackWhereverTheCursorGoes)
 {
     Query q(db);
     q.setReading(Query::Reading::AsLookedAt);
-    q.setSql(QStringLiteral("SELECT tipus, tipus_nev, tipus * 2 AS ketszer FROM tipus ORDER BY tipus DESC -- fordítva\n;"));
+    q.setSql(
+        QStringLiteral("SELECT tipus, tipus_nev, tipus * 2 AS ketszer FROM tipus ORDER BY tipus DESC -- fordítva\n;"));
     q.open();
     EXPECT_EQ(q.recordCount(), 250000);
     EXPECT_EQ(q.fieldByName(QStringLiteral("tipus_nev")).asString(), QStringLiteral("T250000"));

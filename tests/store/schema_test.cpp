@@ -54,14 +54,22 @@ const char* const kTables[] = {
 QString typeName(FieldType type)
 {
     switch (type) {
-    case FieldType::Alpha: return QStringLiteral("Alpha");
-    case FieldType::Integer: return QStringLiteral("Long");
-    case FieldType::AutoInc: return QStringLiteral("Autoinc");
-    case FieldType::Number: return QStringLiteral("Number");
-    case FieldType::Date: return QStringLiteral("Date");
-    case FieldType::DateTime: return QStringLiteral("DateTime");
-    case FieldType::Memo: return QStringLiteral("Memo");
-    case FieldType::Logical: return QStringLiteral("Logical");
+    case FieldType::Alpha:
+        return QStringLiteral("Alpha");
+    case FieldType::Integer:
+        return QStringLiteral("Long");
+    case FieldType::AutoInc:
+        return QStringLiteral("Autoinc");
+    case FieldType::Number:
+        return QStringLiteral("Number");
+    case FieldType::Date:
+        return QStringLiteral("Date");
+    case FieldType::DateTime:
+        return QStringLiteral("DateTime");
+    case FieldType::Memo:
+        return QStringLiteral("Memo");
+    case FieldType::Logical:
+        return QStringLiteral("Logical");
     }
     return QStringLiteral("?");
 }
@@ -86,7 +94,8 @@ TEST_F(StoreTest, TheStoreHoldsEveryTableFieldTypeSizeKeyAndIndexOfTheFormat)
 
         QStringList stored;
         for (const ColumnInfo& c : info.columns)
-            stored << (c.name + u' ' + typeName(c.type) + (c.type == FieldType::Alpha ? u' ' + QString::number(c.size) : QString()));
+            stored << (c.name + u' ' + typeName(c.type)
+                       + (c.type == FieldType::Alpha ? u' ' + QString::number(c.size) : QString()));
         QStringList expected;
         for (const QString& field : parts[2].split(u','))
             expected << field.simplified();

@@ -17,8 +17,8 @@ TEST(ServerAddress, EveryFormIsKeptWithoutItsPasswordOrRefusedWithTheReason)
 {
     struct Case {
         const char* address;
-        const char* stored;  // nullptr: refused
-        const char* reason;  // a part of the refusal
+        const char* stored; // nullptr: refused
+        const char* reason; // a part of the refusal
     };
     const Case cases[] = {
         // several hosts
@@ -34,16 +34,16 @@ TEST(ServerAddress, EveryFormIsKeptWithoutItsPasswordOrRefusedWithTheReason)
          "postgresql://klub@szerver/zelvanor?sslmode=require", nullptr},
         {"postgresql://szerver/zelvanor?sslpassword=KetTitok2", "postgresql://szerver/zelvanor", nullptr},
         // a socket folder as the host, percent-encoded
-        {"postgresql://klub:KetTitok2@%2Fvar%2Frun%2Fpostgresql/zelvanor", "postgresql://klub@%2Fvar%2Frun%2Fpostgresql/zelvanor",
-         nullptr},
+        {"postgresql://klub:KetTitok2@%2Fvar%2Frun%2Fpostgresql/zelvanor",
+         "postgresql://klub@%2Fvar%2Frun%2Fpostgresql/zelvanor", nullptr},
         // the test cluster's form, without a password: unchanged
-        {"postgresql://zelvanor@/postgres?host=/tmp/zv-pg.abc&port=20001", "postgresql://zelvanor@/postgres?host=/tmp/zv-pg.abc&port=20001",
-         nullptr},
+        {"postgresql://zelvanor@/postgres?host=/tmp/zv-pg.abc&port=20001",
+         "postgresql://zelvanor@/postgres?host=/tmp/zv-pg.abc&port=20001", nullptr},
         // the key=value form: plain, quoted with an escaped quote, with an escaped blank
         {"host=szerver1,szerver2 port=5432,5433 dbname=zelvanor user=klub password=KetTitok2",
          "host=szerver1,szerver2 port=5432,5433 dbname=zelvanor user=klub", nullptr},
-        {"host=szerver dbname='zel vanor'  password = 'Ket \\'Titok2' user=klub", "host=szerver dbname='zel vanor' user=klub",
-         nullptr},
+        {"host=szerver dbname='zel vanor'  password = 'Ket \\'Titok2' user=klub",
+         "host=szerver dbname='zel vanor' user=klub", nullptr},
         {"password=Ket\\ Titok2 host=szerver dbname=zelvanor", "host=szerver dbname=zelvanor", nullptr},
         // what cannot be read
         {"postgresql://klub:KetTitok2@szerver1:5432,szerver2:port/zelvanor", nullptr, "a port csak"},
@@ -69,7 +69,8 @@ TEST(ServerAddress, EveryFormIsKeptWithoutItsPasswordOrRefusedWithTheReason)
             EXPECT_EQ(PgConnection::holdsPassword(address), stored != address) << c.address;
         } else {
             EXPECT_TRUE(error.startsWith(QStringLiteral("Az adatbázis-kiszolgáló címe nem értelmezhető: ")))
-                << c.address << "\n" << error.toStdString();
+                << c.address << "\n"
+                << error.toStdString();
             EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.address << "\n" << error.toStdString();
             EXPECT_FALSE(PgConnection::holdsPassword(address)) << c.address;
         }
@@ -80,7 +81,8 @@ TEST(ServerAddress, FoldersAreNotServerAddresses)
 {
     for (const char* folder : {"/home/klub/Zelvanor/Data", "C:\\Zelvanor\\Data", "Data_eles", "/adat/a=b"})
         EXPECT_FALSE(Database::isServerLocation(QString::fromUtf8(folder))) << folder;
-    for (const char* address : {"postgresql://szerver/zelvanor", "Postgres://szerver", " dbname = zelvanor", "host=szerver"})
+    for (const char* address :
+         {"postgresql://szerver/zelvanor", "Postgres://szerver", " dbname = zelvanor", "host=szerver"})
         EXPECT_TRUE(Database::isServerLocation(QString::fromUtf8(address))) << address;
 }
 

@@ -101,9 +101,11 @@ TEST_F(StoreTest, SqlErrorsCarrySqlitesOwnMessage)
     EXPECT_EQ(errorOf([&] { db.exec("SELEC 1"); }), "near \"SELEC\": syntax error");
 
     // A batch stops at its first failing statement; the ones before stay done.
-    EXPECT_FALSE(errorOf([&] {
-        db.exec("INSERT INTO tipus VALUES (1, 'a'); INSERT INTO nincs VALUES (1); INSERT INTO tipus VALUES (2, 'b');");
-    }).isEmpty());
+    EXPECT_FALSE(
+        errorOf([&] {
+            db.exec(
+                "INSERT INTO tipus VALUES (1, 'a'); INSERT INTO nincs VALUES (1); INSERT INTO tipus VALUES (2, 'b');");
+        }).isEmpty());
     EXPECT_EQ(db.scalar("SELECT count(*) FROM tipus").toInt(), 1);
 }
 
@@ -209,7 +211,8 @@ TEST_P(SqlTest, LikeAndCaseFoldingFindTheSameRowsOnBothBackEnds)
         EXPECT_EQ(names("zv_fold(ugyfel_nev) = zv_fold(:x)", {{"x", QString::fromUtf8(c.searched)}}),
                   QStringList{QString::fromUtf8(c.stored)})
             << c.searched;
-        EXPECT_EQ(names("ugyfel_nev LIKE :x", {{"x", QString::fromUtf8(c.searched)}}), QStringList{QString::fromUtf8(c.stored)})
+        EXPECT_EQ(names("ugyfel_nev LIKE :x", {{"x", QString::fromUtf8(c.searched)}}),
+                  QStringList{QString::fromUtf8(c.stored)})
             << c.searched;
         EXPECT_EQ(db.scalar("SELECT zv_fold(:x)", {{"x", QString::fromUtf8(c.searched)}}).toString(),
                   foldCase(QString::fromUtf8(c.searched)));
@@ -225,7 +228,8 @@ TEST(ServerSchema, ADatabaseOfAnEarlierVersionFoldsLikeTheFolderStoreOnceOpened)
     Database db;
     db.open(Database::connectionParams(server.uri()));
     // the functions as the earlier version made them
-    db.exec("CREATE OR REPLACE FUNCTION zv_fold(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS 'SELECT lower($1)'");
+    db.exec(
+        "CREATE OR REPLACE FUNCTION zv_fold(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT AS 'SELECT lower($1)'");
     db.exec("CREATE OR REPLACE FUNCTION zv_generation() RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT 2'");
     EXPECT_EQ(db.scalar("SELECT zv_fold('ς')").toString(), "ς");
     db.close();
@@ -236,7 +240,8 @@ TEST(ServerSchema, ADatabaseOfAnEarlierVersionFoldsLikeTheFolderStoreOnceOpened)
 
 TEST_P(SqlTest, TheSqlWindowsFreeTextRunsOrIsRefusedByName)
 {
-    sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Szakosztaly) VALUES (1, 'A', 5), (2, 'B', 5), (3, 'C', 6), (4, 'D', NULL)");
+    sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Szakosztaly) VALUES (1, 'A', 5), (2, 'B', 5), (3, 'C', 6), (4, 'D', "
+        "NULL)");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM ugyfel WHERE szakosztaly IS 5").toInt(), 2);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM ugyfel WHERE szakosztaly IS NOT 5").toInt(), 2);
     EXPECT_EQ(db.scalar("SELECT group_concat(DISTINCT szakosztaly) FROM (SELECT szakosztaly FROM ugyfel "
@@ -255,7 +260,8 @@ TEST_P(SqlTest, TheSqlWindowsFreeTextRunsOrIsRefusedByName)
     if (GetParam() == zv::test::Backend::Server) {
         const QString refusal = errorOf([&] { db.scalar("SELECT strftime('%Y', 'now')"); });
         EXPECT_TRUE(refusal.contains("„strftime()”") && refusal.contains("nem küldhető")) << refusal.toStdString();
-        EXPECT_TRUE(errorOf([&] { db.exec("INSERT OR REPLACE INTO tipus VALUES (1, 'x')"); }).contains("„INSERT OR REPLACE”"));
+        EXPECT_TRUE(
+            errorOf([&] { db.exec("INSERT OR REPLACE INTO tipus VALUES (1, 'x')"); }).contains("„INSERT OR REPLACE”"));
     }
 }
 
@@ -289,7 +295,8 @@ TEST_P(SqlTest, EmptyingATableAndAppendingAQueryByPosition)
     EXPECT_EQ(result.notMoved, 0);
     EXPECT_EQ(target.recordCount(), 3);
     EXPECT_EQ(db.scalar("SELECT group_concat(emil || '/' || nev || '/' || kuldve || csoport || honap || nap "
-                        "|| ifnull(vnev, '-') || ifnull(knev, '-'), '|') FROM emil").toString(),
+                        "|| ifnull(vnev, '-') || ifnull(knev, '-'), '|') FROM emil")
+                  .toString(),
               "egy@pelda.hu/Egy/0000--|harom@pelda.hu/Három/0000--|negy@pelda.hu/Négy/0000--");
     target.close();
 
@@ -317,7 +324,7 @@ TEST_F(StoreTest, QueryRowsGiveBackEveryStoredKindExactly)
     const auto at = [&](int row, const char* field) { return q.fieldByName(field).valueAt(row); };
     EXPECT_TRUE(at(0, "a").isNull());
     EXPECT_EQ(at(1, "a"), 1);
-    EXPECT_EQ(at(0, "b"), QVariant(qint64(9007199254740993LL)));  // beyond 32 bits: kept as stored
+    EXPECT_EQ(at(0, "b"), QVariant(qint64(9007199254740993LL))); // beyond 32 bits: kept as stored
     EXPECT_EQ(at(1, "b"), -7);
     EXPECT_EQ(at(0, "c"), -2.5);
     EXPECT_EQ(at(1, "c"), 3.0);
@@ -348,17 +355,17 @@ TEST_F(StoreTest, QueryRowsGiveBackEveryStoredKindExactly)
     for (int r = 0; r < q.recordCount(); ++r)
         texts << q.fieldByName("t").valueAt(r).toString();
     EXPECT_EQ(texts, QStringList({"😀😀", "a", "ab", "Ő", "ő€中😀"}));
-    EXPECT_EQ(q.fieldByName("t").size(), 5);  // UTF-16 units of the longest
+    EXPECT_EQ(q.fieldByName("t").size(), 5); // UTF-16 units of the longest
 }
 
 TEST_F(StoreTest, StoredDatesAreReadOnlyWhenTheyAreRealDates)
 {
     // dates typed in by hand through free SQL: what is no date stays the stored text
     const std::vector<std::pair<const char*, QVariant>> cases = {
-        {"2024-03-15", QDate(2024, 3, 15)},        {"0999-01-05", QDate(999, 1, 5)},
-        {"9999-12-31", QDate(9999, 12, 31)},       {"2024-02-29", QDate(2024, 2, 29)},
-        {"2023-02-29", QString("2023-02-29")},     {"2024-13-01", QString("2024-13-01")},
-        {"2024/03/15", QString("2024/03/15")},     {"2024-03-15 12:00", QString("2024-03-15 12:00")},
+        {"2024-03-15", QDate(2024, 3, 15)},    {"0999-01-05", QDate(999, 1, 5)},
+        {"9999-12-31", QDate(9999, 12, 31)},   {"2024-02-29", QDate(2024, 2, 29)},
+        {"2023-02-29", QString("2023-02-29")}, {"2024-13-01", QString("2024-13-01")},
+        {"2024/03/15", QString("2024/03/15")}, {"2024-03-15 12:00", QString("2024-03-15 12:00")},
         {"20a4-03-15", QString("20a4-03-15")},
     };
     int key = 1;

@@ -34,7 +34,6 @@ QByteArray fileHash(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-
 } // namespace
 
 TEST_F(StoreTest, SqliteShellShowsTheSchemaNames)
@@ -89,8 +88,9 @@ TEST(Store, OpeningRefusesWhatIsNoStoreAndLeavesItUnchanged)
     Database db;
     const auto openError = [&] { return errorOf([&] { db.open(Database::connectionParams(dir.path())); }); };
 
-    EXPECT_TRUE(errorOf([&] { db.open(Database::connectionParams(dir.filePath("nincs"))); })
-                    .contains("Nem létező adatbázis mappa"));
+    EXPECT_TRUE(errorOf([&] {
+                    db.open(Database::connectionParams(dir.filePath("nincs")));
+                }).contains("Nem létező adatbázis mappa"));
     EXPECT_TRUE(openError().contains("nincs Zelvanor adatbázis"));
     EXPECT_FALSE(QFile::exists(path));
 
@@ -99,25 +99,28 @@ TEST(Store, OpeningRefusesWhatIsNoStoreAndLeavesItUnchanged)
         std::function<void()> make;
     };
     const std::vector<Case> cases = {
-        {"text file", [&] {
+        {"text file",
+         [&] {
              QFile f(path);
              f.open(QIODevice::WriteOnly);
              f.write(QByteArray("Nem adatbázis, csak egy szöveg.\n").repeated(200));
          }},
-        {"another program's SQLite file", [&] {
+        {"another program's SQLite file",
+         [&] {
              sqlite3* raw = nullptr;
              sqlite3_open(QFile::encodeName(path).constData(), &raw);
              sqlite3_exec(raw, "CREATE TABLE ugyfel (x); INSERT INTO ugyfel VALUES (1);", nullptr, nullptr, nullptr);
              sqlite3_close(raw);
          }},
-        {"damaged store", [&] {
+        {"damaged store",
+         [&] {
              QTemporaryDir other;
              Database::createStore(other.path());
              QFile::copy(other.filePath("zelvanor.sqlite"), path);
              QFile f(path);
              f.open(QIODevice::ReadWrite);
              f.seek(16);
-             f.write(QByteArray(84, '\xff'));  // page size and header fields
+             f.write(QByteArray(84, '\xff')); // page size and header fields
          }},
     };
     for (const Case& c : cases) {
@@ -139,8 +142,8 @@ TEST(Store, ConnectionParameters)
     Database db;
     EXPECT_EQ(db.name(), "regiszter");
     EXPECT_TRUE(errorOf([&] {
-        db.open({"PATH=" + dir.path(), "DEFAULT DRIVER=DBASE", "ENABLE BCD=FALSE"});
-    }).contains("Ismeretlen adatbázis-meghajtó: DBASE"));
+                    db.open({"PATH=" + dir.path(), "DEFAULT DRIVER=DBASE", "ENABLE BCD=FALSE"});
+                }).contains("Ismeretlen adatbázis-meghajtó: DBASE"));
     EXPECT_TRUE(errorOf([&] { db.open({"DEFAULT DRIVER=PARADOX"}); }).contains("PATH="));
     db.open({"PATH=" + dir.path() + "/", "default driver=Paradox", "ENABLE BCD=FALSE"});
     EXPECT_TRUE(db.isOpen());
@@ -166,7 +169,7 @@ TEST_P(StoreBackendTest, AWriteTransactionInsideAnotherIsPartOfIt)
         {
             Database::WriteTransaction inner(db);
             sql(QStringLiteral("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (2, 'b')"));
-        }  // not committed: only its own row goes
+        } // not committed: only its own row goes
         EXPECT_EQ(count(), 1);
         {
             Database::WriteTransaction inner(db);
@@ -174,7 +177,7 @@ TEST_P(StoreBackendTest, AWriteTransactionInsideAnotherIsPartOfIt)
             inner.commit();
         }
         EXPECT_EQ(count(), 2);
-    }  // the outer one not committed: nothing stays
+    } // the outer one not committed: nothing stays
     EXPECT_EQ(count(), 0);
 }
 
@@ -191,7 +194,7 @@ TEST_F(ServerStoreTest, ASessionTheServerEndedIsMadeAgainBeforeTheNextStatement)
         return name.step() ? name.column(0).toString() : QString();
     };
     EXPECT_EQ(nameOf(1), QStringLiteral("Rendes"));
-    EXPECT_EQ(nameOf(2), QStringLiteral("Pártoló"));  // from now on prepared on the server
+    EXPECT_EQ(nameOf(2), QStringLiteral("Pártoló")); // from now on prepared on the server
     for (int round = 0; round < 2; ++round) {
         server->endSessions();
         EXPECT_EQ(errorOf([&] { sql(QStringLiteral("UPDATE tipus SET Tipus_nev = 'Tiszteletbeli' WHERE Tipus = 2")); }),
@@ -228,7 +231,8 @@ TEST_F(ServerStoreTest, AStatementMadeAgainRunsOnTheKeptPlan)
     EXPECT_EQ(nameOf(1), QStringLiteral("Rendes"));
     // one plan for the text, run three times on it, and one for the count, run twice now
     EXPECT_EQ(plansKept(), before + 2);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT max(generic_plans + custom_plans) FROM pg_prepared_statements")).toInt(), 3);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT max(generic_plans + custom_plans) FROM pg_prepared_statements")).toInt(),
+              3);
 
     sql(QStringLiteral("ALTER TABLE tipus ALTER COLUMN tipus_nev TYPE VARCHAR(60)"));
     EXPECT_EQ(nameOf(2), QStringLiteral("Pártoló"));
@@ -255,13 +259,15 @@ TEST_F(ServerStoreTest, TheStatementsOfATransactionTheServerEndedAreRefusedUntil
         Database::WriteTransaction transaction(db);
         sql(QStringLiteral("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (1, 'Rendes')"));
         server->endSessions();
-        const QString refused = errorOf([&] { sql(QStringLiteral("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (2, 'Pártoló')")); });
+        const QString refused = errorOf(
+            [&] { sql(QStringLiteral("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (2, 'Pártoló')")); });
         EXPECT_TRUE(refused.startsWith(lost)) << refused.toStdString();
         EXPECT_EQ(refused.count(QStringLiteral("Megszakadt")), 1) << refused.toStdString();
         EXPECT_TRUE(refused.contains(QStringLiteral("terminating connection due to administrator command")))
             << refused.toStdString();
-        EXPECT_TRUE(errorOf([&] { sql(QStringLiteral("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (3, 'Diák')")); })
-                        .startsWith(lost));
+        EXPECT_TRUE(errorOf([&] {
+                        sql(QStringLiteral("INSERT INTO tipus (Tipus, Tipus_nev) VALUES (3, 'Diák')"));
+                    }).startsWith(lost));
         EXPECT_TRUE(errorOf([&] { transaction.commit(); }).startsWith(lost));
     }
     EXPECT_EQ(types(), 0) << "nothing of the lost transaction was stored";

@@ -34,12 +34,12 @@ TEST_P(TableTest, FieldValuesFollowTheTypeRules)
     struct Case {
         const char* field;
         QVariant input;
-        QVariant typed;   // what the field gives back after the post
-        QVariant stored;  // what the store holds
+        QVariant typed;  // what the field gives back after the post
+        QVariant stored; // what the store holds
     };
     const std::vector<Case> cases = {
-        {"Cim_irsz", QString("1234567"), QString("12345"), QString("12345")},  // Alpha 5 cuts
-        {"Ugyfel_nev", QString(""), QVariant(), QVariant()},                   // empty text is null
+        {"Cim_irsz", QString("1234567"), QString("12345"), QString("12345")}, // Alpha 5 cuts
+        {"Ugyfel_nev", QString(""), QVariant(), QVariant()},                  // empty text is null
         {"Ugyfel_nev", QString("Árpád Ödön"), QString("Árpád Ödön"), QString("Árpád Ödön")},
         {"Sorszam", QString(" 42 "), 42, qint64(42)},
         {"Sorszam", 7.0, 7, qint64(7)},
@@ -97,9 +97,9 @@ TEST_P(TableTest, FieldValuesFollowTheTypeRules)
     fees.fieldByName("osszeg").setValue(QString("12 500"));
     EXPECT_TRUE(errorOf([&] { fees.fieldByName("osszeg").setValue(QString("12,5")); }).contains("nem egész szám"));
     fees.post();
-    EXPECT_EQ(fees.fieldByName("fiztip").asInteger(), 1);  // assigned by the store
+    EXPECT_EQ(fees.fieldByName("fiztip").asInteger(), 1); // assigned by the store
     EXPECT_EQ(fees.fieldByName("osszeg").asInteger(), 12500);
-    EXPECT_EQ(fees.fieldByName("ido").asInteger(), 0);       // null reads as 0
+    EXPECT_EQ(fees.fieldByName("ido").asInteger(), 0); // null reads as 0
     EXPECT_EQ(fees.fieldByName("fiztip_nev").asString(), "");
     EXPECT_FALSE(fees.fieldByName("eseti").asBoolean());
 
@@ -129,7 +129,7 @@ TEST_P(TableTest, NavigationStatesAndPositions)
     for (t.first(); !t.eof(); t.next())
         seen << QString("%1:%2").arg(t.recNo()).arg(t.fieldByName("tipus_nev").asString());
     EXPECT_EQ(seen, (QStringList{"1:egy", "2:kettő", "3:három"}));
-    EXPECT_EQ(t.recNo(), 3);  // next() on the last row stays there
+    EXPECT_EQ(t.recNo(), 3); // next() on the last row stays there
 
     t.prior();
     EXPECT_EQ(t.recNo(), 2);
@@ -143,13 +143,13 @@ TEST_P(TableTest, NavigationStatesAndPositions)
     t.edit();
     EXPECT_EQ(t.state(), DataSet::State::Edit);
     t.fieldByName("tipus_nev").setValue("HÁROM");
-    EXPECT_EQ(t.fieldByName("tipus_nev").displayTextAt(2), "HÁROM");  // the grid shows the edit
+    EXPECT_EQ(t.fieldByName("tipus_nev").displayTextAt(2), "HÁROM"); // the grid shows the edit
     t.cancel();
     EXPECT_EQ(t.fieldByName("tipus_nev").asString(), "három");
 
     t.edit();
     t.fieldByName("tipus_nev").setValue("3-as");
-    t.first();  // moving posts
+    t.first(); // moving posts
     EXPECT_EQ(t.state(), DataSet::State::Browse);
     EXPECT_EQ(db.scalar("SELECT tipus_nev FROM tipus WHERE tipus = 3").toString(), "3-as");
 
@@ -169,7 +169,7 @@ TEST_P(TableTest, NavigationStatesAndPositions)
     EXPECT_TRUE(errorOf([&] { t.remove(); }).contains("Nincs törölhető sor"));
     EXPECT_TRUE(errorOf([&] { t.edit(); }).contains("Nincs szerkeszthető sor"));
     t.insert();
-    t.cancel();  // nothing stays behind
+    t.cancel(); // nothing stays behind
     EXPECT_TRUE(t.isEmpty());
 }
 
@@ -179,7 +179,8 @@ TEST_P(TableTest, OrdersNamesInHungarianAlphabeticalOrderWithoutRegardToCase)
     int key = 1;
     for (const QString& n : names)
         db.exec("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam) VALUES (:k, :n, :s)",
-                {{"k", key}, {"n", n}, {"s", 100 - key}}), ++key;
+                {{"k", key}, {"n", n}, {"s", 100 - key}}),
+            ++key;
     Table t(db, "ugyfel");
     t.setOrderFields("ugyfel_nev");
     t.open();
@@ -205,8 +206,7 @@ TEST_P(TableTest, OrdersByIndexFieldListsAndMonthsAcrossAYearEnd)
     Table notes(db, "ugyf_megj");
     notes.setOrderIndex("idx_datum_desc");
     notes.open();
-    EXPECT_EQ(column(notes, "rovid"),
-              (QStringList{"másik tagé", "új, később írva", "új", "régi", "dátum nélkül"}));
+    EXPECT_EQ(column(notes, "rovid"), (QStringList{"másik tagé", "új, később írva", "új", "régi", "dátum nélkül"}));
 
     sql("INSERT INTO megj VALUES (2, 'b.doc', 'b', NULL), (1, 'z.doc', 'z', NULL), (1, 'Á.doc', 'Á', NULL)");
     Table docs(db, "megj");
@@ -214,7 +214,8 @@ TEST_P(TableTest, OrdersByIndexFieldListsAndMonthsAcrossAYearEnd)
     docs.open();
     EXPECT_EQ(column(docs, "doknev_rovid"), (QStringList{"Á", "z", "b"}));
 
-    sql("INSERT INTO ugyfel_fiztip (ugyfel, esedekes) VALUES (1, '202401'), (2, '202312'), (3, '202402'), (4, '202311')");
+    sql("INSERT INTO ugyfel_fiztip (ugyfel, esedekes) VALUES (1, '202401'), (2, '202312'), (3, '202402'), (4, "
+        "'202311')");
     Table due(db, "ugyfel_fiztip");
     due.setOrderFields("esedekes");
     due.open();
@@ -281,7 +282,7 @@ TEST_P(TableTest, FiltersBecomeConditionsOnTheTable)
     t.setOrderFields("ugyfel_nev");
     t.setFilter("(szakosztaly=3) and (tipus=2) and (aktiv='I')");
     t.open();
-    EXPECT_EQ(t.recordCount(), 6);  // not filtered yet
+    EXPECT_EQ(t.recordCount(), 6); // not filtered yet
     t.setFiltered(true);
     EXPECT_EQ(column(t, "Ugyfel_nev"), (QStringList{"A", "Q"}));
     t.setFilter("UGYFEL=17");
@@ -292,13 +293,13 @@ TEST_P(TableTest, FiltersBecomeConditionsOnTheTable)
     EXPECT_EQ(column(t, "Ugyfel_nev"), (QStringList{"E"}));
     EXPECT_TRUE(errorOf([&] { t.setFilter("nincs=1"); }).contains("ismeretlen mező"));
     EXPECT_TRUE(errorOf([&] { t.setFilter("ugyfel='x'"); }).contains("nem egész szám"));
-    EXPECT_EQ(t.filter(), "aktiv=''");  // a refused filter leaves the old one
+    EXPECT_EQ(t.filter(), "aktiv=''"); // a refused filter leaves the old one
 
     // Locating within the filtered rows: the filter's values and the located ones stay apart.
     t.setFilter("(szakosztaly=3) or (tipus=1)");
     EXPECT_TRUE(t.locate("Ugyfel", 17));
     EXPECT_EQ(t.fieldByName("Ugyfel_nev").asString(), "Q");
-    EXPECT_FALSE(t.locate("Ugyfel", 4));  // exists, but the filter hides it
+    EXPECT_FALSE(t.locate("Ugyfel", 4)); // exists, but the filter hides it
     t.setFiltered(false);
     EXPECT_EQ(t.recordCount(), 6);
 
@@ -315,7 +316,7 @@ TEST_P(TableTest, AMembersRowsAndAFilteredListAreReadThroughTheirIndexes)
 {
     const bool server = GetParam() == zv::test::Backend::Server;
     if (server)
-        sql("SET enable_seqscan = off");  // a few rows would be scanned whatever the condition
+        sql("SET enable_seqscan = off"); // a few rows would be scanned whatever the condition
     struct Case {
         const char* table;
         const char* filter;
@@ -350,7 +351,8 @@ TEST(ServerRefusals, AKeyConflictNamesItsFieldsWhateverLanguageTheServerSpeaks)
     zv::test::ServerDatabase server;
     // the fields come from the constraint, not from the server's message text: the server speaks
     // German here (it has no Hungarian messages), and its words must not matter
-    zv::test::ServerDatabase::admin(QStringLiteral("ALTER DATABASE %1 SET lc_messages = 'de_DE.UTF-8'").arg(server.name()));
+    zv::test::ServerDatabase::admin(
+        QStringLiteral("ALTER DATABASE %1 SET lc_messages = 'de_DE.UTF-8'").arg(server.name()));
     Database::createStore(server.uri());
     Database db;
     db.open(Database::connectionParams(server.uri()));
@@ -364,7 +366,8 @@ TEST(ServerRefusals, AKeyConflictNamesItsFieldsWhateverLanguageTheServerSpeaks)
     t.fieldByName("ugyfel").setValue(5);
     t.fieldByName("doknev").setValue("/home/klub/level.doc");
     const QString message = errorOf([&] { t.post(); });
-    EXPECT_TRUE(message.startsWith("Kulcsütközés: a(z) megj táblában már van sor ezzel a kulccsal")) << message.toStdString();
+    EXPECT_TRUE(message.startsWith("Kulcsütközés: a(z) megj táblában már van sor ezzel a kulccsal"))
+        << message.toStdString();
     EXPECT_TRUE(message.contains("ugyfel = 5") && message.contains("doknev = /home/klub/level.doc"))
         << message.toStdString();
     t.cancel();
@@ -389,7 +392,7 @@ TEST_P(TableTest, LocatesExactlyAndByPrefixWithoutRegardToCase)
         const char* field;
         QVariant value;
         LocateOptions options;
-        const char* found;  // name of the row found, "" for none
+        const char* found; // name of the row found, "" for none
     };
     const std::vector<Case> cases = {
         {"Ugyfel_nev", "ko", partial, "kovács Anna"},
@@ -397,7 +400,7 @@ TEST_P(TableTest, LocatesExactlyAndByPrefixWithoutRegardToCase)
         {"Ugyfel_nev", "KOVÁCS A", partial, "kovács Anna"},
         {"Ugyfel_nev", "kovacs", partial, ""},
         {"Ugyfel_nev", "ábel", partial, "Ábel Béla"},
-        {"Ugyfel_nev", "Abel", partial, ""},  // accents count
+        {"Ugyfel_nev", "Abel", partial, ""}, // accents count
         {"Ugyfel_nev", "kiss ödön", {false, true}, "Kiss Ödön"},
         {"Ugyfel_nev", "kiss ödön", {}, ""},
         {"Ugyfel_nev", "Kiss Ödön", {}, "Kiss Ödön"},
@@ -405,8 +408,8 @@ TEST_P(TableTest, LocatesExactlyAndByPrefixWithoutRegardToCase)
         {"Sorszam", "30", {}, "Ábel Béla"},
         {"Ugyfel", 2, {}, "kovács Anna"},
         {"Dat_tag", QDate(2019, 5, 5), {}, "Nagy Éva"},
-        {"Sorszam", "k", partial, ""},    // text typed while ordered by a number
-        {"Sorszam", "3", partial, ""},    // numbers match whole
+        {"Sorszam", "k", partial, ""}, // text typed while ordered by a number
+        {"Sorszam", "3", partial, ""}, // numbers match whole
         {"Sorszam", "30", partial, "Ábel Béla"},
         {"Dat_tag", "20", partial, ""},
         {"Sorszam", "abc", {}, ""},
@@ -420,11 +423,11 @@ TEST_P(TableTest, LocatesExactlyAndByPrefixWithoutRegardToCase)
     }
     EXPECT_TRUE(t.locate("Sorszam;Ugyfel", {20, 2}));
     EXPECT_FALSE(t.locate("Sorszam;Ugyfel", {20, 3}));
-    t.next();  // the cursor stays usable after any of these
+    t.next(); // the cursor stays usable after any of these
     EXPECT_EQ(t.fieldByName("Ugyfel_nev").asString(), "Nagy Éva");
 
     t.setOrderFields("Sorszam");
-    EXPECT_TRUE(t.locate("Ugyfel_nev", "NAGY", partial));  // prefix of a field the order does not start with
+    EXPECT_TRUE(t.locate("Ugyfel_nev", "NAGY", partial)); // prefix of a field the order does not start with
     EXPECT_EQ(t.recNo(), 4);
 }
 
@@ -464,7 +467,8 @@ TEST_P(TableTest, MemberLookupsAndCalculatedFields)
 TEST_P(TableTest, DisplayFormatsLabelsAndAlignment)
 {
     sql("INSERT INTO ugyfel (Ugyfel, Sorszam, Dat_tag) VALUES (1, 42, '2024-03-15'), (2, 123456, NULL)");
-    sql("INSERT INTO fiztip (fiztip_nev, osszeg) VALUES ('Tagdíj', 1234567), ('Kicsi', 12), ('Semmi', 0), ('Negatív', -5000)");
+    sql("INSERT INTO fiztip (fiztip_nev, osszeg) VALUES ('Tagdíj', 1234567), ('Kicsi', 12), ('Semmi', 0), ('Negatív', "
+        "-5000)");
     sql("INSERT INTO cimke VALUES ('A4', 10.5, 2, 1234.567, 3)");
     Table members(db, "ugyfel");
     members.fieldByName("Sorszam").setDisplayFormat("00000");
@@ -511,7 +515,7 @@ TEST_P(TableTest, RefreshShowsOtherChangesAndKeepsThePosition)
     EXPECT_EQ(t.fieldByName("tipus_nev").asString(), "B");
     other.exec("DELETE FROM tipus WHERE tipus = 2");
     t.refresh();
-    EXPECT_EQ(t.recNo(), 3);  // the same place when the row is gone
+    EXPECT_EQ(t.recNo(), 3); // the same place when the row is gone
     EXPECT_EQ(t.fieldByName("tipus_nev").asString(), "c");
 }
 
@@ -525,8 +529,7 @@ TEST_P(TableTest, ControlsCanBeSwitchedOffWhileTheCursorMoves)
     QSignalSpy scrolled(&t, &DataSet::afterScroll);
     t.disableControls();
     t.disableControls();
-    for (t.first(); !t.eof(); t.next()) {
-    }
+    for (t.first(); !t.eof(); t.next()) {}
     t.refresh();
     t.enableControls();
     EXPECT_EQ(record.count(), 0);
@@ -534,7 +537,7 @@ TEST_P(TableTest, ControlsCanBeSwitchedOffWhileTheCursorMoves)
     t.enableControls();
     EXPECT_EQ(record.count(), 1);
     EXPECT_EQ(rows.count(), 1);
-    EXPECT_EQ(scrolled.count(), 3);  // events still reach their handlers
+    EXPECT_EQ(scrolled.count(), 3); // events still reach their handlers
     EXPECT_FALSE(t.controlsDisabled());
 }
 

@@ -30,9 +30,12 @@ protected:
         db.exec(QStringLiteral(
             "INSERT INTO szakosztaly (Szakosztaly, Szakosztaly_nev) VALUES (1, 'Úszás'), (2, 'Vívás'), (5, 'Evezés');"
             "INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam, Szakosztaly, Dat_szul, Aktiv) VALUES "
-            "(1, 'Zágoni Ödön', 1, 1, '1980-02-29', 'I'), (2, 'ábel anna', 2, 5, NULL, 'N'), (3, 'Csaba Cecil', 3, NULL, '2001-12-31', 'I');"
-            "INSERT INTO dijfizet (ugyfel, fiztip, esedekes, dij, dat_fizetve, fizetve) VALUES (1, 1, '202405', 1500.5, '2024-05-10', 'I');"
-            "INSERT INTO megj (ugyfel, doknev, doknev_rovid) VALUES (1, '/iratok/a.pdf', 'a.pdf'), (1, '/iratok/b.pdf', 'b.pdf');"
+            "(1, 'Zágoni Ödön', 1, 1, '1980-02-29', 'I'), (2, 'ábel anna', 2, 5, NULL, 'N'), (3, 'Csaba Cecil', 3, "
+            "NULL, '2001-12-31', 'I');"
+            "INSERT INTO dijfizet (ugyfel, fiztip, esedekes, dij, dat_fizetve, fizetve) VALUES (1, 1, '202405', "
+            "1500.5, '2024-05-10', 'I');"
+            "INSERT INTO megj (ugyfel, doknev, doknev_rovid) VALUES (1, '/iratok/a.pdf', 'a.pdf'), (1, "
+            "'/iratok/b.pdf', 'b.pdf');"
             "INSERT INTO emil (emil, nev, kuldve) VALUES ('a@pelda.hu', 'A', 1), ('b@pelda.hu', 'B', 0);"
             "INSERT INTO bankitetel (hivatkozas, datum, osszeg, ugyfel) VALUES ('R1', '2024-05-10', 1500.5, 1);"
             "INSERT INTO bankszamla (szamlaszam, ugyfel) VALUES ('HU11', 1);"
@@ -78,7 +81,8 @@ TEST_F(TransferTest, AFolderMovesOntoAServerWithEveryRowAndKey)
 
     // automatic keys go on after the largest one copied, never reusing it
     after.exec(QStringLiteral("INSERT INTO szakosztaly (Szakosztaly_nev) VALUES ('Sakk')"));
-    EXPECT_EQ(after.scalar(QStringLiteral("SELECT Szakosztaly FROM szakosztaly WHERE Szakosztaly_nev = 'Sakk'")).toInt(), 6);
+    EXPECT_EQ(
+        after.scalar(QStringLiteral("SELECT Szakosztaly FROM szakosztaly WHERE Szakosztaly_nev = 'Sakk'")).toInt(), 6);
     // Hungarian order on the server too
     Table members(after, QStringLiteral("ugyfel"));
     members.setOrderIndex(QStringLiteral("idx_ugyfel_nev"));
@@ -119,7 +123,7 @@ TEST_F(TransferTest, AServersArchiveRestoresIntoAFolderAndOntoAnotherServer)
     {
         Database open;
         open.open(Database::connectionParams(server.uri()));
-        WriteArchive(server.uri(), zip, 9, &open);  // while the register has it open
+        WriteArchive(server.uri(), zip, 9, &open); // while the register has it open
     }
     const QString restored = QDir(dir.path()).filePath(QStringLiteral("visszaallitva"));
     RestoreArchive(zip, restored);
@@ -143,7 +147,7 @@ TEST_F(TransferTest, AMoveOrRestoreThatFailsPartWayLeavesTheServerDatabaseEmpty)
     {
         Database db;
         db.open(Database::connectionParams(folder));
-        const UncollectedStatements ownSql;  // a value no server column takes
+        const UncollectedStatements ownSql; // a value no server column takes
         db.exec(QStringLiteral("UPDATE emil SET kuldve = 'talán' WHERE nev = 'B'"));
     }
     const QString zip = QDir(dir.path()).filePath(QStringLiteral("mentes.zip"));
@@ -151,11 +155,13 @@ TEST_F(TransferTest, AMoveOrRestoreThatFailsPartWayLeavesTheServerDatabaseEmpty)
     ServerDatabase server;
     const auto serverIsEmpty = [&] {
         PGconn* c = PQconnectdb(server.uri().toUtf8().constData());
-        PGresult* r = PQexec(c, "SELECT (SELECT count(*) FROM pg_class WHERE relnamespace = current_schema()::regnamespace)"
-                                " + (SELECT count(*) FROM pg_proc WHERE proname LIKE 'zv\\_%')"
-                                " + (SELECT count(*) FROM pg_type WHERE typname = 'zv_logical')"
-                                " + (SELECT count(*) FROM pg_collation WHERE collname = 'zv_hungarian')");
-        const QByteArray left = PQresultStatus(r) == PGRES_TUPLES_OK ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray("?");
+        PGresult* r = PQexec(
+            c, "SELECT (SELECT count(*) FROM pg_class WHERE relnamespace = current_schema()::regnamespace)"
+               " + (SELECT count(*) FROM pg_proc WHERE proname LIKE 'zv\\_%')"
+               " + (SELECT count(*) FROM pg_type WHERE typname = 'zv_logical')"
+               " + (SELECT count(*) FROM pg_collation WHERE collname = 'zv_hungarian')");
+        const QByteArray left = PQresultStatus(r) == PGRES_TUPLES_OK ? QByteArray(PQgetvalue(r, 0, 0))
+                                                                     : QByteArray("?");
         PQclear(r);
         PQfinish(c);
         return left == "0";
@@ -187,7 +193,8 @@ TEST_F(TransferTest, AServerThatCannotBeReachedOrIsNotOursIsToldPlainly)
 {
     ServerDatabase empty;
     Database db;
-    EXPECT_TRUE(errorOf([&] { db.open(Database::connectionParams(empty.uri())); }).contains("nincs Zelvanor adatbázis"));
+    EXPECT_TRUE(
+        errorOf([&] { db.open(Database::connectionParams(empty.uri())); }).contains("nincs Zelvanor adatbázis"));
     QString wrong = empty.uri();
     wrong.replace(QRegularExpression(QStringLiteral("port=\\d+")), QStringLiteral("port=1"));
     const QString message = errorOf([&] { db.open(Database::connectionParams(wrong)); });

@@ -20,8 +20,7 @@ inline constexpr int kCellMargin = 6;
 
 inline QString describe(const QWidget& w, const QString& text)
 {
-    return QStringLiteral("%1 %2 \"%3\"").arg(QString::fromLatin1(w.metaObject()->className()),
-                                               w.objectName(), text);
+    return QStringLiteral("%1 %2 \"%3\"").arg(QString::fromLatin1(w.metaObject()->className()), w.objectName(), text);
 }
 
 // "class objectName "text"" for every text of the shown window that is cut.
@@ -36,10 +35,9 @@ inline QStringList clippedTexts(QWidget& window)
             if (text.isEmpty() || label->pixmap().cacheKey() != 0 || label->textFormat() == Qt::RichText)
                 continue;
             const QRect room = label->contentsRect();
-            const bool cut = label->wordWrap()
-                                 ? label->heightForWidth(room.width()) > room.height()
-                                 : label->fontMetrics().horizontalAdvance(text) > room.width()
-                                       || label->fontMetrics().height() > room.height() + 2;
+            const bool cut = label->wordWrap() ? label->heightForWidth(room.width()) > room.height()
+                                               : label->fontMetrics().horizontalAdvance(text) > room.width()
+                                                     || label->fontMetrics().height() > room.height() + 2;
             if (cut)
                 clipped << describe(*label, text);
         } else if (auto* push = qobject_cast<QPushButton*>(w)) {
@@ -47,7 +45,8 @@ inline QStringList clippedTexts(QWidget& window)
             QString caption = push->text();
             caption.remove(QLatin1Char('&'));
             const int icon = push->icon().isNull() ? 0 : push->iconSize().width() + 4;
-            if (!caption.isEmpty() && push->fontMetrics().horizontalAdvance(caption) + icon + kCellMargin > push->width())
+            if (!caption.isEmpty()
+                && push->fontMetrics().horizontalAdvance(caption) + icon + kCellMargin > push->width())
                 clipped << describe(*push, push->text());
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             if (!button->text().isEmpty() && button->sizeHint().width() > button->width())
@@ -64,7 +63,8 @@ inline QStringList clippedTexts(QWidget& window)
                     continue;
                 const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
                 // the stretched last section may be as narrow as the grid leaves it
-                if (!title.isEmpty() && header->sectionSize(i) < header->fontMetrics().horizontalAdvance(title) + kCellMargin
+                if (!title.isEmpty()
+                    && header->sectionSize(i) < header->fontMetrics().horizontalAdvance(title) + kCellMargin
                     && !(header->stretchLastSection() && i == header->count() - 1))
                     clipped << describe(*header, title);
             }

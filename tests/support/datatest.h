@@ -48,9 +48,8 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<ServerDatabase> server;
-    QString location;  // the folder or the server URI
+    QString location; // the folder or the server URI
     Database db;
 };
-
 
 } // namespace zv::test

@@ -30,7 +30,7 @@ public:
 
 private:
     struct sigaction m_savedSignal {};
-    rlimit m_savedLimit {};
+    rlimit m_savedLimit{};
 };
 
 } // namespace zv::test

@@ -87,7 +87,8 @@ private:
             m_activatingSince.start();
         }
         if (m_activatingSince.elapsed() > kActivateMs) {
-            ADD_FAILURE() << "Modal window \"" << w->objectName().toStdString() << "\" never became active; closing it.";
+            ADD_FAILURE() << "Modal window \"" << w->objectName().toStdString()
+                          << "\" never became active; closing it.";
             m_queue.pop_front();
             m_handled.append(w);
             m_activating = nullptr;

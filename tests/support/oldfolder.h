@@ -26,7 +26,7 @@ struct OldTable {
     const TableDef* def = nullptr;
     PxSpec spec;
     QString fileName;
-    QList<QVariantMap> rows;  // by field name; a missing value is blank
+    QList<QVariantMap> rows; // by field name; a missing value is blank
 
     // The earlier generation's form of a table of the schema, in code page 1250, memos with a
     // leader of one character.

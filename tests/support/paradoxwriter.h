@@ -44,18 +44,18 @@ inline QString longText(int n)
 struct PxField {
     QString name;
     ParadoxType type;
-    int size = 0;  // Alpha and Bytes: length; blob kinds: leader + 10; fixed kinds: ignored
+    int size = 0; // Alpha and Bytes: length; blob kinds: leader + 10; fixed kinds: ignored
 };
 
 struct PxSpec {
     QList<PxField> fields;
-    int keyFields = 0;       // the first n fields are the key; 0: an unkeyed table
-    int version = 12;        // 3 = 3.0, 4 = 3.5, 9 = 4.x, 11 = 5.x, 12 = 7
-    int codePage = 1250;     // written from version 5 on; 0 leaves it out
+    int keyFields = 0;                    // the first n fields are the key; 0: an unkeyed table
+    int version = 12;                     // 3 = 3.0, 4 = 3.5, 9 = 4.x, 11 = 5.x, 12 = 7
+    int codePage = 1250;                  // written from version 5 on; 0 leaves it out
     quint8 sortOrderId = 0xE1;            // "anhundc"
-    QByteArray sortOrderName = "anhundc";  // version 5 on
+    QByteArray sortOrderName = "anhundc"; // version 5 on
     int blockKiB = 2;
-    QByteArray tableName = "resttemp.DB";  // the header's name: stale, like the engine leaves it
+    QByteArray tableName = "resttemp.DB"; // the header's name: stale, like the engine leaves it
 };
 
 class ParadoxWriter {
@@ -213,7 +213,7 @@ private:
     void encode(const PxField& f, const QVariant& v, char* p)
     {
         if (v.isNull())
-            return;  // blank: all bytes zero
+            return; // blank: all bytes zero
         switch (f.type) {
         case ParadoxType::Alpha: {
             const QByteArray bytes = encodeText(v.toString()).left(f.size);
@@ -339,7 +339,7 @@ private:
             var.append(char(f.type));
             var.append(char(fieldBytes(f)));
         }
-        var.append(4 + 4 * n, '\0');  // pointers, meaningless on disk
+        var.append(4 + 4 * n, '\0'); // pointers, meaningless on disk
         QByteArray name = spec.tableName.left(spec.version >= 12 ? 260 : 78);
         name.append((spec.version >= 12 ? 261 : 79) - name.size(), '\0');
         var += name;

@@ -25,9 +25,9 @@ inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info)
 }
 
 // Runs the test suite on both back ends: INSTANTIATE_ON_BOTH_BACKENDS(Fixture).
-#define INSTANTIATE_ON_BOTH_BACKENDS(fixture)                                                          \
-    INSTANTIATE_TEST_SUITE_P(Backends, fixture,                                                          \
-                             ::testing::Values(::zv::test::Backend::Folder, ::zv::test::Backend::Server), \
+#define INSTANTIATE_ON_BOTH_BACKENDS(fixture)                                                                          \
+    INSTANTIATE_TEST_SUITE_P(Backends, fixture,                                                                        \
+                             ::testing::Values(::zv::test::Backend::Folder, ::zv::test::Backend::Server),              \
                              ::zv::test::BackendName)
 
 // A fixture with a virtual backend(), run once per back end (INSTANTIATE_ON_BOTH_BACKENDS).

@@ -48,7 +48,7 @@ inline quint32 ZipCrc(const QByteArray& bytes)
 struct ZipItem {
     QByteArray name;
     QByteArray bytes;
-    int level = 1;  // 0: stored
+    int level = 1; // 0: stored
     // A raw entry: `bytes` go in as they are under this method number, declared as `declaredSize`
     // bytes unpacked (the true size when not given).
     std::optional<int> rawMethod;
@@ -68,8 +68,8 @@ inline bool WriteZip(const QString& path, const QList<ZipItem>& items)
         const int method = raw ? *item.rawMethod : (item.level == 0 ? 0 : Z_DEFLATED);
         ok = ok
              && zipOpenNewFileInZip4_64(z, item.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, method,
-                                        item.level, raw ? 1 : 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
-                                        nullptr, 0, 0, 1 << 11, 1)
+                                        item.level, raw ? 1 : 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
+                                        0, 0, 1 << 11, 1)
                     == ZIP_OK;
         for (qsizetype done = 0; ok && done < item.bytes.size(); done += 1 << 20) {
             const qsizetype n = std::min<qsizetype>(1 << 20, item.bytes.size() - done);
@@ -77,7 +77,8 @@ inline bool WriteZip(const QString& path, const QList<ZipItem>& items)
         }
         if (raw) {
             ok = ok
-                 && zipCloseFileInZipRaw64(z, item.declaredSize.value_or(quint64(item.bytes.size())), ZipCrc(item.bytes))
+                 && zipCloseFileInZipRaw64(z, item.declaredSize.value_or(quint64(item.bytes.size())),
+                                           ZipCrc(item.bytes))
                         == ZIP_OK;
         } else {
             ok = ok && zipCloseFileInZip(z) == ZIP_OK;

@@ -78,11 +78,11 @@ TEST(EditMaskTest, TranslatesClassicMasks)
         const char* qt;
     } cases[] = {
         {"", ""},
-        {"!9999/99/00;1;_", "0000.00.99;_"},  // optional/required digits swap, "/" is the date separator
-        {"00:00;0; ", "99:99; "},               // blank character taken from the third field
-        {">LL<>ll", ">AA!aa;_"},                // letters; "<>" ends case conversion
+        {"!9999/99/00;1;_", "0000.00.99;_"}, // optional/required digits swap, "/" is the date separator
+        {"00:00;0; ", "99:99; "},            // blank character taken from the third field
+        {">LL<>ll", ">AA!aa;_"},             // letters; "<>" ends case conversion
         {"AaCc#", "NnXx#;_"},
-        {"\\A-N0", "\\A-\\N9;_"},               // literals that mean something to Qt are escaped
+        {"\\A-N0", "\\A-\\N9;_"}, // literals that mean something to Qt are escaped
     };
     for (const auto& c : cases)
         EXPECT_EQ(TranslateEditMask(QString::fromUtf8(c.classic)), QString::fromUtf8(c.qt)) << c.classic;
@@ -235,7 +235,8 @@ TEST_F(DialogTest, AskTextFoldsToPlainCapitalsAsTyped)
         typeText(f.textBox, QStringLiteral("árpád"));
         QTest::keyClick(f.textBox, Qt::Key_Return); // Enter confirms
     });
-    EXPECT_TRUE(AskText(QStringLiteral("Tagdíjak generálása"), QStringLiteral("Időszak (ééééhh)"), value, QChar(), false));
+    EXPECT_TRUE(
+        AskText(QStringLiteral("Tagdíjak generálása"), QStringLiteral("Időszak (ééééhh)"), value, QChar(), false));
     EXPECT_EQ(value, QStringLiteral("ARPAD"));
 }
 
@@ -369,8 +370,8 @@ TEST_F(DialogTest, InputMaskedLayoutInDialogUnitsAndResult)
         typeText(edit, QStringLiteral("új jelszó"));
         QTest::keyClick(edit, Qt::Key_Escape);
     });
-    EXPECT_FALSE(InputMasked(QStringLiteral("Jelszó megadása"), QStringLiteral("Add meg az új jelszót"),
-                             QString(), value));
+    EXPECT_FALSE(
+        InputMasked(QStringLiteral("Jelszó megadása"), QStringLiteral("Add meg az új jelszót"), QString(), value));
     EXPECT_EQ(value, QStringLiteral("2025.01.01"));
 }
 

@@ -16,10 +16,10 @@ TEST(ControlsDuringRun, SwitchesTheControlsForTheRunAndGivesThemBackHoweverItEnd
 {
     const struct {
         bool enabledBefore;
-        bool disabledDuring;  // named among the controls switched off (otherwise on)
+        bool disabledDuring; // named among the controls switched off (otherwise on)
         bool throws;
     } cases[] = {
-        {true, true, false}, {true, true, true},   {false, true, false},
+        {true, true, false},   {true, true, true},   {false, true, false},
         {false, false, false}, {false, false, true}, {true, false, true},
     };
     for (const auto& c : cases) {

@@ -26,7 +26,6 @@
 
 using namespace zv;
 
-
 namespace {
 
 // A window with one of each kind, and some that take no part.
@@ -104,11 +103,11 @@ TEST_F(WindowLanguageTest, ExportWritesTheTakingPartWidgetsInOrder)
     ProbeWindow w;
     ApplyLanguage(w);
     EXPECT_EQ(fileText(), std::string("[frm_Proba]\r\nCaption=Próba\r\naUj.Caption=Új\r\naUj.Hint=Új sor\r\n"
-                                         "Label1.Caption=név\r\nCheckBox1.Caption=aktív\r\n"
-                                         "RadioGroup1.Caption=Rendezés\r\nRadioGroup1.Item0=név\r\n"
-                                         "RadioGroup1.Item1=sorszám\r\nRadioGroup1.Item2=város\r\n"
-                                         "GroupBox1.Caption=Adatok\r\nButton1.Caption=OK\r\n"
-                                         "TabSheet1.Caption=Általános\r\nTabSheet2.Caption=Megjegyzés\r\n"));
+                                      "Label1.Caption=név\r\nCheckBox1.Caption=aktív\r\n"
+                                      "RadioGroup1.Caption=Rendezés\r\nRadioGroup1.Item0=név\r\n"
+                                      "RadioGroup1.Item1=sorszám\r\nRadioGroup1.Item2=város\r\n"
+                                      "GroupBox1.Caption=Adatok\r\nButton1.Caption=OK\r\n"
+                                      "TabSheet1.Caption=Általános\r\nTabSheet2.Caption=Megjegyzés\r\n"));
 }
 
 TEST_F(WindowLanguageTest, TextsFromTheFileAreShownAsPlainText)
@@ -156,8 +155,12 @@ TEST_F(WindowLanguageTest, TheDateDialogWritesEvenAFileNotInUse)
 TEST_F(WindowLanguageTest, ExportWithNoFileNamedSaysSoOnce)
 {
     app().ExportLanguageMode = true;
-    { Tfrm_Datumbe first; }
-    { Tfrm_Datumbe second; }
+    {
+        Tfrm_Datumbe first;
+    }
+    {
+        Tfrm_Datumbe second;
+    }
     ASSERT_EQ(MessageBoxSeam::shown().size(), 1);
     EXPECT_EQ(MessageBoxSeam::shown()[0].text, NoLanguageFileText());
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.lng")}).isEmpty());

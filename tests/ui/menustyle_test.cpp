@@ -86,7 +86,7 @@ TEST(MenuStyle, HighlightedItemIsSalmonInAGreyFrameWithItsPictureMovedUpAndLeft)
     for (const QPoint corner : {QPoint(0, 0), QPoint(199, 0), QPoint(0, 23), QPoint(199, 23), QPoint(100, 0)})
         EXPECT_EQ(at(image, corner.x(), corner.y()), kMenuFrameGrey) << corner.x() << ',' << corner.y();
     EXPECT_EQ(at(image, 150, 2), kMenuHighlight);
-    EXPECT_EQ(at(image, 1, 1), kRed);    // the picture at (left + 2 - 1, top + 2 - 1)
+    EXPECT_EQ(at(image, 1, 1), kRed); // the picture at (left + 2 - 1, top + 2 - 1)
     EXPECT_EQ(at(image, 16, 16), kRed);
     EXPECT_EQ(at(image, 17, 17), kMenuHighlight);
 }
@@ -205,7 +205,8 @@ TEST_F(MenuBarStyle, UntaggedBarItemsAreDrawnAndMeasuredLikeDropDownItems)
     const QSize platform = base->sizeFromContents(QStyle::CT_MenuBarItem, &taggedItem, {40, 16}, &bar);
     const QSize size = OwnerDrawMenuStyle().sizeFromContents(QStyle::CT_MenuBarItem, &taggedItem, {40, 16}, &bar);
     EXPECT_EQ(size.height(), platform.height());
-    EXPECT_EQ(size.width(), qMax(platform.width(), taggedItem.fontMetrics.horizontalAdvance(QStringLiteral("Tagok")) + 14));
+    EXPECT_EQ(size.width(),
+              qMax(platform.width(), taggedItem.fontMetrics.horizontalAdvance(QStringLiteral("Tagok")) + 14));
 }
 
 TEST(HookOwnerDrawMenus, StylesEveryMenuOfTheWindowAndKeepsTheBarInIt)

@@ -88,7 +88,8 @@ TEST_F(StoreTest, ModelShowsDisplayTextsTitlesAndAlignment)
 TEST_F(StoreTest, BindersShowTheRowAndStoreWhatIsTyped)
 {
     sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Aktiv, Dat_belep, Dat_kilep, Megjegyzes) VALUES "
-        "(1, 'Kovács Anna', 'I', '2020-01-02', NULL, 'első sor\nmásodik sor'), (2, 'Nagy Béla', 'N', NULL, '2023-12-31', NULL)");
+        "(1, 'Kovács Anna', 'I', '2020-01-02', NULL, 'első sor\nmásodik sor'), (2, 'Nagy Béla', 'N', NULL, "
+        "'2023-12-31', NULL)");
     Table t(db, "ugyfel");
     t.open();
     QLineEdit name, leaving, number;
@@ -115,7 +116,7 @@ TEST_F(StoreTest, BindersShowTheRowAndStoreWhatIsTyped)
     t.next();
     EXPECT_EQ(name.text(), "Nagy Béla");
     EXPECT_FALSE(active.isChecked());
-    EXPECT_EQ(joined.date(), joined.minimumDate());  // null shows blank
+    EXPECT_EQ(joined.date(), joined.minimumDate()); // null shows blank
     EXPECT_EQ(leaving.text(), "2023.12.31");
     EXPECT_EQ(remarks.toPlainText(), "");
 
@@ -124,17 +125,18 @@ TEST_F(StoreTest, BindersShowTheRowAndStoreWhatIsTyped)
     name.selectAll();
     QTest::keyClicks(&name, "Nagy Bela Mark");
     number.selectAll();
-    QTest::keyClicks(&number, "12x3");  // the letter is not taken
+    QTest::keyClicks(&number, "12x3"); // the letter is not taken
     active.click();
     joined.setDate(QDate(2021, 6, 7));
     remarks.setPlainText("új megjegyzés");
     leaving.selectAll();
-    QTest::keyClicks(&leaving, "202401");  // no day yet: the field keeps its value
+    QTest::keyClicks(&leaving, "202401"); // no day yet: the field keeps its value
     EXPECT_EQ(t.fieldByName("Dat_kilep").asDate(), QDate(2023, 12, 31));
     QTest::keyClicks(&leaving, "31");
     t.post();
     EXPECT_EQ(db.scalar("SELECT Ugyfel_nev || '|' || Sorszam || '|' || Aktiv || '|' || Dat_belep || '|' || "
-                        "Dat_kilep || '|' || Megjegyzes FROM ugyfel WHERE Ugyfel = 2").toString(),
+                        "Dat_kilep || '|' || Megjegyzes FROM ugyfel WHERE Ugyfel = 2")
+                  .toString(),
               "Nagy Bela Mark|123|I|2021-06-07|2024-01-31|új megjegyzés");
 
     t.edit();
@@ -142,7 +144,7 @@ TEST_F(StoreTest, BindersShowTheRowAndStoreWhatIsTyped)
     QTest::keyClick(&leaving, Qt::Key_Delete);
     name.clear();
     QTest::keyClicks(&name, "x");
-    QTest::keyClick(&name, Qt::Key_Backspace);  // an emptied box stores null
+    QTest::keyClick(&name, Qt::Key_Backspace); // an emptied box stores null
     t.post();
     EXPECT_TRUE(db.scalar("SELECT Dat_kilep FROM ugyfel WHERE Ugyfel = 2").isNull());
     EXPECT_TRUE(db.scalar("SELECT Ugyfel_nev FROM ugyfel WHERE Ugyfel = 2").isNull());
@@ -164,7 +166,7 @@ TEST_F(StoreTest, GridMovingOffARowWhosePostIsRefusedShowsWhyAndStays)
     grid.setDataSet(&types);
     const test::SeamInstalled<MessageBoxSeam> boxes;
     types.edit();
-    types.fieldByName("Tipus").setValue(2);  // the key of the other row
+    types.fieldByName("Tipus").setValue(2); // the key of the other row
     EXPECT_NO_THROW(grid.setCurrentIndex(grid.model()->index(1, 0)));
     QCoreApplication::processEvents();
     EXPECT_EQ(test::shownErrors().size(), 1);
@@ -178,7 +180,8 @@ TEST_F(StoreTest, GridMovingOffARowWhosePostIsRefusedShowsWhyAndStays)
 // the rows again.
 TEST_F(StoreTest, ModelAsksToRetryWhileAnotherCopyHoldsTheStore)
 {
-    sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam) VALUES (1, 'Első', 1), (2, 'Második', 2), (3, 'Harmadik', 3)");
+    sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam) VALUES (1, 'Első', 1), (2, 'Második', 2), (3, 'Harmadik', "
+        "3)");
     Table members(db, "ugyfel");
     members.setOrderFields("Ugyfel");
     members.open();
@@ -219,7 +222,7 @@ TEST_F(StoreTest, GridKeepsItsRowAfterAPostAndAFocusIn)
     types.post();
     EXPECT_EQ(grid.currentIndex().row(), 2);
     grid.clearFocus();
-    grid.setFocus(Qt::OtherFocusReason);  // as when an edit dialog closes
+    grid.setFocus(Qt::OtherFocusReason); // as when an edit dialog closes
     QCoreApplication::processEvents();
     EXPECT_EQ(types.currentRow(), 2);
     EXPECT_EQ(types.fieldByName("Tipus_nev").asString(), "Örökös tag");
@@ -251,7 +254,8 @@ TEST_F(StoreTest, NumberBoxRefusesWhatItsFieldCannotHold)
         EXPECT_EQ(BoundBoxesHold(dialog), c.holds) << c.typed;
         EXPECT_EQ(test::shownErrors().size(), c.holds ? 0 : 1) << c.typed;
         if (!c.holds)
-            EXPECT_TRUE(test::shownErrors().value(0).contains("osszeg", Qt::CaseInsensitive)) << test::shownErrors().value(0).toStdString();
+            EXPECT_TRUE(test::shownErrors().value(0).contains("osszeg", Qt::CaseInsensitive))
+                << test::shownErrors().value(0).toStdString();
     }
     EXPECT_EQ(kinds.fieldByName("Osszeg").asInteger(), 12500);
 }

@@ -43,21 +43,22 @@ protected:
         // the group the test cluster asks a password of; another test may be making it too
         ServerDatabase::admin(QStringLiteral("DO $$ BEGIN CREATE ROLE zv_jelszoval NOLOGIN; "
                                              "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$"));
-        ServerDatabase::admin(QStringLiteral("CREATE ROLE %1 LOGIN SUPERUSER PASSWORD '%2' IN ROLE zv_jelszoval")
-                                  .arg(role, password));
+        ServerDatabase::admin(
+            QStringLiteral("CREATE ROLE %1 LOGIN SUPERUSER PASSWORD '%2' IN ROLE zv_jelszoval").arg(role, password));
         uri = QString(server->uri()).replace(QStringLiteral("zelvanor@"), role + u'@');
         PGconn* probe = PQconnectdb(uri.toUtf8().constData());
         const bool asks = PQstatus(probe) != CONNECTION_OK;
         PQfinish(probe);
         if (!asks)
-            GTEST_SKIP() << "the test server asks no password of zv_jelszoval: start it anew with scripts/pg-test-cluster";
+            GTEST_SKIP()
+                << "the test server asks no password of zv_jelszoval: start it anew with scripts/pg-test-cluster";
         InstallServerPasswordPrompt();
     }
     void TearDown() override
     {
         SetServerPasswordPrompt({});
         if (server) {
-            server.reset();  // its connections end with it
+            server.reset(); // its connections end with it
             ServerDatabase::admin(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
         }
         AppFixture::TearDown();
@@ -92,7 +93,7 @@ TEST_F(ServerPasswordTest, ThePromptIsAskedAndOnlyTheRightPasswordOpens)
 {
     const struct {
         std::optional<QString> answer;
-        const char* message;  // nullptr: opens
+        const char* message; // nullptr: opens
     } cases[] = {
         {QStringLiteral("rossz-jelszo"), "A kiszolgáló nem fogadta el a felhasználó nevét vagy jelszavát."},
         {std::nullopt, "A kiszolgáló jelszót kér, de nem kapott."},
@@ -105,7 +106,8 @@ TEST_F(ServerPasswordTest, ThePromptIsAskedAndOnlyTheRightPasswordOpens)
         const QString error = errorOf([&] { db.open(Database::connectionParams(uri)); });
         EXPECT_EQ(prompts, before + 1) << "asked once";
         if (c.message) {
-            EXPECT_TRUE(error.startsWith(QStringLiteral("Az adatbázis-kiszolgálóhoz nem sikerült kapcsolódni"))) << error.toStdString();
+            EXPECT_TRUE(error.startsWith(QStringLiteral("Az adatbázis-kiszolgálóhoz nem sikerült kapcsolódni")))
+                << error.toStdString();
             EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
             EXPECT_FALSE(db.isOpen());
         } else {

@@ -16,15 +16,24 @@ TEST(WindowActions, SharedActionsCarryTheirNamesTextsKeysAndCommands)
     QWidget window;
     QAction *add = nullptr, *edit = nullptr, *remove = nullptr, *print = nullptr, *close = nullptr, *own = nullptr;
     QStringList ran;
-    const QList<QAction*> made = MakeWindowActions(window, {
-        NewRowAction(add, [&] { ran << "uj"; }, QStringLiteral("Új díj hozzáadás"), QStringLiteral("Új díj")),
-        EditRowAction(edit, [&] { ran << "szerkeszt"; }, {Qt::Key_Return}),
-        DeleteRowAction(remove, [&] { ran << "torol"; }, QStringLiteral("Jogcím törlés"), QStringLiteral("Töröl")),
-        PrintAction(print, [&] { ran << "nyomtat"; }),
-        CloseAction(close, [&] { ran << "bezar"; }, QStringLiteral("Bezárás"), {}),
-        {&own, "aSajat", QStringLiteral("Saját"), QStringLiteral("Saját művelet"), {Qt::Key_F9}, "system-run",
-         QStyle::SP_MediaPlay, {}},
-    });
+    const QList<QAction*> made = MakeWindowActions(
+        window, {
+                    NewRowAction(
+                        add, [&] { ran << "uj"; }, QStringLiteral("Új díj hozzáadás"), QStringLiteral("Új díj")),
+                    EditRowAction(edit, [&] { ran << "szerkeszt"; }, {Qt::Key_Return}),
+                    DeleteRowAction(
+                        remove, [&] { ran << "torol"; }, QStringLiteral("Jogcím törlés"), QStringLiteral("Töröl")),
+                    PrintAction(print, [&] { ran << "nyomtat"; }),
+                    CloseAction(close, [&] { ran << "bezar"; }, QStringLiteral("Bezárás"), {}),
+                    {&own,
+                     "aSajat",
+                     QStringLiteral("Saját"),
+                     QStringLiteral("Saját művelet"),
+                     {Qt::Key_F9},
+                     "system-run",
+                     QStyle::SP_MediaPlay,
+                     {}},
+                });
     const struct {
         QAction* kept;
         const char* name;

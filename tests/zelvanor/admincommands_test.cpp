@@ -79,7 +79,8 @@ TEST_F(AdminCommandsTest, UserWithoutRightsIsRefusedWithAHint)
 
 TEST_F(AdminCommandsTest, AdministratorAndLoginOffOpenEverything)
 {
-    for (const auto& [login, user] : {std::pair{true, QStringLiteral("rendszergazda")}, std::pair{false, QStringLiteral("Kovacs")}}) {
+    for (const auto& [login, user] :
+         {std::pair{true, QStringLiteral("rendszergazda")}, std::pair{false, QStringLiteral("Kovacs")}}) {
         install(login, user);
         for (const char* name : kAdministration)
             EXPECT_TRUE(main->action(QLatin1String(name))->isEnabled()) << name << " login " << login;
@@ -95,8 +96,8 @@ TEST_F(AdminCommandsTest, AdministratorAndLoginOffOpenEverything)
 TEST_F(AdminCommandsTest, HelpAndManualAreFoundWhereverTheProgramRunsFromAndAMissingOneIsTold)
 {
     struct Case {
-        const char* program;  // the program's folder
-        const char* file;     // where the delivered file lies
+        const char* program; // the program's folder
+        const char* file;    // where the delivered file lies
     };
     const Case cases[] = {
         {"hordozhato", "hordozhato/Help/index.htm"},
@@ -125,7 +126,8 @@ TEST_F(AdminCommandsTest, HelpAndManualAreFoundWhereverTheProgramRunsFromAndAMis
     main->action(QStringLiteral("aDoksi"))->trigger();
     const QStringList errors = test::shownErrors();
     ASSERT_EQ(errors.size(), 2) << errors.join(u'\n').toStdString();
-    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("A súgó nem található: ") + QDir(empty.path()).filePath(QStringLiteral("Help/index.htm"))))
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("A súgó nem található: ")
+                                     + QDir(empty.path()).filePath(QStringLiteral("Help/index.htm"))))
         << errors[0].toStdString();
     EXPECT_TRUE(errors[1].startsWith(QStringLiteral("A program dokumentációja nem található: ")))
         << errors[1].toStdString();

@@ -89,89 +89,105 @@ inline void ForEveryWindow(Database& db, Tfrm_Main& main, int member, const Wind
         std::function<void()> open;
     };
     const Case cases[] = {
-        {"frm_InpStr", [&] {
+        {"frm_InpStr",
+         [&] {
              checkNextModal<Tfrm_InpStr>(check);
              QString text;
              AskText(QStringLiteral("Cím"), QStringLiteral("Kérdés"), text);
          }},
-        {"masked input", [&] {
+        {"masked input",
+         [&] {
              checkNextModal<Dialog>(check);
              QString text;
              InputMasked(QStringLiteral("Cím"), QStringLiteral("Kérdés"), QString(), text);
          }},
-        {"frm_Datumbe", [&] {
+        {"frm_Datumbe",
+         [&] {
              checkNextModal<Tfrm_Datumbe>(check);
              QDate date;
              AskDate(date);
          }},
-        {"frm_Idoszak", [&] {
+        {"frm_Idoszak",
+         [&] {
              checkNextModal<Tfrm_Idoszak>(check);
              QDate from, to;
              AskPeriod(from, to);
          }},
-        {"frm_AdatbazisNyitBDE", [&] {
+        {"frm_AdatbazisNyitBDE",
+         [&] {
              checkNextModal<Tfrm_AdatbazisNyitBDE>(check);
              ChooseDatabase(QStringLiteral("Teszt"), {QStringLiteral("1. Teszt adatbázis;/tmp;")},
                             QStringLiteral("Adatbázis"));
          }},
-        {"frm_Main", [&] {
+        {"frm_Main",
+         [&] {
              activate(main);
              check(main);
          }},
-        {"frm_Szerkeszt", [&] {
+        {"frm_Szerkeszt",
+         [&] {
              main.Tbl().edit();
              checkShown<Tfrm_Szerkeszt>(check, main.Tbl());
              main.Tbl().cancel();
          }},
         {"frm_Keres", [&] { checkShown<Tfrm_Keres>(check, db); }},
         {"frm_Szur", [&] { checkShown<Tfrm_Szur>(check, db); }},
-        {"frm_TorzsMe", [&] {
+        {"frm_TorzsMe",
+         [&] {
              checkNextMasterData(check);
              ShowTypes(db, 0, false);
          }},
-        {"frm_TorzsSzakosztaly", [&] {
+        {"frm_TorzsSzakosztaly",
+         [&] {
              checkNextMasterData(check);
              ShowSections(db, 0, false);
          }},
-        {"frm_TorzsFiztip", [&] {
+        {"frm_TorzsFiztip",
+         [&] {
              checkNextMasterData(check);
              int months = 0, amount = 0;
              bool occasional = false;
              ShowFeeKinds(db, 0, false, months, amount, occasional);
          }},
-        {"frm_TorzsCimke", [&] {
+        {"frm_TorzsCimke",
+         [&] {
              checkNextMasterData(check);
              QString name;
              double top = 0, side = 0, height = 0;
              int columns = 0;
              ShowLabelLayouts(db, QString(), false, name, top, side, height, columns);
          }},
-        {"frm_Tagdijak", [&] {
+        {"frm_Tagdijak",
+         [&] {
              Tfrm_Tagdijak w(db, member);
              w.openTable();
              activate(w);
              check(w);
          }},
-        {"frm_Befizet", [&] {
+        {"frm_Befizet",
+         [&] {
              Tfrm_Befizet w(db, member);
              w.setMember(main.Tbl().fieldByName(QStringLiteral("Ugyfel_nev")).asString(), 7);
              w.openTable();
              activate(w);
              check(w);
          }},
-        {"frm_BankKivonat", [&] {
+        {"frm_BankKivonat",
+         [&] {
              BankStatement statement;
              statement.id = QStringLiteral("KIV");
              checkShown<Tfrm_BankKivonat>(check, db, statement);
          }},
-        {"frm_BankTetelek", [&] {
+        {"frm_BankTetelek",
+         [&] {
              checkShown<Tfrm_BankTetelek>(check, QList<OpenItem>{{1, QStringLiteral("202401"), 300000}}, QList<int>{1},
                                           300000);
          }},
         {"frm_BankOszlop", [&] { checkShown<Tfrm_BankOszlop>(check, QList<BankColumnMapping>{}, QStringList{}); }},
         {"frm_Folyoszamla", [&] { checkShown<Tfrm_Folyoszamla>(check, db, member, QStringLiteral("Tag"), 7); }},
         {"frm_Login", [&] { checkShown<Tfrm_Login>(check, db); }},
-        {"frm_Megjegyzes", [&] {
+        {"frm_Megjegyzes",
+         [&] {
              // the notes window, then its edit dialog opened with "Új"
              onNextModal<Tfrm_Megjegyzes>([check](Tfrm_Megjegyzes& w) {
                  check(w);
@@ -181,18 +197,21 @@ inline void ForEveryWindow(Database& db, Tfrm_Main& main, int member, const Wind
              });
              ShowMemberNotes(db, member, main.Tbl().fieldByName(QStringLiteral("Ugyfel_nev")).asString());
          }},
-        {"frm_Megj", [&] {
+        {"frm_Megj",
+         [&] {
              checkNextModal<Tfrm_Megj>(check);
              ShowMemberDocuments(db, member, main.Tbl().fieldByName(QStringLiteral("Ugyfel_nev")).asString());
          }},
         {"frm_Felhasznalo", [&] { checkShown<Tfrm_Felhasznalo>(check, db); }},
-        {"frm_FelhasznaloSzerkeszt", [&] {
+        {"frm_FelhasznaloSzerkeszt",
+         [&] {
              Table users(db, QStringLiteral("felhasznalo"));
              users.open();
              users.append();
              checkShown<Tfrm_FelhasznaloSzerkeszt>(check, users);
          }},
-        {"frm_AdatbazisokBDE", [&] {
+        {"frm_AdatbazisokBDE",
+         [&] {
              Tfrm_AdatbazisokBDE w(db, {});
              activate(w);
              check(w);
@@ -201,7 +220,8 @@ inline void ForEveryWindow(Database& db, Tfrm_Main& main, int member, const Wind
              w.table().cancel();
          }},
         {"frm_SQL", [&] { checkShown<Tfrm_SQL>(check, db); }},
-        {"frm_Beallit", [&] {
+        {"frm_Beallit",
+         [&] {
              Table settings(db, QStringLiteral("beallit"));
              settings.open();
              settings.append();
@@ -210,16 +230,17 @@ inline void ForEveryWindow(Database& db, Tfrm_Main& main, int member, const Wind
         // frm_Readme holds only its read-only text box
         {"frm_Nevjegy", [&] { checkShown<Tfrm_Nevjegy>(check); }},
         {"frm_Hatarolt", [&] { checkShown<Tfrm_Hatarolt>(check, main.Tbl()); }},
-        {"frm_Grid2Html", [&] {
-             checkShown<Tfrm_Grid2Html>(check, main.memberGrid(), QStringLiteral("Tagsági lista"), QString());
-         }},
+        {"frm_Grid2Html",
+         [&] { checkShown<Tfrm_Grid2Html>(check, main.memberGrid(), QStringLiteral("Tagsági lista"), QString()); }},
         {"frm_TetelImport", [&] { checkShown<Tfrm_TetelImport>(check, db, main.Tbl()); }},
         {"frm_NyomValaszt", [&] { checkShown<Tfrm_NyomValaszt>(check, QStringList{QStringLiteral("Iroda")}); }},
-        {"frm_DymoUgyf", [&] {
+        {"frm_DymoUgyf",
+         [&] {
              checkNextModal<Tfrm_DymoUgyf>(check);
              ShowDymoDialog(db, member);
          }},
-        {"frm_Preview", [&] {
+        {"frm_Preview",
+         [&] {
              ReportDocument document(ReportDefinition{}, nullptr);
              checkShown<Tfrm_Preview>(check, document);
          }},

@@ -69,7 +69,8 @@ TEST_P(MemberExportTest, HtmlPageAlignsTheMemberNumberAsANumberWhileTheGridCentr
     const QAbstractItemModel& grid = *main->grid().model();
     EXPECT_EQ(grid.data(grid.index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
               Qt::AlignHCenter);
-    EXPECT_EQ(grid.headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+    EXPECT_EQ(grid.headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>()
+                  & Qt::AlignHorizontal_Mask,
               Qt::AlignHCenter);
 }
 

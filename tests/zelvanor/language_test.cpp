@@ -82,7 +82,8 @@ TEST_F(LanguageFilesTest, EnglishChangesTheMainWindowTheMemberDialogAndAReport)
     EXPECT_NE(add->text(), IniFile(kTemplate).readText(m, QStringLiteral("aUj.Caption")));
     QAbstractItemModel* columns = main->memberGrid().model();
     EXPECT_EQ(columns->headerData(1, Qt::Horizontal).toString(), english(m, QStringLiteral("DBGrid1[1].Caption")));
-    EXPECT_EQ(main->findChild<QMenu*>(QStringLiteral("mnTagok"))->title(), english(m, QStringLiteral("mnTagok.Caption")));
+    EXPECT_EQ(main->findChild<QMenu*>(QStringLiteral("mnTagok"))->title(),
+              english(m, QStringLiteral("mnTagok.Caption")));
 
     const QString s = QStringLiteral("frm_Szerkeszt");
     main->Tbl().edit();
@@ -90,7 +91,8 @@ TEST_F(LanguageFilesTest, EnglishChangesTheMainWindowTheMemberDialogAndAReport)
         Tfrm_Szerkeszt dialog(main->Tbl());
         EXPECT_EQ(dialog.windowTitle(), english(s, QStringLiteral("Caption")));
         EXPECT_EQ(dialog.pages->tabText(0), english(s, QStringLiteral("TabSheet1.Caption")));
-        EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("Label1"))->text(), english(s, QStringLiteral("Label1.Caption")));
+        EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+                  english(s, QStringLiteral("Label1.Caption")));
         EXPECT_EQ(dialog.findChild<QAbstractButton*>(QStringLiteral("Button2"))->text(),
                   english(s, QStringLiteral("Button2.Caption")));
     }

@@ -94,7 +94,9 @@ TEST_F(NoteCommandsTest, WithAnEmptyMemberListNothingOpensAndNothingIsStored)
         main->action(QLatin1String(name))->trigger();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(MessageBoxSeam::shown().isEmpty());
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyf_megj")) + count(QStringLiteral("SELECT count(*) FROM megj")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ugyf_megj"))
+                  + count(QStringLiteral("SELECT count(*) FROM megj")),
+              0);
 }
 
 } // namespace

@@ -26,8 +26,8 @@ int expectNamedTexts(QWidget& window)
     int checked = 0;
     const auto expectNamed = [&](const QObject& o, const QString& text) {
         ++checked;
-        EXPECT_FALSE(o.objectName().isEmpty()) << "unnamed " << o.metaObject()->className() << " \""
-                                               << text.toStdString() << '"';
+        EXPECT_FALSE(o.objectName().isEmpty())
+            << "unnamed " << o.metaObject()->className() << " \"" << text.toStdString() << '"';
         if (!o.objectName().isEmpty()) {
             EXPECT_FALSE(names.contains(o.objectName())) << "twice: " << o.objectName().toStdString();
             names.insert(o.objectName());

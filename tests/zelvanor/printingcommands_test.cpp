@@ -66,7 +66,7 @@ TEST_F(PrintingCommandsTest, F7PreviewsTheMemberListPagesThroughAndSavesAPdf)
     test::onNextModal<Tfrm_Preview>([](Tfrm_Preview& w) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Egyesületi tagok listája"));
         w.aUtolso->trigger();
-        EXPECT_EQ(w.pageText(), QStringLiteral("3 / 3"));  // 45 members, 19 a page
+        EXPECT_EQ(w.pageText(), QStringLiteral("3 / 3")); // 45 members, 19 a page
         w.aElozo->trigger();
         EXPECT_EQ(w.pageText(), QStringLiteral("2 / 3"));
         w.aPdf->trigger();

@@ -134,9 +134,8 @@ TEST_F(StartupTest, FirstStartCreatesTheDemoAndTheLiveDatabase)
     const QDir user(app().UserFolder);
     const QString demo = user.filePath(QStringLiteral("Data"));
     const QString live = user.filePath(QStringLiteral("Data_eles"));
-    EXPECT_EQ(ReadCatalogue(settingsPath()),
-              (QStringList{QStringLiteral("1. Teszt adatbázis;%1;").arg(demo),
-                           QStringLiteral("2. Éles adatbázis;%1;").arg(live)}));
+    EXPECT_EQ(ReadCatalogue(settingsPath()), (QStringList{QStringLiteral("1. Teszt adatbázis;%1;").arg(demo),
+                                                          QStringLiteral("2. Éles adatbázis;%1;").arg(live)}));
     EXPECT_EQ(app().Beall.DatabaseFolder, demo);
     EXPECT_FALSE(app().Beall.LoginRequired);
     EXPECT_EQ(app().Beall.CurrentUser, QStringLiteral("rendszergazda"));
@@ -169,7 +168,8 @@ TEST_F(StartupTest, FirstStartCreatesTheDemoAndTheLiveDatabase)
 TEST_F(StartupTest, AdministratorLogsInWithThePasswordFromTheSettingsFile)
 {
     ASSERT_TRUE(QDir().mkpath(app().UserFolder));
-    IniFile(settingsPath()).writeText(QStringLiteral("Alapertek"), QStringLiteral("KezdoJelszo"), QStringLiteral("Tisza2025"));
+    IniFile(settingsPath())
+        .writeText(QStringLiteral("Alapertek"), QStringLiteral("KezdoJelszo"), QStringLiteral("Tisza2025"));
     ASSERT_TRUE(start(1)); // no catalogue yet: a first start all the same
     const QString live = QDir(app().UserFolder).filePath(QStringLiteral("Data_eles"));
     onDatabase(live, QStringLiteral("UPDATE beallit SET vanbelep = 'I'"));
@@ -215,9 +215,8 @@ TEST_F(StartupTest, DoubleClickOnAMissingFolderEndsWithoutMainWindow)
     const QString missing = dir.filePath(QStringLiteral("elveszett"));
     const QByteArray settings = QStringLiteral("[Adatbazis]\r\nConStr1=1. Régi;%1;\r\n").arg(missing).toUtf8();
     writeSettings(settings);
-    test::onNextModal<Tfrm_AdatbazisNyitBDE>([](Tfrm_AdatbazisNyitBDE& f) {
-        emit f.databaseList->itemDoubleClicked(f.databaseList->item(0));
-    });
+    test::onNextModal<Tfrm_AdatbazisNyitBDE>(
+        [](Tfrm_AdatbazisNyitBDE& f) { emit f.databaseList->itemDoubleClicked(f.databaseList->item(0)); });
     EXPECT_FALSE(StartUp());
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Nem létező adatbázis mappa.")});
     EXPECT_FALSE(anyMainWindow());
@@ -332,7 +331,8 @@ TEST_F(StartupTest, UserFolderThatCannotBeMadeEndsWithItsMessage)
     writeFile(dir.filePath(QStringLiteral("share")), "a file where the folder should be");
     EXPECT_FALSE(start(0));
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("A program adatmappája nem hozható létre"))) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("A program adatmappája nem hozható létre")))
+        << messages()[0].toStdString();
     EXPECT_TRUE(offeredEntries.isEmpty()) << "no database choice";
 }
 
@@ -346,7 +346,8 @@ TEST_F(StartupTest, ExclusiveUseByAnotherCopyIsTheReasonGiven)
     Database::ExclusiveUse exclusive(maintenance, QStringLiteral("az adatbázis"));
     EXPECT_FALSE(start(0));
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("Adatbázis megnyitása sikertelen"))) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("Adatbázis megnyitása sikertelen")))
+        << messages()[0].toStdString();
     EXPECT_TRUE(messages()[0].contains(QStringLiteral("kizárólagosan használja"))) << messages()[0].toStdString();
 }
 
@@ -365,7 +366,8 @@ TEST_F(StartupTest, DamageFoundAfterOpeningIsReported)
     }
     const std::unique_ptr<Session> s = start(0);
     ASSERT_FALSE(messages().isEmpty());
-    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("Az adatbázis ellenőrzése hibát talált"))) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("Az adatbázis ellenőrzése hibát talált")))
+        << messages()[0].toStdString();
     EXPECT_TRUE(messages()[0].contains(QStringLiteral("zelvanor-karb")));
 }
 
@@ -375,7 +377,8 @@ TEST_F(StartupTest, UnreadableSettingsFileIsReportedBeforeAnyDatabaseIsMade)
     ASSERT_TRUE(QDir().mkpath(settingsPath()));
     EXPECT_FALSE(start(0));
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("A beállításfájl nem olvasható"))) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("A beállításfájl nem olvasható")))
+        << messages()[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(QDir(app().UserFolder).filePath(QStringLiteral("Data"))));
     EXPECT_FALSE(QFileInfo::exists(QDir(app().UserFolder).filePath(QStringLiteral("Data_eles"))));
 }
@@ -391,7 +394,8 @@ TEST_F(StartupTest, AnEmptyDefaultFolderBecomesADatabase)
     EXPECT_EQ(count(*s->db, QStringLiteral("SELECT count(*) FROM felhasznalo")), 1);
     EXPECT_EQ(count(*s->db, QStringLiteral("SELECT count(*) FROM beallit")), 1);
     EXPECT_EQ(user.entryList({QStringLiteral(".zelvanor-uj-*")}, QDir::Dirs | QDir::Hidden), QStringList());
-    EXPECT_EQ(QDir(user.filePath(QStringLiteral("Data_eles"))).entryList({QStringLiteral(".zelvanor-uj-*")}, QDir::Dirs | QDir::Hidden),
+    EXPECT_EQ(QDir(user.filePath(QStringLiteral("Data_eles")))
+                  .entryList({QStringLiteral(".zelvanor-uj-*")}, QDir::Dirs | QDir::Hidden),
               QStringList());
 }
 

@@ -24,9 +24,10 @@ namespace {
 // store, the rebuild of an index by its own name.
 bool foldersOwn(const QString& sql)
 {
-    static const QRegularExpression own(QStringLiteral("^\\s*(PRAGMA|EXPLAIN\\s+QUERY\\s+PLAN|INSERT\\s+OR\\s+IGNORE|REINDEX)\\b"
-                                                       "|\\bsqlite_\\w+|\\browid\\b"),
-                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression own(
+        QStringLiteral("^\\s*(PRAGMA|EXPLAIN\\s+QUERY\\s+PLAN|INSERT\\s+OR\\s+IGNORE|REINDEX)\\b"
+                       "|\\bsqlite_\\w+|\\browid\\b"),
+        QRegularExpression::CaseInsensitiveOption);
     return own.match(sql).hasMatch();
 }
 
@@ -35,7 +36,7 @@ bool prepares(Database& db, const QString& sql, QString& error)
     try {
         Statement st(db.handle(), sql);
         if (st.isValid())
-            st.columnCount();  // the server parses and plans the statement here
+            st.columnCount(); // the server parses and plans the statement here
         return true;
     } catch (const Error& e) {
         error = e.message();
@@ -55,7 +56,7 @@ TEST(StatementLog, TheServerPreparesEveryStatementTheProgramPrepared)
     QFile log(logPath);
     if (!log.open(QIODevice::ReadOnly))
         GTEST_SKIP() << "no statement was collected";
-    QSet<QString> statements;  // the server's, and the folder's that are not its own
+    QSet<QString> statements; // the server's, and the folder's that are not its own
     for (const QByteArray& record : log.readAll().split('\0')) {
         const QString sql = QString::fromUtf8(record.mid(2));
         if (record.startsWith("S\t") || (record.startsWith("F\t") && !foldersOwn(sql)))

@@ -93,17 +93,20 @@ const QDate kToday(2026, 12, 13);
 std::vector<Kind> kinds()
 {
     return {
-        {"date box of a dialog", [] {
+        {"date box of a dialog",
+         [] {
              auto* p = new DatePicker;
              p->setDate(QDate(2001, 7, 22));
              return p;
          }},
-        {"blank optional date box", [] {
+        {"blank optional date box",
+         [] {
              auto* p = new OptionalDatePicker;
              p->setValue(QDate());
              return p;
          }},
-        {"optional date box holding a date", [] {
+        {"optional date box holding a date",
+         [] {
              auto* p = new OptionalDatePicker;
              p->setValue(QDate(1999, 2, 28));
              return p;
@@ -136,9 +139,8 @@ struct TypedCase {
 };
 
 const TypedCase kTypedCases[] = {
-    {"2020.03.15.", QDate(2020, 3, 15)},  {"2020.3.5", QDate(2020, 3, 5)},
-    {"20200315", QDate(2020, 3, 15)},     {"2021\b0.03.15", QDate(2020, 3, 15)},
-    {"2020.03.1\b25", QDate(2020, 3, 25)}, {"2024.2.29.", QDate(2024, 2, 29)},
+    {"2020.03.15.", QDate(2020, 3, 15)},   {"2020.3.5", QDate(2020, 3, 5)},       {"20200315", QDate(2020, 3, 15)},
+    {"2021\b0.03.15", QDate(2020, 3, 15)}, {"2020.03.1\b25", QDate(2020, 3, 25)}, {"2024.2.29.", QDate(2024, 2, 29)},
     {"2020.12.31", QDate(2020, 12, 31)},
 };
 
@@ -200,7 +202,8 @@ QList<DateBox> dateBoxesOf(QWidget& window, const QString& dateMask)
         auto* picker = dynamic_cast<DatePicker*>(edit);
         EXPECT_TRUE(picker) << edit->objectName().toStdString() << " is a date box of its own kind";
         if (picker)
-            boxes << DateBox{picker, [picker](const QDate& d) { picker->setDate(d); }, [picker] { return picker->date(); }};
+            boxes << DateBox{picker, [picker](const QDate& d) { picker->setDate(d); },
+                             [picker] { return picker->date(); }};
     }
     for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
         if (edit->window() != &window || !edit->isVisible() || edit->inputMask() != dateMask)
@@ -241,21 +244,25 @@ TEST_F(EveryDateBoxTest, EveryDateBoxOfEveryWindowTakesADateTypedAsItIsShown)
                 box.set(QDate(2001, 7, 22));
                 box.widget->clearFocus();
                 box.widget->setFocus(Qt::TabFocusReason);
-                ASSERT_TRUE(waitUntil([&] { return box.widget->hasFocus() && test::activeOnTheDisplay(window); })) << name;
+                ASSERT_TRUE(waitUntil([&] { return box.widget->hasFocus() && test::activeOnTheDisplay(window); }))
+                    << name;
                 type(QString::fromLatin1(c.keys));
                 EXPECT_TRUE(waitUntil([&] { return box.date() == c.date; }))
                     << name << ", typed " << c.keys << ": " << box.date().toString(Qt::ISODate).toStdString();
                 pressKey("Tab");
                 EXPECT_TRUE(waitUntil([&] {
                     QWidget* focus = QApplication::focusWidget();
-                    return focus && focus != box.widget && !box.widget->isAncestorOf(focus) && focus->window() == &window;
-                })) << name << ": Tab did not leave the box";
+                    return focus && focus != box.widget && !box.widget->isAncestorOf(focus)
+                           && focus->window() == &window;
+                })) << name
+                    << ": Tab did not leave the box";
                 EXPECT_EQ(box.date(), c.date) << name << ", typed " << c.keys << ", after Tab";
             }
         }
     });
     seen.sort();
-    EXPECT_EQ(seen.join(u' '), QStringLiteral("Dat_kilep dtpDat_belep dtpDat_szul dtpDat_tag dtpDatum eAlso eAlso eFelso"));
+    EXPECT_EQ(seen.join(u' '),
+              QStringLiteral("Dat_kilep dtpDat_belep dtpDat_szul dtpDat_tag dtpDatum eAlso eAlso eFelso"));
 }
 
 } // namespace

@@ -63,13 +63,20 @@ QString xKeyName(QKeyCombination key)
     if (k >= Qt::Key_F1 && k <= Qt::Key_F35)
         return name + QStringLiteral("F%1").arg(k - Qt::Key_F1 + 1);
     switch (k) {
-    case Qt::Key_Delete: return name + QLatin1String("Delete");
-    case Qt::Key_Insert: return name + QLatin1String("Insert");
-    case Qt::Key_Escape: return name + QLatin1String("Escape");
-    case Qt::Key_Return: return name + QLatin1String("Return");
-    case Qt::Key_Enter: return name + QLatin1String("KP_Enter");
-    case Qt::Key_Down: return name + QLatin1String("Down");
-    default: throw std::runtime_error("no X name for the key " + QKeySequence(key).toString().toStdString());
+    case Qt::Key_Delete:
+        return name + QLatin1String("Delete");
+    case Qt::Key_Insert:
+        return name + QLatin1String("Insert");
+    case Qt::Key_Escape:
+        return name + QLatin1String("Escape");
+    case Qt::Key_Return:
+        return name + QLatin1String("Return");
+    case Qt::Key_Enter:
+        return name + QLatin1String("KP_Enter");
+    case Qt::Key_Down:
+        return name + QLatin1String("Down");
+    default:
+        throw std::runtime_error("no X name for the key " + QKeySequence(key).toString().toStdString());
     }
 }
 
@@ -191,8 +198,9 @@ TEST_F(KeyboardTest, EveryShortcutOfTheMainAndListWindowsWorksFromEveryFocus)
     const int kind = addFeeKind(QStringLiteral("Tagdíj"), 1, 1000);
     addAssignment(member, kind, 1, 1000, QStringLiteral("202405"));
     addItem(member, kind, QStringLiteral("202405"), 1000, QStringLiteral("N"));
-    sql(QStringLiteral("INSERT INTO ugyf_megj (ugyfel, datum, rovid, megjegyzes) VALUES (%1, '2024-05-01', 'Tárgy', 'Szöveg');"
-                       "INSERT INTO megj (ugyfel, doknev, doknev_rovid) VALUES (%1, '/tmp/a.pdf', 'a.pdf')")
+    sql(QStringLiteral(
+            "INSERT INTO ugyf_megj (ugyfel, datum, rovid, megjegyzes) VALUES (%1, '2024-05-01', 'Tárgy', 'Szöveg');"
+            "INSERT INTO megj (ugyfel, doknev, doknev_rovid) VALUES (%1, '/tmp/a.pdf', 'a.pdf')")
             .arg(member));
     main->Tbl().refresh();
 
@@ -226,7 +234,8 @@ TEST_F(KeyboardTest, CtrlEFromTheSearchBoxOpensTheExport)
 TEST_F(KeyboardTest, TextEditingKeysStayTheSearchBoxs)
 {
     QList<QAction*> editKeys;
-    for (const QKeySequence::StandardKey k : {QKeySequence::Undo, QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste}) {
+    for (const QKeySequence::StandardKey k :
+         {QKeySequence::Undo, QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste}) {
         auto* a = new QAction(main.get());
         a->setShortcuts(k);
         main->addAction(a);
@@ -284,8 +293,10 @@ protected:
     {
         typeKey(key);
         EXPECT_TRUE(waitUntil(done)) << what;
-        EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == &grid && activeOnTheDisplay(*grid.window()); }))
-            << what << ": the focus left the grid";
+        EXPECT_TRUE(waitUntil([&] {
+            return QApplication::focusWidget() == &grid && activeOnTheDisplay(*grid.window());
+        })) << what
+            << ": the focus left the grid";
     }
     int may = 0;
     int june = 0;
@@ -303,14 +314,18 @@ TEST_P(BankKeyboardTest, TheStatementReviewIsWorkedWithKeysAlone)
     ASSERT_EQ(w.rows().size(), 2);
     ASSERT_EQ(w.table().currentRow(), 0);
 
-    press(Qt::Key_F3, *w.grid, [&] { return w.rows()[0].accepted; }, "F3 accepts");
-    press(Qt::Key_F4, *w.grid, [&] { return !w.rows()[0].accepted; }, "F4 leaves it open");
-    press(QKeyCombination(Qt::ControlModifier, Qt::Key_A), *w.grid, [&] { return w.rows()[0].accepted; },
-          "Ctrl+A accepts the certain ones");
+    press(
+        Qt::Key_F3, *w.grid, [&] { return w.rows()[0].accepted; }, "F3 accepts");
+    press(
+        Qt::Key_F4, *w.grid, [&] { return !w.rows()[0].accepted; }, "F4 leaves it open");
+    press(
+        QKeyCombination(Qt::ControlModifier, Qt::Key_A), *w.grid, [&] { return w.rows()[0].accepted; },
+        "Ctrl+A accepts the certain ones");
     EXPECT_FALSE(w.rows()[1].accepted);
 
     // the second entry: its member typed into the question F5 asks
-    press(Qt::Key_Down, *w.grid, [&] { return w.table().currentRow() == 1; }, "Down");
+    press(
+        Qt::Key_Down, *w.grid, [&] { return w.table().currentRow() == 1; }, "Down");
     onNextModal<Tfrm_InpStr>([](Tfrm_InpStr& f) {
         ASSERT_TRUE(waitUntil([&] { return activeOnTheDisplay(f) && QApplication::focusWidget() == f.textBox; }));
         typeKey(Qt::Key_7);
@@ -318,16 +333,19 @@ TEST_P(BankKeyboardTest, TheStatementReviewIsWorkedWithKeysAlone)
         typeKey(Qt::Key_Return);
         EXPECT_TRUE(waitUntil([&] { return !f.isVisible(); })) << "Enter answers the question";
     });
-    press(Qt::Key_F5, *w.grid, [&] { return w.rows()[1].proposal.items == QList<int>{june}; }, "F5 chooses the member");
-    press(Qt::Key_F3, *w.grid, [&] { return w.rows()[1].accepted; }, "F3 on the second entry");
+    press(
+        Qt::Key_F5, *w.grid, [&] { return w.rows()[1].proposal.items == QList<int>{june}; }, "F5 chooses the member");
+    press(
+        Qt::Key_F3, *w.grid, [&] { return w.rows()[1].accepted; }, "F3 on the second entry");
 
     typeKey(QKeyCombination(Qt::ControlModifier, Qt::Key_Return));
     EXPECT_TRUE(waitUntil([&] { return !w.isVisible(); })) << "Ctrl+Enter stores and closes";
     EXPECT_EQ(w.paidItems(), 2);
     for (const int item : {may, june})
-        EXPECT_EQ(value(QStringLiteral("SELECT fizetve FROM dijfizet WHERE dijfizet = :k"), {{QStringLiteral("k"), item}})
-                      .toString(),
-                  u"I")
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT fizetve FROM dijfizet WHERE dijfizet = :k"), {{QStringLiteral("k"), item}})
+                .toString(),
+            u"I")
             << item;
 }
 
@@ -341,10 +359,11 @@ TEST_P(BankKeyboardTest, TheMemberAccountPrintsWithCtrlPAndClosesWithEscape)
     onNextModal<Tfrm_NyomValaszt>([&](Tfrm_NyomValaszt& f) {
         asked = true;
         ASSERT_TRUE(waitUntil([&] { return activeOnTheDisplay(f); }));
-        typeKey(Qt::Key_Escape);  // as the user leaves it
+        typeKey(Qt::Key_Escape); // as the user leaves it
         EXPECT_TRUE(waitUntil([&] { return !f.isVisible(); })) << "Escape cancels the print dialog";
     });
-    press(QKeyCombination(Qt::ControlModifier, Qt::Key_P), *w.grid, [&] { return asked; }, "Ctrl+P asks how to print");
+    press(
+        QKeyCombination(Qt::ControlModifier, Qt::Key_P), *w.grid, [&] { return asked; }, "Ctrl+P asks how to print");
     ASSERT_TRUE(waitUntil([&] { return activeOnTheDisplay(w); })) << "the window is active again";
     typeKey(Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return !w.isVisible(); })) << "Escape closes";
