@@ -37,6 +37,9 @@
 #include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace zv {
 
 namespace {
@@ -226,14 +229,18 @@ void Tfrm_SQL::run()
 }
 
 // Texts sort and compare as everywhere in the program: each ORDER BY term and each quoted text
-// compared by order ("nev < 'B'") without a collation of its own gets the program's. The server
-// refuses a collation on a number or a date, and reads "ORDER BY 2 COLLATE ..." as a constant:
-// there only the places it takes as text get it, and a column number's column in the select list
-// gets it instead.
+// compared by order ("nev < 'B'") without a collation of its own gets the program's, and the
+// argument of MIN and MAX its exact form. The server refuses a collation on a number or a date,
+// and reads "ORDER BY 2 COLLATE ..." as a constant: there only the places it takes as text get
+// it, and a column number's column in the select list gets it instead. Where the query's own
+// ORDER BY still cannot be collated (it may name only result columns after DISTINCT or UNION,
+// or "*" leaves no column to collate), the query is ordered from outside by its result columns,
+// so its rows stay merged and grouped exactly as written.
 QString Tfrm_SQL::orderedAsTheProgram(const QString& query)
 {
     const UncollectedStatements probes; // some are meant to be refused
-    QList<CollationPlace> places = UncollatedOrderTerms(query) + UncollatedTextComparisons(query);
+    const QList<CollationPlace> orderTerms = UncollatedOrderTerms(query);
+    QList<CollationPlace> places = orderTerms + UncollatedTextComparisons(query) + UncollatedMinMaxArguments(query);
     if (!m_db.isServer() || places.isEmpty())
         return WithHungarianCollation(query, places);
     for (CollationPlace& p : places) {
@@ -241,6 +248,41 @@ QString Tfrm_SQL::orderedAsTheProgram(const QString& query)
             p = {p.selectItemEnd, false};
     }
     places.removeIf([](const CollationPlace& p) { return p.columnNumber; });
+    const QList<CollationPlace> taken = placesTheServerTakes(query, places);
+    const OrderClause outermost = OutermostOrderBy(query);
+    const auto isTaken = [&taken](qsizetype end) {
+        return std::any_of(taken.begin(), taken.end(), [end](const CollationPlace& p) { return p.end == end; });
+    };
+    const bool outermostLeftAsItIs = std::any_of(orderTerms.begin(), orderTerms.end(), [&](const CollationPlace& p) {
+        const bool outer = p.end >= outermost.start && p.end <= outermost.end;
+        return outer && !isTaken(p.columnNumber ? p.selectItemEnd : p.end);
+    });
+    if (!outermostLeftAsItIs)
+        return WithHungarianCollation(query, taken);
+    QList<CollationPlace> inner = taken;
+    inner.removeIf([&outermost](const CollationPlace& p) { return p.end >= outermost.start; });
+    const QString collated = WithHungarianCollation(query, inner);
+    const OrderClause order = OutermostOrderBy(collated);
+    QStringList columns;
+    try {
+        Statement described(m_db.handle(), collated.left(order.start));
+        for (int c = 0; c < described.columnCount(); ++c)
+            columns << described.columnName(c);
+    } catch (const Error&) {
+        return WithHungarianCollation(query, taken);
+    }
+    const std::optional<ResultColumnOrder> ordered = OrderedByResultColumns(collated, order, columns);
+    const QList<CollationPlace> outer = ordered ? placesTheServerTakes(ordered->sql, ordered->places)
+                                                : QList<CollationPlace>();
+    if (outer.isEmpty())
+        return WithHungarianCollation(query, taken);
+    return WithHungarianCollation(ordered->sql, outer);
+}
+
+// The places where the server takes a collation: all of them when it takes them together,
+// otherwise each one it takes alone. Tried on the query with no row read.
+QList<CollationPlace> Tfrm_SQL::placesTheServerTakes(const QString& query, const QList<CollationPlace>& places)
+{
     QString probed = SkipLeadingComments(query).trimmed();
     if (probed.endsWith(u';'))
         probed.chop(1);
@@ -257,15 +299,15 @@ QString Tfrm_SQL::orderedAsTheProgram(const QString& query)
     const qsizetype shift = query.indexOf(probed);
     QList<CollationPlace> inProbe;
     for (const CollationPlace& p : places)
-        inProbe.append({p.end - shift, false});
+        inProbe.append({p.end - shift, false, -1, p.exact});
     if (accepted(inProbe))
-        return WithHungarianCollation(query, places);
-    QList<CollationPlace> texts;
+        return places;
+    QList<CollationPlace> taken;
     for (qsizetype i = 0; i < places.size(); ++i) {
         if (accepted({inProbe[i]}))
-            texts << places[i];
+            taken << places[i];
     }
-    return WithHungarianCollation(query, texts);
+    return taken;
 }
 
 void Tfrm_SQL::runQuery(const QString& sql)

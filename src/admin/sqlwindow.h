@@ -18,6 +18,7 @@ namespace zv {
 class Database;
 class DataGrid;
 class Query;
+struct CollationPlace;
 struct SqlStatements;
 
 class Tfrm_SQL : public Dialog {
@@ -53,6 +54,7 @@ protected:
 private:
     void runQuery(const QString& sql);
     QString orderedAsTheProgram(const QString& query);
+    QList<CollationPlace> placesTheServerTakes(const QString& query, const QList<CollationPlace>& places);
     void runBatch(const SqlStatements& statements);
     void closeQuery();
     void openFile();

@@ -8,14 +8,15 @@ namespace zv {
 
 namespace {
 
-QCollator& hungarianCollator()
+QCollator& hungarianCollator(Qt::CaseSensitivity cs = Qt::CaseInsensitive)
 {
-    static QCollator collator = [] {
+    static QCollator insensitive = [] {
         QCollator c{QLocale(QLocale::Hungarian, QLocale::Hungary)};
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
-    return collator;
+    static QCollator cased{QLocale(QLocale::Hungarian, QLocale::Hungary)};
+    return cs == Qt::CaseInsensitive ? insensitive : cased;
 }
 
 } // namespace
@@ -33,6 +34,11 @@ int compareHungarian(const QString& a, const QString& b)
 QCollatorSortKey hungarianSortKey(const QString& text)
 {
     return hungarianCollator().sortKey(text);
+}
+
+int compareHungarianCased(const QString& a, const QString& b)
+{
+    return hungarianCollator(Qt::CaseSensitive).compare(a, b);
 }
 
 } // namespace zv

@@ -13,5 +13,8 @@ QString foldCase(const QString& text);
 int compareHungarian(const QString& a, const QString& b);
 // A key that compares like compareHungarian, for sorting many texts at once.
 QCollatorSortKey hungarianSortKey(const QString& text);
+// The same order with letter case telling apart texts that compareHungarian holds equal
+// ("kiss" < "Kiss" < "KISS"); 0 also for texts that differ only in their code points' form.
+int compareHungarianCased(const QString& a, const QString& b);
 
 } // namespace zv

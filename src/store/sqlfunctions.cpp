@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace zv {
 
 namespace {
@@ -126,6 +128,19 @@ static int hungarianCollation(void*, int lengthA, const void* a, int lengthB, co
                             QString::fromUtf8(static_cast<const char*>(b), lengthB));
 }
 
+// Hungarian order that merges no two different texts: for MIN and MAX, whose answer must not
+// depend on which of "Kiss" and "KISS" comes first. Ties of the collation go by the bytes, as
+// on a server's deterministic collation.
+static int hungarianExactCollation(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    const int c = compareHungarianCased(QString::fromUtf8(static_cast<const char*>(a), lengthA),
+                                        QString::fromUtf8(static_cast<const char*>(b), lengthB));
+    if (c != 0)
+        return c;
+    const int bytes = memcmp(a, b, size_t(qMin(lengthA, lengthB)));
+    return bytes != 0 ? bytes : lengthA - lengthB;
+}
+
 void registerSqlFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
@@ -135,6 +150,7 @@ void registerSqlFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "zv_fold", 1, flags, nullptr, foldFunction, nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(db, "HUNGARIAN", SQLITE_UTF8, nullptr, hungarianCollation, nullptr);
+    sqlite3_create_collation_v2(db, "HUNGARIAN_EXACT", SQLITE_UTF8, nullptr, hungarianExactCollation, nullptr);
 }
 
 } // namespace zv

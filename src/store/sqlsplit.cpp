@@ -191,51 +191,137 @@ qsizetype selectItemEnd(const QList<SqlToken>& list, qsizetype orderBy, qsizetyp
     return -1;
 }
 
+// One term of an ORDER BY, by its tokens.
+struct TermTokens {
+    qsizetype first;
+    qsizetype after;         // the token after the term
+    qsizetype expressionEnd; // before ASC, DESC or NULLS
+    bool collated;
+};
+
+// The terms of the ORDER BY whose "ORDER" is token `order`: up to the comma, the closing
+// parenthesis or the clause after each.
+QList<TermTokens> orderByTerms(const QList<SqlToken>& list, qsizetype order)
+{
+    QList<TermTokens> terms;
+    const int depth = list[order].depth;
+    qsizetype t = order + 2;
+    bool more = true;
+    while (more && t < list.size()) {
+        const qsizetype first = t;
+        qsizetype expressionEnd = -1;
+        bool collated = false;
+        while (t < list.size() && list[t].depth >= depth) {
+            const SqlToken& tok = list[t];
+            if (tok.depth == depth) {
+                if (tok.word == u"," || endsOrderBy(tok.word))
+                    break;
+                if (tok.word == u"COLLATE")
+                    collated = true;
+                if (expressionEnd < 0 && endsExpression(tok.word))
+                    expressionEnd = list[t - 1].end;
+            }
+            ++t;
+        }
+        if (t > first)
+            terms.append({first, t, expressionEnd < 0 ? list[t - 1].end : expressionEnd, collated});
+        more = t < list.size() && list[t].depth == depth && list[t].word == u",";
+        ++t;
+    }
+    return terms;
+}
+
+bool isOrderBy(const QList<SqlToken>& list, qsizetype k)
+{
+    return k + 1 < list.size() && list[k].word == u"ORDER" && list[k + 1].word == u"BY"
+           && list[k + 1].depth == list[k].depth;
+}
+
 } // namespace
 
 QList<CollationPlace> UncollatedOrderTerms(const QString& sql)
 {
     const QList<SqlToken> list = tokens(sql);
-    QList<CollationPlace> terms;
+    QList<CollationPlace> places;
     for (qsizetype k = 0; k + 1 < list.size(); ++k) {
-        if (list[k].word != u"ORDER" || list[k + 1].word != u"BY" || list[k + 1].depth != list[k].depth)
+        if (!isOrderBy(list, k))
             continue;
-        const int depth = list[k].depth;
-        qsizetype t = k + 2;
-        bool more = true;
-        while (more && t < list.size()) {
-            // one term: from t to the comma, the closing parenthesis or the clause after it
-            const qsizetype first = t;
-            qsizetype expressionEnd = -1;
-            bool collated = false;
-            while (t < list.size() && list[t].depth >= depth) {
-                const SqlToken& tok = list[t];
-                if (tok.depth == depth) {
-                    if (tok.word == u"," || endsOrderBy(tok.word))
-                        break;
-                    if (tok.word == u"COLLATE")
-                        collated = true;
-                    if (expressionEnd < 0 && endsExpression(tok.word))
-                        expressionEnd = list[t - 1].end;
-                }
-                ++t;
-            }
-            if (t > first) {
-                if (expressionEnd < 0)
-                    expressionEnd = list[t - 1].end;
-                bool number = false;
-                const bool single = t == first + 1 || (expressionEnd == list[first].end);
-                qsizetype column = 0;
-                if (single)
-                    column = list[first].word.toLongLong(&number);
-                if (!collated)
-                    terms.append({expressionEnd, number, number ? selectItemEnd(list, k, column) : -1});
-            }
-            more = t < list.size() && list[t].depth == depth && list[t].word == u",";
-            ++t;
+        for (const TermTokens& term : orderByTerms(list, k)) {
+            if (term.collated)
+                continue;
+            bool number = false;
+            qsizetype column = 0;
+            if (term.expressionEnd == list[term.first].end)
+                column = list[term.first].word.toLongLong(&number);
+            places.append({term.expressionEnd, number, number ? selectItemEnd(list, k, column) : -1});
         }
     }
-    return terms;
+    return places;
+}
+
+OrderClause OutermostOrderBy(const QString& sql)
+{
+    const QList<SqlToken> list = tokens(sql);
+    OrderClause clause;
+    for (qsizetype k = 0; k + 1 < list.size(); ++k) {
+        if (list[k].depth != 0 || !isOrderBy(list, k))
+            continue;
+        clause.start = list[k].start;
+        clause.end = list[k + 1].end;
+        for (const TermTokens& term : orderByTerms(list, k)) {
+            const SqlToken& first = list[term.first];
+            OrderClause::Term t;
+            t.nameEnd = first.end;
+            t.end = list[term.after - 1].end;
+            t.collated = term.collated;
+            // a result column by its number or its name alone, with at most a collation after it
+            const bool alone = term.expressionEnd == first.end
+                               || (term.after > term.first + 1 && list[term.first + 1].word == u"COLLATE");
+            const QChar c = first.word.at(0);
+            if (alone && c.isDigit())
+                t.columnNumber = first.word.toLongLong();
+            else if (alone && c == u'"')
+                t.columnName = sql.mid(first.start + 1, first.end - first.start - 2)
+                                   .replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            else if (alone && (c.isLetter() || c == u'_') && !first.word.contains(u'.'))
+                t.columnName = sql.mid(first.start, first.end - first.start);
+            clause.terms.append(t);
+            clause.end = t.end;
+        }
+    }
+    return clause;
+}
+
+std::optional<ResultColumnOrder> OrderedByResultColumns(const QString& sql, const OrderClause& order,
+                                                        const QStringList& columns)
+{
+    if (order.start < 0 || order.terms.isEmpty())
+        return std::nullopt;
+    ResultColumnOrder ordered;
+    ordered.sql = QStringLiteral("SELECT zv_q.* FROM (\n%1\n) AS zv_q ORDER BY ").arg(sql.left(order.start));
+    for (const OrderClause::Term& term : order.terms) {
+        qsizetype column = term.columnNumber - 1;
+        if (!term.columnName.isEmpty()) {
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                if (columns[c].compare(term.columnName, Qt::CaseInsensitive) != 0)
+                    continue;
+                if (column >= 0)
+                    return std::nullopt; // more result columns of that name
+                column = c;
+            }
+        }
+        if (column < 0 || column >= columns.size())
+            return std::nullopt;
+        if (&term != &order.terms.first())
+            ordered.sql += QStringLiteral(", ");
+        QString name = columns[column];
+        ordered.sql += QStringLiteral("zv_q.\"%1\"").arg(name.replace(u'"', QStringLiteral("\"\"")));
+        if (!term.collated)
+            ordered.places.append({ordered.sql.size(), false});
+        ordered.sql += sql.mid(term.nameEnd, term.end - term.nameEnd); // COLLATE, ASC/DESC, NULLS
+    }
+    ordered.sql += sql.mid(order.end);
+    return ordered;
 }
 
 QList<CollationPlace> UncollatedTextComparisons(const QString& sql)
@@ -280,17 +366,40 @@ QList<CollationPlace> UncollatedTextComparisons(const QString& sql)
     return places;
 }
 
+QList<CollationPlace> UncollatedMinMaxArguments(const QString& sql)
+{
+    const QList<SqlToken> list = tokens(sql);
+    QList<CollationPlace> places;
+    for (qsizetype k = 0; k + 1 < list.size(); ++k) {
+        if ((list[k].word != u"MIN" && list[k].word != u"MAX") || list[k + 1].word != u"(")
+            continue;
+        const int inside = list[k].depth + 1;
+        bool single = true;
+        qsizetype close = k + 2;
+        for (; close < list.size() && list[close].depth >= inside; ++close) {
+            const QString& w = list[close].word;
+            if (list[close].depth == inside && (w == u"," || w == u"COLLATE" || w == u"ORDER" || w == u"*"))
+                single = false;
+        }
+        if (single && close < list.size() && close > k + 2)
+            places.append({list[close - 1].end, false, -1, true});
+    }
+    return places;
+}
+
 QString WithHungarianCollation(const QString& sql, const QList<CollationPlace>& places)
 {
-    QList<qsizetype> ends;
-    for (const CollationPlace& place : places)
-        ends << place.end;
-    std::sort(ends.begin(), ends.end());
-    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    QList<CollationPlace> sorted = places;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const CollationPlace& a, const CollationPlace& b) { return a.end < b.end; });
     QString out = sql;
-    // from the last, so that the earlier positions stay
-    for (qsizetype i = ends.size() - 1; i >= 0; --i)
-        out.insert(ends[i], QStringLiteral(" COLLATE HUNGARIAN"));
+    // from the last, so that the earlier positions stay; one collation at a place
+    for (qsizetype i = sorted.size() - 1; i >= 0; --i) {
+        if (i > 0 && sorted[i - 1].end == sorted[i].end)
+            continue;
+        out.insert(sorted[i].end,
+                   sorted[i].exact ? QStringLiteral(" COLLATE HUNGARIAN_EXACT") : QStringLiteral(" COLLATE HUNGARIAN"));
+    }
     return out;
 }
 

@@ -555,6 +555,8 @@ ServerStatement translateForServer(const QString& sql)
             } else if (tok.is("COLLATE") && at(k + 1)) {
                 if (at(k + 1)->is("HUNGARIAN")) {
                     at(k + 1)->text = QString::fromLatin1(kServerCollation);
+                } else if (at(k + 1)->is("HUNGARIAN_EXACT")) {
+                    at(k + 1)->text = QString::fromLatin1(kServerExactCollation);
                 } else if (at(k + 1)->is("NOCASE") || at(k + 1)->is("BINARY") || at(k + 1)->is("RTRIM")) {
                     tok.text.clear();
                     at(k + 1)->text.clear();

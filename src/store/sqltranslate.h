@@ -25,7 +25,7 @@ namespace zv {
 // The first statement of a text in the server's dialect, and the rest of the text untouched.
 // Parameters ("?", "?NNN", ":name") become "$n" (one number per name); "x IS value" becomes
 // "x IS NOT DISTINCT FROM value"; quoted names are lower-cased as the server stores them
-// unquoted; COLLATE HUNGARIAN names the server's Hungarian collation; "a LIKE b" compares both
+// unquoted; COLLATE HUNGARIAN and HUNGARIAN_EXACT name the server's Hungarian collations; "a LIKE b" compares both
 // sides folded by zv_fold, as the embedded store's LIKE does, with no escape character unless
 // one is given; UPPER and LOWER change every letter whatever the database's locale; the embedded
 // store's functions and type names become the server's (instr,
@@ -47,6 +47,9 @@ ServerStatement translateForServer(const QString& sql);
 
 // The server's name of the Hungarian collation, created with the schema.
 inline constexpr const char* kServerCollation = "zv_hungarian";
+// Hungarian order where only equal texts are equal (case tells "Kiss" from "KISS"): the ICU
+// collation the server brings, as it brings "und-x-icu".
+inline constexpr const char* kServerExactCollation = "\"hu-HU-x-icu\"";
 // The server's logical type: 0 or 1, as the embedded store keeps it (a server boolean would
 // refuse the program's integers).
 inline constexpr const char* kServerLogical = "zv_logical";

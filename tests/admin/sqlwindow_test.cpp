@@ -144,6 +144,73 @@ TEST(SqlSplit, TextsComparedByOrderGetTheProgramsCollation)
     }
 }
 
+TEST(SqlSplit, MinAndMaxTakeTheirArgumentsInTheExactHungarianOrder)
+{
+    struct Case {
+        const char* text;
+        const char* collated;
+    };
+    const Case cases[] = {
+        {"SELECT min(nev), MAX (upper(nev)) FROM a",
+         "SELECT min(nev COLLATE HUNGARIAN_EXACT), MAX (upper(nev) COLLATE HUNGARIAN_EXACT) FROM a"},
+        {"SELECT * FROM a WHERE x = (SELECT max(DISTINCT n) FROM b)",
+         "SELECT * FROM a WHERE x = (SELECT max(DISTINCT n COLLATE HUNGARIAN_EXACT) FROM b)"},
+        {"SELECT max(n) OVER (PARTITION BY k) FROM a",
+         "SELECT max(n COLLATE HUNGARIAN_EXACT) OVER (PARTITION BY k) FROM a"},
+        // two arguments, a collation of its own, none, or no call at all
+        {"SELECT min(a, b), max(nev COLLATE BINARY), min(), minimum(x), 'max(x)', a.max(x) FROM a",
+         "SELECT min(a, b), max(nev COLLATE BINARY), min(), minimum(x), 'max(x)', a.max(x) FROM a"},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(WithHungarianCollation(text, UncollatedMinMaxArguments(text)), QString::fromUtf8(c.collated))
+            << c.text;
+    }
+}
+
+// Where a server takes only result columns in ORDER BY, the query is ordered from outside.
+TEST(SqlSplit, AnOrderByOfResultColumnsIsGivenFromOutside)
+{
+    struct Case {
+        const char* text;
+        QStringList columns;
+        const char* ordered; // "" when it cannot be
+    };
+    const Case cases[] = {
+        {"SELECT DISTINCT nev FROM a ORDER BY 1",
+         {"nev"},
+         "SELECT zv_q.* FROM (\nSELECT DISTINCT nev FROM a \n) AS zv_q ORDER BY zv_q.\"nev\" COLLATE HUNGARIAN"},
+        {"select nev, kod from a union select x, 1 from b order by NEV desc nulls last, 2 limit 2 offset 1;",
+         {"nev", "kod"},
+         "SELECT zv_q.* FROM (\nselect nev, kod from a union select x, 1 from b \n) AS zv_q ORDER BY zv_q.\"nev\" "
+         "COLLATE HUNGARIAN desc nulls last, zv_q.\"kod\" COLLATE HUNGARIAN limit 2 offset 1;"},
+        {"SELECT * FROM a ORDER BY \"Ügy \"\"x\"\"\" COLLATE BINARY, 1",
+         {"kod", "ügy \"x\""},
+         "SELECT zv_q.* FROM (\nSELECT * FROM a \n) AS zv_q ORDER BY zv_q.\"ügy \"\"x\"\"\" COLLATE BINARY, "
+         "zv_q.\"kod\" COLLATE HUNGARIAN"},
+        // a term that is no result column, or not only one
+        {"SELECT a.nev, b.nev FROM a, b ORDER BY nev", {"nev", "nev"}, ""},
+        {"SELECT nev FROM a ORDER BY varos", {"nev"}, ""},
+        {"SELECT nev FROM a ORDER BY a.nev", {"nev"}, ""},
+        {"SELECT nev FROM a ORDER BY upper(nev)", {"nev"}, ""},
+        {"SELECT nev FROM a ORDER BY 2", {"nev"}, ""},
+        {"SELECT nev FROM a ORDER BY 0", {"nev"}, ""},
+        {"SELECT nev FROM a ORDER BY 1, x", {"nev"}, ""},
+        // no ORDER BY of the query itself
+        {"SELECT * FROM (SELECT n FROM a ORDER BY n) AS s", {"n"}, ""},
+        {"SELECT row_number() OVER (ORDER BY n) FROM a", {"row_number"}, ""},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const std::optional<ResultColumnOrder> ordered = OrderedByResultColumns(text, OutermostOrderBy(text),
+                                                                                c.columns);
+        const QString expected = QString::fromUtf8(c.ordered);
+        ASSERT_EQ(ordered.has_value(), !expected.isEmpty()) << c.text;
+        if (ordered)
+            EXPECT_EQ(WithHungarianCollation(ordered->sql, ordered->places), expected) << c.text;
+    }
+}
+
 class SqlWindowFixture : public test::DatabaseFixture {
 protected:
     void SetUp() override
@@ -381,6 +448,57 @@ TEST_P(SqlWindowTest, TextsFoldAndSortInHungarian)
         ASSERT_TRUE(window.query().isActive()) << c.sql;
         EXPECT_EQ(column(window.query()), c.values) << c.sql;
     }
+
+    // Rows merged, grouped and picked by MIN and MAX: texts that differ only in case stay apart
+    // as the SQL makes them, and what is asked to be ordered comes in Hungarian order. Numbers
+    // and dates keep their own order.
+    db->exec(QStringLiteral("INSERT INTO tipus (tipus, tipus_nev) VALUES (10, 'Kiss'), (11, 'KISS'), (12, 'Kiss')"));
+    db->exec(QStringLiteral("INSERT INTO dijfizet (ugyfel, fiztip, esedekes, dij, dat_fizetve) "
+                            "VALUES (1, 1, '202401', 1500, '2024-01-05'), (1, 1, '202312', 900, '2023-12-31')"));
+    const auto rows = [](const Query& q) {
+        QStringList values;
+        for (int row = 0; row < q.recordCount(); ++row) {
+            QStringList fields;
+            for (int f = 0; f < q.fieldCount(); ++f)
+                fields << q.field(f).valueAt(row).toString();
+            values << fields.join(u'|');
+        }
+        return values;
+    };
+    const QStringList exceptKiss = {"Ábel", "Bea", "Éva", "Kiss", "Pártoló", "Rendes", "Zoltán"};
+    QStringList withAdam = hungarian;
+    withAdam.insert(1, QStringLiteral("Ádám"));
+    const Case merging[] = {
+        {"SELECT min(tipus_nev), max(tipus_nev) FROM tipus WHERE tipus < 10", {"Ábel|Zoltán"}},
+        {"SELECT min(tipus_nev), max(tipus_nev) FROM tipus WHERE tipus >= 10", {"Kiss|KISS"}},
+        {"SELECT min(tipus), max(tipus) FROM tipus", {"1|12"}},
+        {"SELECT min(dat_fizetve), max(dat_fizetve), max(dij) FROM dijfizet", {"2023-12-31|2024-01-05|1500"}},
+        {"SELECT tipus_nev, count(*) FROM tipus WHERE tipus_nev < 'L' GROUP BY tipus_nev ORDER BY 1, 2",
+         {"Ábel|1", "Bea|1", "Éva|1", "KISS|1", "Kiss|2"}},
+        {"SELECT tipus_nev, count(*) FROM tipus WHERE tipus_nev < 'L' GROUP BY 1 ORDER BY tipus_nev, 2",
+         {"Ábel|1", "Bea|1", "Éva|1", "KISS|1", "Kiss|2"}},
+        // "nagy" tells whether the name is written in capitals
+        {"SELECT DISTINCT tipus_nev, tipus_nev = upper(tipus_nev) AS nagy FROM tipus ORDER BY 1, 2",
+         {"Ábel|0", "Bea|0", "Éva|0", "Kiss|0", "KISS|1", "Pártoló|0", "Rendes|0", "Zoltán|0"}},
+        {"SELECT DISTINCT tipus_nev, tipus_nev = upper(tipus_nev) AS nagy FROM tipus ORDER BY tipus_nev DESC, nagy",
+         {"Zoltán|0", "Rendes|0", "Pártoló|0", "Kiss|0", "KISS|1", "Éva|0", "Bea|0", "Ábel|0"}},
+        {"SELECT tipus_nev FROM tipus WHERE tipus < 10 UNION SELECT 'Ádám' ORDER BY 1", withAdam},
+        {"SELECT tipus_nev FROM tipus EXCEPT SELECT 'KISS' ORDER BY tipus_nev", exceptKiss},
+        {"SELECT tipus_nev FROM tipus INTERSECT SELECT 'KISS' ORDER BY 1", {"KISS"}},
+        {"SELECT * FROM tipus WHERE tipus < 10 ORDER BY 2 DESC LIMIT 3 OFFSET 1", {"1|Rendes", "2|Pártoló", "6|Éva"}},
+    };
+    for (const Case& c : merging) {
+        window.editor->setText(QString::fromUtf8(c.sql));
+        window.run();
+        ASSERT_TRUE(shownErrors().isEmpty()) << c.sql << ": " << shownErrors().join(u'\n').toStdString();
+        ASSERT_TRUE(window.query().isActive()) << c.sql;
+        EXPECT_EQ(rows(window.query()), c.values) << c.sql;
+    }
+    // ordered from outside by its result columns, the query keeps the names of its columns
+    window.editor->setText(QStringLiteral("SELECT * FROM tipus ORDER BY 2"));
+    window.run();
+    ASSERT_TRUE(window.query().isActive());
+    EXPECT_EQ(window.query().fieldNames(), QStringList({"Tipus", "Tipus_nev"}));
 }
 
 } // namespace

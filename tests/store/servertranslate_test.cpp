@@ -24,6 +24,7 @@ TEST(ServerDialect, StatementsAreTranslatedForTheServer)
         {"SELECT a FROM t WHERE b IS NULL AND c IS NOT NULL", "SELECT a FROM t WHERE b IS NULL AND c IS NOT NULL"},
         {"SELECT x::text, '?' || ':a' FROM t", "SELECT x::text, '?' || ':a' FROM t"},
         {"SELECT a FROM t ORDER BY a COLLATE HUNGARIAN", "SELECT a FROM t ORDER BY a COLLATE zv_hungarian NULLS FIRST"},
+        {"SELECT max(a COLLATE HUNGARIAN_EXACT) FROM t", "SELECT max(a COLLATE \"hu-HU-x-icu\") FROM t"},
         // a one-field key of the one table read is never null: its index gives the order
         {"SELECT * FROM ugyfel_fiztip WHERE ugyfel_fiztip > ? ORDER BY ugyfel_fiztip LIMIT ?",
          "SELECT * FROM ugyfel_fiztip WHERE ugyfel_fiztip > $1 ORDER BY ugyfel_fiztip LIMIT $2"},

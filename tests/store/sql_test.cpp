@@ -275,6 +275,22 @@ TEST_P(SqlTest, QueriesOrderInHungarianThroughTheCollation)
     EXPECT_EQ(rows(q, "ugyfel_nev"), (QStringList{"Aba", "ábel", "Ada", "Cukor", "Csaba", "Zoltán"}));
 }
 
+// The same order, with texts that differ only in case kept apart and in one order on both
+// back ends: what DISTINCT, MIN and MAX need.
+TEST_P(SqlTest, TheExactHungarianCollationKeepsCaseApartInOneOrder)
+{
+    sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev) VALUES (1, 'KISS'), (2, 'Kiss'), (3, 'kiss'), (4, 'Ábel'),"
+        " (5, 'Aba'), (6, 'Csaba'), (7, 'Cukor'), (8, 'Zoltán'), (9, 'Kiss')");
+    Query q(db);
+    q.setSql("SELECT DISTINCT ugyfel_nev COLLATE HUNGARIAN_EXACT AS n FROM ugyfel ORDER BY 1");
+    q.open();
+    EXPECT_EQ(rows(q, "n"), (QStringList{"Aba", "Ábel", "Cukor", "Csaba", "kiss", "Kiss", "KISS", "Zoltán"}));
+    EXPECT_EQ(db.scalar("SELECT min(ugyfel_nev COLLATE HUNGARIAN_EXACT) || '/' || max(ugyfel_nev COLLATE "
+                        "HUNGARIAN_EXACT) FROM ugyfel WHERE ugyfel < 4")
+                  .toString(),
+              "kiss/KISS");
+}
+
 TEST_P(SqlTest, EmptyingATableAndAppendingAQueryByPosition)
 {
     sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Emil, Aktiv) VALUES (1, 'Egy', 'egy@pelda.hu', 'I'), "
