@@ -130,33 +130,57 @@ bool endsSelectList(const QString& word)
     return words.contains(word);
 }
 
-// Where the expression of result column `number` (from 1) of the SELECT before the ORDER BY at
-// `orderBy` ends, before its alias; -1 when it cannot be told or must not be collated.
-qsizetype selectItemEnd(const QList<SqlToken>& list, qsizetype orderBy, qsizetype number)
+// The SELECT whose ORDER BY begins at token `orderBy`, and what it does with its rows.
+struct OwningSelect {
+    qsizetype select = -1; // the token SELECT; -1 when there is none
+    bool grouped = false;
+    bool distinct = false;
+    bool setOperation = false; // UNION, EXCEPT or INTERSECT
+};
+
+OwningSelect owningSelect(const QList<SqlToken>& list, qsizetype orderBy)
 {
+    OwningSelect owner;
     const int depth = list[orderBy].depth;
-    qsizetype select = -1;
     for (qsizetype k = orderBy - 1; k >= 0 && list[k].depth >= depth; --k) {
         if (list[k].depth != depth)
             continue;
         const QString& w = list[k].word;
-        if (w == u"GROUP" || w == u"UNION" || w == u"EXCEPT" || w == u"INTERSECT")
-            return -1; // grouping or merging by a collation without regard to case would join rows
-        if (w == u"SELECT") {
-            select = k;
-            break;
-        }
+        if (w == u"UNION" || w == u"EXCEPT" || w == u"INTERSECT")
+            owner.setOperation = true;
+        else if (w == u"GROUP")
+            owner.grouped = true;
+        else if (w == u"SELECT" && owner.select < 0)
+            owner.select = k;
     }
-    if (select < 0 || select + 1 >= list.size() || list[select + 1].word == u"DISTINCT")
-        return -1;
-    for (qsizetype k = select - 1; k >= 0 && list[k].depth >= depth; --k) {
-        const QString& w = list[k].word;
-        if (list[k].depth == depth && (w == u"UNION" || w == u"EXCEPT" || w == u"INTERSECT"))
-            return -1;
-    }
-    qsizetype item = 1;
+    owner.distinct = owner.select >= 0 && owner.select + 1 < list.size() && list[owner.select + 1].word == u"DISTINCT";
+    return owner;
+}
+
+// One item of a select list: its expression is the tokens from `first` to `last`, without its
+// alias; `last` is -1 for "*" or an item that cannot be told.
+struct SelectItem {
+    qsizetype first;
+    qsizetype last;
+};
+
+// "expression alias": a name after a name, a closing parenthesis or a quoted name
+bool endsInAlias(const QList<SqlToken>& list, qsizetype first, qsizetype last, int depth)
+{
+    const QString& name = list[last].word;
+    if (last <= first || list[last].depth != depth || name == u"END"
+        || !(name.at(0).isLetter() || name.at(0) == u'_' || name == u"\""))
+        return false;
+    const QString& before = list[last - 1].word;
+    return before.at(0).isLetterOrNumber() || before == u")" || before == u"\"" || before == u"'";
+}
+
+QList<SelectItem> selectList(const QList<SqlToken>& list, qsizetype select)
+{
+    QList<SelectItem> items;
+    const int depth = list[select].depth;
     qsizetype first = select + 1;
-    if (list[first].word == u"ALL")
+    if (first < list.size() && (list[first].word == u"ALL" || list[first].word == u"DISTINCT"))
         ++first;
     for (qsizetype t = first; t <= list.size(); ++t) {
         const bool end = t == list.size()
@@ -164,31 +188,43 @@ qsizetype selectItemEnd(const QList<SqlToken>& list, qsizetype orderBy, qsizetyp
                              && (list[t].depth < depth || list[t].word == u"," || endsSelectList(list[t].word)));
         if (!end)
             continue;
-        if (item == number) {
-            if (t == first || list[first].word == u"*")
-                return -1;
-            qsizetype last = t - 1;
-            for (qsizetype a = first; a < t; ++a) {
-                if (list[a].depth == depth && list[a].word == u"AS")
-                    return a > first ? list[a - 1].end : -1;
-            }
-            // "expression alias": a name after a name, a closing parenthesis or a quoted name
-            const QString& lastWord = list[last].word;
-            const bool name = (lastWord.at(0).isLetter() || lastWord.at(0) == u'_' || lastWord == u"\"")
-                              && lastWord != u"END";
-            if (last > first && name && list[last].depth == depth) {
-                const QString& before = list[last - 1].word;
-                if (before.at(0).isLetterOrNumber() || before == u")" || before == u"\"" || before == u"'")
-                    return list[last - 1].end;
-            }
-            return list[last].end;
+        qsizetype last = t - 1;
+        if (t == first || list[first].word == u"*" || list[last].word == u"*") {
+            last = -1;
+        } else {
+            qsizetype as = first;
+            while (as < t && !(list[as].depth == depth && list[as].word == u"AS"))
+                ++as;
+            if (as < t)
+                last = as > first ? as - 1 : -1;
+            else if (endsInAlias(list, first, last, depth))
+                --last;
         }
+        items.append({first, last});
         if (t == list.size() || list[t].word != u",")
-            return -1;
-        ++item;
+            break;
         first = t + 1;
     }
-    return -1;
+    return items;
+}
+
+// Where the expression of result column `number` (from 1) of the SELECT before the ORDER BY at
+// `orderBy` ends, before its alias; -1 when it cannot be told or must not be collated (grouping
+// or merging by a collation without regard to case would join rows).
+qsizetype selectItemEnd(const QList<SqlToken>& list, qsizetype orderBy, qsizetype number)
+{
+    const OwningSelect owner = owningSelect(list, orderBy);
+    if (owner.select < 0 || owner.grouped || owner.distinct || owner.setOperation)
+        return -1;
+    const QList<SelectItem> items = selectList(list, owner.select);
+    if (number < 1 || number > items.size())
+        return -1;
+    // after a "*" the items are no longer the result columns of their numbers
+    for (qsizetype i = 0; i < number; ++i) {
+        if (items[i].last < 0)
+            return -1;
+    }
+    return list[items[number - 1].last].end;
 }
 
 // One term of an ORDER BY, by its tokens.
@@ -262,12 +298,21 @@ QList<CollationPlace> UncollatedOrderTerms(const QString& sql)
 OrderClause OutermostOrderBy(const QString& sql)
 {
     const QList<SqlToken> list = tokens(sql);
+    // a token as written: quoted texts and names whole, words upper-cased
+    const auto written = [&](qsizetype k) {
+        const QString& w = list[k].word;
+        return w == u"'" || w == u"\"" ? sql.mid(list[k].start, list[k].end - list[k].start) : w;
+    };
     OrderClause clause;
     for (qsizetype k = 0; k + 1 < list.size(); ++k) {
         if (list[k].depth != 0 || !isOrderBy(list, k))
             continue;
         clause.start = list[k].start;
         clause.end = list[k + 1].end;
+        const OwningSelect owner = owningSelect(list, k);
+        // after a set operation only result columns' names and numbers are taken
+        const QList<SelectItem> items = owner.select >= 0 && !owner.setOperation ? selectList(list, owner.select)
+                                                                                 : QList<SelectItem>();
         for (const TermTokens& term : orderByTerms(list, k)) {
             const SqlToken& first = list[term.first];
             OrderClause::Term t;
@@ -285,6 +330,22 @@ OrderClause OutermostOrderBy(const QString& sql)
                                    .replace(QStringLiteral("\"\""), QStringLiteral("\""));
             else if (alone && (c.isLetter() || c == u'_') && !first.word.contains(u'.'))
                 t.columnName = sql.mid(first.start, first.end - first.start);
+            // an expression written as in the select list names that item's column
+            qsizetype last = term.first;
+            while (last + 1 < term.after && list[last + 1].end <= term.expressionEnd)
+                ++last;
+            for (qsizetype i = 0; t.columnNumber == 0 && i < items.size() && items[i].last >= 0; ++i) {
+                const SelectItem& item = items[i];
+                bool same = item.last - item.first == last - term.first;
+                for (qsizetype j = 0; same && j <= last - term.first; ++j)
+                    same = written(item.first + j) == written(term.first + j);
+                if (same) {
+                    t.selectItem = i + 1;
+                    if (t.columnName.isEmpty())
+                        t.nameEnd = term.expressionEnd;
+                    break;
+                }
+            }
             clause.terms.append(t);
             clause.end = t.end;
         }
@@ -310,6 +371,8 @@ std::optional<ResultColumnOrder> OrderedByResultColumns(const QString& sql, cons
                 column = c;
             }
         }
+        if (column < 0)
+            column = term.selectItem - 1;
         if (column < 0 || column >= columns.size())
             return std::nullopt;
         if (&term != &order.terms.first())

@@ -47,10 +47,13 @@ QString WithHungarianCollation(const QString& sql, const QList<CollationPlace>& 
 // The ORDER BY of the statement itself, not of a subquery or a window.
 struct OrderClause {
     struct Term {
-        qsizetype nameEnd = -1; // after its first word: its collation, ASC or DESC follow
+        qsizetype nameEnd = -1; // after what names the column: its collation, ASC or DESC follow
         qsizetype end = -1;
         qsizetype columnNumber = 0; // "ORDER BY 2"; 0 when it is no number
         QString columnName;         // a name alone, unquoted; empty when it is none
+        // The select-list item (from 1) whose expression the term repeats word for word; 0 when
+        // none does, or after a set operation.
+        qsizetype selectItem = 0;
         bool collated = false;
     };
     qsizetype start = -1; // "ORDER"; -1 when there is none
@@ -64,8 +67,9 @@ OrderClause OutermostOrderBy(const QString& sql);
 // For where a server takes only result columns (after UNION, EXCEPT, INTERSECT or DISTINCT), or
 // reads a collated column number as a constant: there the order of a result column can be given
 // without touching how the query itself merges or groups rows. `columns` are the result columns'
-// names; each term must name one of them by its number or as the only one of its name, otherwise
-// there is no such query. `places` are where each uncollated term's collation goes.
+// names; each term must name one of them by its number, as the only one of its name, or by
+// repeating its expression in the select list; otherwise there is no such query. `places` are
+// where each uncollated term's collation goes.
 struct ResultColumnOrder {
     QString sql;
     QList<CollationPlace> places;

@@ -103,6 +103,7 @@ TEST(SqlSplit, AColumnNumberNamesItsResultColumnsExpression)
         {"SELECT nev, count(*) FROM a GROUP BY nev ORDER BY 1", "SELECT nev, count(*) FROM a GROUP BY nev ORDER BY 1"},
         {"SELECT nev FROM a UNION SELECT x FROM b ORDER BY 1", "SELECT nev FROM a UNION SELECT x FROM b ORDER BY 1"},
         {"SELECT nev FROM a ORDER BY 3", "SELECT nev FROM a ORDER BY 3"},
+        {"SELECT *, nev FROM a ORDER BY 2", "SELECT *, nev FROM a ORDER BY 2"},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf8(c.text);
@@ -188,11 +189,21 @@ TEST(SqlSplit, AnOrderByOfResultColumnsIsGivenFromOutside)
          {"kod", "ügy \"x\""},
          "SELECT zv_q.* FROM (\nSELECT * FROM a \n) AS zv_q ORDER BY zv_q.\"ügy \"\"x\"\"\" COLLATE BINARY, "
          "zv_q.\"kod\" COLLATE HUNGARIAN"},
+        // an expression written as in the select list names that item's column
+        {"SELECT DISTINCT a.kod, upper(a.nev) AS n, 'x' FROM a ORDER BY UPPER(a.nev) DESC, a.kod",
+         {"kod", "n", "?column?"},
+         "SELECT zv_q.* FROM (\nSELECT DISTINCT a.kod, upper(a.nev) AS n, 'x' FROM a \n) AS zv_q ORDER BY "
+         "zv_q.\"n\" COLLATE HUNGARIAN DESC, zv_q.\"kod\" COLLATE HUNGARIAN"},
+        {"SELECT DISTINCT a.nev n FROM a ORDER BY a.nev",
+         {"n"},
+         "SELECT zv_q.* FROM (\nSELECT DISTINCT a.nev n FROM a \n) AS zv_q ORDER BY zv_q.\"n\" COLLATE HUNGARIAN"},
         // a term that is no result column, or not only one
         {"SELECT a.nev, b.nev FROM a, b ORDER BY nev", {"nev", "nev"}, ""},
         {"SELECT nev FROM a ORDER BY varos", {"nev"}, ""},
-        {"SELECT nev FROM a ORDER BY a.nev", {"nev"}, ""},
+        {"SELECT nev FROM a ORDER BY b.nev", {"nev"}, ""},
         {"SELECT nev FROM a ORDER BY upper(nev)", {"nev"}, ""},
+        {"SELECT nev FROM a UNION SELECT nev FROM b ORDER BY upper(nev)", {"nev"}, ""},
+        {"SELECT *, upper(nev) FROM a ORDER BY upper(nev)", {"kod", "nev", "upper"}, ""},
         {"SELECT nev FROM a ORDER BY 2", {"nev"}, ""},
         {"SELECT nev FROM a ORDER BY 0", {"nev"}, ""},
         {"SELECT nev FROM a ORDER BY 1, x", {"nev"}, ""},
@@ -485,6 +496,7 @@ TEST_P(SqlWindowTest, TextsFoldAndSortInHungarian)
         {"SELECT tipus_nev FROM tipus WHERE tipus < 10 UNION SELECT 'Ádám' ORDER BY 1", withAdam},
         {"SELECT tipus_nev FROM tipus EXCEPT SELECT 'KISS' ORDER BY tipus_nev", exceptKiss},
         {"SELECT tipus_nev FROM tipus INTERSECT SELECT 'KISS' ORDER BY 1", {"KISS"}},
+        {"SELECT DISTINCT t.tipus_nev FROM tipus t WHERE t.tipus < 10 ORDER BY t.tipus_nev", hungarian},
         {"SELECT * FROM tipus WHERE tipus < 10 ORDER BY 2 DESC LIMIT 3 OFFSET 1", {"1|Rendes", "2|Pártoló", "6|Éva"}},
     };
     for (const Case& c : merging) {
