@@ -310,6 +310,7 @@ OrderClause OutermostOrderBy(const QString& sql)
         clause.start = list[k].start;
         clause.end = list[k + 1].end;
         const OwningSelect owner = owningSelect(list, k);
+        clause.choosesRows = owner.distinct && owner.select + 2 < list.size() && list[owner.select + 2].word == u"ON";
         // after a set operation only result columns' names and numbers are taken
         const QList<SelectItem> items = owner.select >= 0 && !owner.setOperation ? selectList(list, owner.select)
                                                                                  : QList<SelectItem>();
@@ -356,7 +357,7 @@ OrderClause OutermostOrderBy(const QString& sql)
 std::optional<ResultColumnOrder> OrderedByResultColumns(const QString& sql, const OrderClause& order,
                                                         const QStringList& columns)
 {
-    if (order.start < 0 || order.terms.isEmpty())
+    if (order.start < 0 || order.terms.isEmpty() || order.choosesRows)
         return std::nullopt;
     ResultColumnOrder ordered;
     ordered.sql = QStringLiteral("SELECT zv_q.* FROM (\n%1\n) AS zv_q ORDER BY ").arg(sql.left(order.start));

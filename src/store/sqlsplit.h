@@ -59,6 +59,8 @@ struct OrderClause {
     qsizetype start = -1; // "ORDER"; -1 when there is none
     qsizetype end = -1;   // after the last term: LIMIT, OFFSET, ";" or the end follow
     QList<Term> terms;
+    // DISTINCT ON keeps the first row of each group in this order: the order chooses rows.
+    bool choosesRows = false;
 };
 OrderClause OutermostOrderBy(const QString& sql);
 

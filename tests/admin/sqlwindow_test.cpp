@@ -204,6 +204,8 @@ TEST(SqlSplit, AnOrderByOfResultColumnsIsGivenFromOutside)
         {"SELECT nev FROM a ORDER BY upper(nev)", {"nev"}, ""},
         {"SELECT nev FROM a UNION SELECT nev FROM b ORDER BY upper(nev)", {"nev"}, ""},
         {"SELECT *, upper(nev) FROM a ORDER BY upper(nev)", {"kod", "nev", "upper"}, ""},
+        // the order chooses which row of each group stays
+        {"SELECT DISTINCT ON (nev) nev, kod FROM a ORDER BY nev, kod DESC", {"nev", "kod"}, ""},
         {"SELECT nev FROM a ORDER BY 2", {"nev"}, ""},
         {"SELECT nev FROM a ORDER BY 0", {"nev"}, ""},
         {"SELECT nev FROM a ORDER BY 1, x", {"nev"}, ""},
