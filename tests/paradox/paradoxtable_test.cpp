@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "paradox/paradoxtable.h"
 #include "support/paradoxwriter.h"
+#include "testpaths.h"
 
 #include <QDir>
 #include <QDirIterator>

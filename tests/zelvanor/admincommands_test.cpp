@@ -5,6 +5,7 @@
 #include "admin/adminfixture.h"
 #include "support/modal.h"
 #include "support/testutil.h"
+#include "testpaths.h"
 
 #include "admin/about.h"
 #include "admin/admincommands.h"

@@ -9,6 +9,7 @@
 #include "ui/language.h"
 #include "zelvanor/everywindow.h"
 #include "zelvanor/mainwindowtest.h"
+#include "testpaths.h"
 
 #include <QAbstractButton>
 #include <QAction>
