@@ -314,7 +314,7 @@ struct PartsCommandLine {
 inline QString LargeDatabase(int members = 100000)
 {
     const BenchSize size{members, 3 * members, 10 * members};
-    const QString folder = DefaultBenchFolder(size);
+    QString folder = DefaultBenchFolder(size);
     MakeBenchDatabase(folder, size);
     return folder;
 }
@@ -381,7 +381,7 @@ inline HtmlPage MemberHtmlPage(const DataSet& members)
 // An import file of the 18 items of every member, as a spreadsheet would save them.
 inline QByteArray ImportFileOf(const DataSet& members)
 {
-    const QStringList names = ImportFieldNames();
+    const QStringList& names = ImportFieldNames();
     QByteArray file = names.join(QLatin1Char(';')).toUtf8() + "\r\n";
     for (int r = 0; r < members.recordCount(); ++r) {
         QStringList items;

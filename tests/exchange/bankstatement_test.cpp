@@ -19,10 +19,10 @@ struct Tx {
     QString amount;
     QString currency = QStringLiteral("HUF");
     QString sign = QStringLiteral("CRDT");
-    QString name;
-    QString iban;
-    QString message;
-    QString structured; // creditor reference
+    QString name{};
+    QString iban{};
+    QString message{};
+    QString structured{}; // creditor reference
 };
 
 QString party(int version, const QString& role, const QString& name)

@@ -51,8 +51,8 @@ struct ZipItem {
     int level = 1; // 0: stored
     // A raw entry: `bytes` go in as they are under this method number, declared as `declaredSize`
     // bytes unpacked (the true size when not given).
-    std::optional<int> rawMethod;
-    std::optional<quint64> declaredSize;
+    std::optional<int> rawMethod{};
+    std::optional<quint64> declaredSize{};
 };
 
 // Writes the items into a new archive; false when minizip refuses.

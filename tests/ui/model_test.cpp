@@ -253,9 +253,10 @@ TEST_F(StoreTest, NumberBoxRefusesWhatItsFieldCannotHold)
         EXPECT_EQ(amount->text(), c.typed) << "every character typed stays in the box";
         EXPECT_EQ(BoundBoxesHold(dialog), c.holds) << c.typed;
         EXPECT_EQ(test::shownErrors().size(), c.holds ? 0 : 1) << c.typed;
-        if (!c.holds)
+        if (!c.holds) {
             EXPECT_TRUE(test::shownErrors().value(0).contains("osszeg", Qt::CaseInsensitive))
                 << test::shownErrors().value(0).toStdString();
+        }
     }
     EXPECT_EQ(kinds.fieldByName("Osszeg").asInteger(), 12500);
 }

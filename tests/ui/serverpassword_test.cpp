@@ -131,8 +131,9 @@ TEST_F(ServerPasswordTest, ThePromptIsAskedAndOnlyTheRightPasswordOpens)
     EXPECT_TRUE(settings.contains(role.toUtf8())) << "the catalogue entry was written";
     EXPECT_FALSE(settings.contains(password.toUtf8()));
     QFile log(QDir(qEnvironmentVariable("ZV_TEST_PG_DIR")).filePath(QStringLiteral("server.log")));
-    if (log.open(QIODevice::ReadOnly))
+    if (log.open(QIODevice::ReadOnly)) {
         EXPECT_FALSE(log.readAll().contains(password.toUtf8()));
+    }
 }
 
 } // namespace
