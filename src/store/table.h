@@ -98,7 +98,13 @@ private:
     static quint64 textHead(const QString& text, qsizetype length);
 
     void setOrder(const QList<IndexField>& fields, const QString& indexName);
+    // The rows in order, by the filter when one applies (their ids and sort values).
     void readRows();
+    // Reads the rows whole, with their sort values, when there are no more than a block of them
+    // (a member's fee items, a master-data table): one statement in place of one for the keys
+    // and more for the rows shown. False when there are more; nothing is kept then.
+    bool readFewRows(std::vector<qint64>& rowids, std::vector<SortValue>& keys);
+    void readRowKeys(std::vector<qint64>& rowids, std::vector<SortValue>& keys) const;
     static SortValue sortValue(const QVariant& stored);
     // Compares two rows' sort values; `collated(part)` compares the texts of a collated part.
     template <typename Collated>
