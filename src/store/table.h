@@ -11,7 +11,8 @@
 // Text fields order in Hungarian alphabetical order without regard to case, other fields by
 // value; nulls come first, equal rows in the order they were stored. The data set holds only
 // the row ids in order (and the sort values), and reads whole rows when they are shown, so a
-// large table opens fast; a filter becomes a bound WHERE condition.
+// large table opens fast; on a server, rows no more than a block are read whole as it opens,
+// in one round trip. A filter becomes a bound WHERE condition.
 //
 // Posts are written through at once, each in its own committed transaction. An update or
 // delete succeeds only while the stored row still holds what this copy read; otherwise it is
