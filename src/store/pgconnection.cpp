@@ -951,7 +951,16 @@ int PgConnection::statementFailed(int code, bool inTransaction, TransactionEnd e
 
 std::unique_ptr<StatementBackend> PgConnection::prepare(const QString& sql, QString& tail)
 {
-    ServerStatement s = translateForServer(sql);
+    // The same few texts are prepared again and again (a data set makes its statements anew
+    // whenever it opens), and translating one took more of the client's time than running it.
+    constexpr qsizetype kTranslationsKept = 1024;
+    auto known = m_translations.constFind(sql);
+    if (known == m_translations.cend()) {
+        if (m_translations.size() >= kTranslationsKept)
+            m_translations.clear();
+        known = m_translations.insert(sql, translateForServer(sql));
+    }
+    const ServerStatement& s = *known;
     if (!s.refusal.isEmpty())
         throw Error(QStringLiteral("Az utasítás nem küldhető az adatbázis-kiszolgálónak: a(z) „%1” csak a mappában "
                                    "tárolt adatbázis nyelvében létezik, a kiszolgálóéban nincs megfelelője. "
@@ -960,7 +969,7 @@ std::unique_ptr<StatementBackend> PgConnection::prepare(const QString& sql, QStr
     tail = s.tail;
     if (s.text.trimmed().isEmpty())
         return nullptr;
-    return std::make_unique<PgStatement>(this, std::move(s));
+    return std::make_unique<PgStatement>(this, s);
 }
 
 bool PgConnection::inTransaction() const

@@ -10,6 +10,7 @@
 // case folding as the embedded store's foldCase. Exclusive use is a session advisory lock that every
 // open copy holds shared.
 #include "store/connection.h"
+#include "store/sqltranslate.h"
 
 #include <QHash>
 #include <QSet>
@@ -106,11 +107,12 @@ private:
 
     pg_conn* m_conn;
     int m_busyTimeoutMs = 5000;
-    bool m_transactionLost = false;              // until the lost transaction's owner ends it
-    QString m_lostWords;                         // what was said when the session was found lost
-    QString m_farewell;                          // the server's words when it ended the session
-    QHash<unsigned, QString> m_tableNames;       // by object id
-    QHash<unsigned, QSet<int>> m_logicalColumns; // column numbers, by the table's object id
+    bool m_transactionLost = false;                 // until the lost transaction's owner ends it
+    QString m_lostWords;                            // what was said when the session was found lost
+    QString m_farewell;                             // the server's words when it ended the session
+    QHash<unsigned, QString> m_tableNames;          // by object id
+    QHash<unsigned, QSet<int>> m_logicalColumns;    // column numbers, by the table's object id
+    QHash<QString, ServerStatement> m_translations; // by the text as written
     quint64 m_statementNumber = 0;
     std::shared_ptr<PreparedServerStatements> m_prepared = std::make_shared<PreparedServerStatements>();
 };

@@ -183,7 +183,39 @@ int Table::compareKeys(const SortValue* a, const SortValue* b, Collated collated
     return 0;
 }
 
-void Table::readRows()
+bool Table::readFewRows(std::vector<qint64>& rowids, std::vector<SortValue>& keys)
+{
+    // no ORDER BY: the rows are put in order here, and with a LIMIT the server might walk
+    // the whole key index in order rather than read the few rows the filter's index gives
+    QVariantList binds;
+    const QString sql = QStringLiteral("SELECT %1, %2 FROM %3%4 LIMIT %5")
+                            .arg(m_info.rowidName, columnList(true), quoteIdentifier(m_info.name), whereFilter(binds))
+                            .arg(kReadAheadRows + 1);
+    Statement st(database().handle(), sql);
+    st.bindAll(binds);
+    ResetGuard guard(st);
+    const int n = storedFieldCount();
+    std::vector<std::pair<qint64, QVariantList>> rows;
+    while (st.step()) {
+        if (rows.size() == size_t(kReadAheadRows))
+            return false;
+        QVariantList values;
+        values.reserve(n);
+        for (int i = 1; i <= n; ++i)
+            values << st.column(i);
+        rows.emplace_back(st.columnInt64(0), std::move(values));
+    }
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [rowid, values] : rows) {
+        rowids.push_back(rowid);
+        for (const OrderPart& p : m_order)
+            keys.push_back(sortValue(values.value(p.field)));
+        m_cache.insert(rowid, values);
+    }
+    return true;
+}
+
+void Table::readRowKeys(std::vector<qint64>& rowids, std::vector<SortValue>& keys) const
 {
     QStringList cols{m_info.rowidName};
     for (const OrderPart& p : m_order)
@@ -196,14 +228,24 @@ void Table::readRows()
     st.bindAll(binds);
     ResetGuard guard(st);
     const size_t m = m_order.size();
-    std::vector<qint64> rowids;
-    std::vector<SortValue> keys;
     while (st.step()) {
         rowids.push_back(st.columnInt64(0));
         for (size_t j = 0; j < m; ++j)
             keys.push_back(sortValue(st.column(int(j) + 1)));
     }
+}
+
+void Table::readRows()
+{
     m_cache.clear();
+    std::vector<qint64> rowids;
+    std::vector<SortValue> keys;
+    // On a server each statement is a round trip, which costs more than a few rows read
+    // before they are shown; in the folder store a statement is cheap and every row read is a
+    // page read, so it reads only the keys and the rows when they are shown.
+    if (!database().isServer() || !readFewRows(rowids, keys))
+        readRowKeys(rowids, keys);
+    const size_t m = m_order.size();
     if (m == 0) {
         m_rowids = std::move(rowids);
         m_keys.clear();

@@ -11,7 +11,8 @@
 // Text fields order in Hungarian alphabetical order without regard to case, other fields by
 // value; nulls come first, equal rows in the order they were stored. The data set holds only
 // the row ids in order (and the sort values), and reads whole rows when they are shown, so a
-// large table opens fast; a filter becomes a bound WHERE condition.
+// large table opens fast; on a server, rows no more than a block are read whole as it opens,
+// in one round trip. A filter becomes a bound WHERE condition.
 //
 // Posts are written through at once, each in its own committed transaction. An update or
 // delete succeeds only while the stored row still holds what this copy read; otherwise it is
@@ -98,7 +99,13 @@ private:
     static quint64 textHead(const QString& text, qsizetype length);
 
     void setOrder(const QList<IndexField>& fields, const QString& indexName);
+    // The rows in order, by the filter when one applies (their ids and sort values).
     void readRows();
+    // Reads the rows whole, with their sort values, when there are no more than a block of them
+    // (a member's fee items, a master-data table): one statement in place of one for the keys
+    // and more for the rows shown. False when there are more; nothing is kept then.
+    bool readFewRows(std::vector<qint64>& rowids, std::vector<SortValue>& keys);
+    void readRowKeys(std::vector<qint64>& rowids, std::vector<SortValue>& keys) const;
     static SortValue sortValue(const QVariant& stored);
     // Compares two rows' sort values; `collated(part)` compares the texts of a collated part.
     template <typename Collated>

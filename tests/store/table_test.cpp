@@ -9,6 +9,7 @@
 #include "support/datatest.h"
 
 #include <QSignalSpy>
+#include <algorithm>
 #include <limits>
 
 using namespace zv;
@@ -593,6 +594,66 @@ TEST_P(TableTest, LookupAnswersFollowEveryChangeOfTheLookedUpTable)
         types.post();
         EXPECT_EQ(name(), "d") << "posted by a data set";
     }
+}
+
+TEST_P(TableTest, FilteredRowsComeInOrderWithTheirOwnValuesHoweverManyTheyAre)
+{
+    // Stored in the reverse of the key order, so a store that walks its rows as they lie gives
+    // them backwards, with rows of another section between them; the names order the other way
+    // round. Up to a block of rows is read whole when the table opens, more as keys first.
+    for (const int count : {0, 1, 2, 64, 65, 150}) {
+        SCOPED_TRACE(count);
+        sql("DELETE FROM ugyfel");
+        QStringList values;
+        for (int key = 2 * count; key >= 1; --key)
+            values << QString("(%1, 'Tag %2', %3)").arg(key).arg(1000 - key).arg(key % 2 ? 1 : 2);
+        if (count > 0)
+            sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Szakosztaly) VALUES " + values.join(", "));
+        QStringList keys, names;
+        for (int key = 1; key <= 2 * count; key += 2) {
+            keys << QString::number(key);
+            names << QString("Tag %1").arg(1000 - key);
+        }
+        for (const bool byName : {false, true}) {
+            SCOPED_TRACE(byName ? "by name" : "by key");
+            Table t(db, "ugyfel");
+            t.setOrderFields(byName ? "ugyfel_nev" : "");
+            t.setFilter("szakosztaly=1");
+            t.setFiltered(true);
+            t.open();
+            QStringList wantKeys = keys, wantNames = names;
+            if (byName) {
+                std::reverse(wantKeys.begin(), wantKeys.end());
+                std::reverse(wantNames.begin(), wantNames.end());
+            }
+            EXPECT_EQ(column(t, "Ugyfel"), wantKeys);
+            EXPECT_EQ(column(t, "Ugyfel_nev"), wantNames);
+            if (count > 0) {
+                t.last();
+                EXPECT_EQ(t.fieldByName("Ugyfel").asString(), wantKeys.last());
+            }
+        }
+    }
+}
+
+TEST_P(TableTest, AFewRowsReadAtTheOpenStillMeetAnotherCopysChanges)
+{
+    sql("INSERT INTO tipus VALUES (1, 'a'), (2, 'b'), (3, 'c')");
+    Table t(db, "tipus");
+    t.open();
+    Database other;
+    other.open(Database::connectionParams(location));
+    other.exec("UPDATE tipus SET tipus_nev = 'B' WHERE tipus = 2; DELETE FROM tipus WHERE tipus = 3");
+    t.moveTo(1);
+    t.edit();
+    EXPECT_EQ(t.fieldByName("tipus_nev").asString(), "B") << "an edit starts from what is stored now";
+    t.fieldByName("tipus_nev").setValue("BB");
+    t.post();
+    t.moveTo(2);
+    EXPECT_EQ(errorOf([&] { t.remove(); }), "Ezt a sort időközben egy másik felhasználó törölte.");
+    other.exec("UPDATE tipus SET tipus_nev = 'A' WHERE tipus = 1");
+    t.refresh();
+    EXPECT_EQ(column(t, "tipus_nev"), QStringList({"A", "BB"}));
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(TableTest);
