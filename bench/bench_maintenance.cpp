@@ -44,6 +44,7 @@ extern "C" { // the header declares C functions without saying so
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -132,7 +133,7 @@ void writeOldFolder(const QString& store, const QString& folder)
 
 QString oldFolderFor(const QString& store)
 {
-    const QString folder = store + QStringLiteral("-regi-v2");
+    QString folder = store + QStringLiteral("-regi-v2");
     const QString marker = QDir(folder).filePath(QStringLiteral("kesz.txt"));
     if (QFileInfo::exists(marker))
         return folder;
@@ -519,6 +520,9 @@ int main(int argc, char** argv)
         secondOpinion(samples);
     } catch (const zv::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     return 0;

@@ -498,7 +498,7 @@ int main(int argc, char** argv)
             printRatio("member list to .xlsx", "sqlite3 SELECT + libxlsxwriter", p, 1.2);
         }
         if (command.wants("import")) {
-            const QStringList names = zv::ImportFieldNames();
+            const QStringList& names = zv::ImportFieldNames();
             const QByteArray file = zv::bench::ImportFileOf(list->members);
             // the rows the import stores, read back once, are what the floor inserts
             const QString columns = QStringLiteral("Ugyfel, Aktiv, ") + names.join(QStringLiteral(", "));

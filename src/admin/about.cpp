@@ -128,7 +128,7 @@ void ShowAbout()
 QString DeliveredFile(const QString& relative)
 {
     const QDir program(app().ProgramFolder);
-    const QString beside = program.filePath(relative);
+    QString beside = program.filePath(relative);
     // installed, and started from the build tree (build/src/zelvanor beside build/Help)
     for (const QString& place : {beside, program.filePath(QStringLiteral("../share/zelvanor/") + relative),
                                  program.filePath(QStringLiteral("../") + relative)}) {

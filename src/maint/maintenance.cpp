@@ -304,7 +304,7 @@ QStringList UpgradeStore(Database& db, const JobFeedback& feedback)
     const UpgradeNeeds needs = StoreUpgradeNeeds(db);
     feedback.nextStep(upgradeLabel(QStringLiteral("fiztip")));
     feedback.nextStep(upgradeLabel(QStringLiteral("ugyfel")));
-    const QStringList changes = ApplyUpgrade(db, needs);
+    QStringList changes = ApplyUpgrade(db, needs);
     feedback.nextStep(upgradeLabel(QStringLiteral("felhasznalo")));
     transaction.commit();
     return changes;

@@ -311,11 +311,12 @@ TEST_P(LoginTest, NewPasswordIsRefusedWhenTheUserChangedMeanwhile)
             f.cancelButton->click();
         });
         EXPECT_FALSE(RunLogin(*db));
-        if (change.startsWith(QStringLiteral("UPDATE")))
+        if (change.startsWith(QStringLiteral("UPDATE"))) {
             EXPECT_TRUE(PasswordMatches(
                 db->scalar(QStringLiteral("SELECT jelszo FROM felhasznalo WHERE felhasznalo = 'Kovacs'")).toString(),
                 QStringLiteral("masik")))
                 << "the other copy's password stays";
+        }
     }
     EXPECT_EQ(shownErrors().size(), 2);
     for (const ShownMessage& m : MessageBoxSeam::shown())

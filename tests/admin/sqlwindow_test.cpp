@@ -219,8 +219,9 @@ TEST(SqlSplit, AnOrderByOfResultColumnsIsGivenFromOutside)
                                                                                 c.columns);
         const QString expected = QString::fromUtf8(c.ordered);
         ASSERT_EQ(ordered.has_value(), !expected.isEmpty()) << c.text;
-        if (ordered)
+        if (ordered) {
             EXPECT_EQ(WithHungarianCollation(ordered->sql, ordered->places), expected) << c.text;
+        }
     }
 }
 
@@ -526,8 +527,9 @@ TEST_P(SqlWindowTest, OpenAndSaveStartInTheSqlFolderOrInUserFolderWithoutIt)
     const test::SeamInstalled<FileDialogSeam> dialogs;
     const QString sqlFolder = QDir(app().UserFolder).filePath(QStringLiteral("SQL"));
     for (const bool folderThere : {false, true}) {
-        if (folderThere)
+        if (folderThere) {
             ASSERT_TRUE(QDir().mkpath(sqlFolder));
+        }
         FileDialogSeam::clear();
         Tfrm_SQL window(*db);
         window.editor->setText(QStringLiteral("SELECT 1;"));

@@ -39,9 +39,10 @@ int expectNamedTexts(QWidget& window)
             text = label->text();
         } else if (auto* tool = qobject_cast<QToolButton*>(w); tool && tool->defaultAction()) {
             // a tool bar button shows its action's text, which the action's name keys
-            if (!tool->defaultAction()->text().isEmpty())
+            if (!tool->defaultAction()->text().isEmpty()) {
                 EXPECT_FALSE(tool->defaultAction()->objectName().isEmpty())
                     << "unnamed action \"" << tool->defaultAction()->text().toStdString() << '"';
+            }
             continue;
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             text = button->text();
