@@ -12,6 +12,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -65,7 +66,7 @@ LinePlaces LinePlacesOf(const QFont& font)
 {
     static const QImage device = [] {
         QImage image(1, 1, QImage::Format_Mono);
-        const int dotsPerMeter = int(kMeasureDpi / kMmPerInch * 1000 + 0.5);
+        const int dotsPerMeter = int(std::lround(kMeasureDpi / kMmPerInch * 1000));
         image.setDotsPerMeterX(dotsPerMeter);
         image.setDotsPerMeterY(dotsPerMeter);
         return image;
@@ -144,7 +145,7 @@ struct TextMeasure::Face {
 
 TextMeasure::TextMeasure() : m_device(1, 1, QImage::Format_Mono)
 {
-    const int dotsPerMeter = int(kMeasureDpi / kMmPerInch * 1000 + 0.5);
+    const int dotsPerMeter = int(std::lround(kMeasureDpi / kMmPerInch * 1000));
     m_device.setDotsPerMeterX(dotsPerMeter);
     m_device.setDotsPerMeterY(dotsPerMeter);
 }

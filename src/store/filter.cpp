@@ -253,7 +253,7 @@ QString CompiledFilter::toSql(QVariantList& binds) const
         switch (n.kind) {
         case FilterNode::Kind::Equals: {
             const QVariant stored = storedFromTyped(n.field->type(), n.value);
-            const QString condition = equalsCondition(n.field->name(), stored, binds);
+            QString condition = equalsCondition(n.field->name(), stored, binds);
             if (!negated || stored.isNull())
                 return condition;
             return QStringLiteral("(%1 AND %2 IS NOT NULL)").arg(condition, quoteIdentifier(n.field->name()));

@@ -531,7 +531,7 @@ QVariantList Query::lookedAtRow(int row) const
         rows.resize(row - first + 1, QVariantList(m_columns));
     }
     runs.lastEnd = first + int(rows.size());
-    const QVariantList result = rows[row - first];
+    QVariantList result = rows[row - first];
     runs.byFirst.erase(first);
     runs.byFirst[first] = Runs::Run{std::move(rows), ++runs.clock};
     // drop the runs used longest ago, never the one just read

@@ -371,7 +371,7 @@ void Table::fetchBlock(int first, int count) const
                                      .arg(m_info.rowidName, columnList(true), quoteIdentifier(m_info.name), marks));
     }
     for (int k = 0; k < kReadAheadRows; ++k)
-        m_fetchBlock->bind(k + 1, k < count ? QVariant(m_rowids[size_t(first + k)]) : QVariant());
+        m_fetchBlock->bind(k + 1, k < count ? QVariant(m_rowids[size_t(first) + size_t(k)]) : QVariant());
     ResetGuard guard(*m_fetchBlock);
     const int n = m_fetchBlock->columnCount();
     QVariantList values;
@@ -753,7 +753,7 @@ QVariant Table::lookup(const QString& keyFields, const QVariantList& keyValues, 
     }
     st->bindAll(binds);
     ResetGuard guard(*st);
-    const QVariant answer = st->step() ? typedFromStored(result.type(), st->column(0)) : QVariant();
+    QVariant answer = st->step() ? typedFromStored(result.type(), st->column(0)) : QVariant();
     if (answerKept && plan.answers.size() < kKeptAnswers)
         plan.answers.insert(binds[0].toLongLong(), answer);
     return answer;
@@ -821,8 +821,9 @@ Table::AppendResult Table::appendRows(DataSet& source)
                 ++result.notMoved;
             } else {
                 row.reset();
+                // a copy: the commit may reset the statement and its message
+                const QString message = st.errorMessage(); // NOLINT(performance-unnecessary-copy-initialization)
                 // Keep what is copied so far, as a row-by-row copy would.
-                const QString message = st.errorMessage();
                 txn.commit();
                 throw Error(storeErrorMessage(rc, message));
             }

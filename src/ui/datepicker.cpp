@@ -177,7 +177,7 @@ void DatePicker::mousePressEvent(QMouseEvent* event)
 bool DatePicker::focusNextPrevChild(bool next)
 {
     // the date box's own version walks through its sections first
-    return QWidget::focusNextPrevChild(next);
+    return QWidget::focusNextPrevChild(next); // NOLINT(bugprone-parent-virtual-call)
 }
 
 OptionalDatePicker::OptionalDatePicker(QWidget* parent) : DatePicker(parent)

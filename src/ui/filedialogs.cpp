@@ -38,7 +38,7 @@ public:
         if (m_newFolderAllowed) {
             m_typedNewFolder = newFolder();
             if (!m_typedNewFolder.isEmpty()) {
-                QDialog::accept();
+                QDialog::accept(); // NOLINT(bugprone-parent-virtual-call): the file dialog's own refuses it
                 return;
             }
         }

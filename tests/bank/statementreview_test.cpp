@@ -61,7 +61,7 @@ protected:
     }
     QString writeFile(const QString& name, const QByteArray& bytes)
     {
-        const QString path = QDir(dir.path()).filePath(name);
+        QString path = QDir(dir.path()).filePath(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);

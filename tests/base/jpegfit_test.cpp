@@ -30,7 +30,7 @@ protected:
         QImage image(width, height, format);
         image.fill(Qt::blue);
         QPainter(&image).fillRect(0, 0, width / 2, height, Qt::red);
-        const QString path = folder.filePath(QStringLiteral("forras.jpg"));
+        QString path = folder.filePath(QStringLiteral("forras.jpg"));
         EXPECT_TRUE(image.save(path, "JPG"));
         return path;
     }

@@ -59,6 +59,7 @@ TEST_P(HtmlPageTest, PageLineByLineWithWidthsAlignmentDisplayTextAndCount)
         "",
         "<table border=\"1\" cellpadding=\"3\" cellspacing=\"0\" width=\"90%\">",
         "  <tr>",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): a long line split in two on purpose
         "    <td width=\"13%\" bgcolor=\"#C0C0C0\"><font face=\"Verdana\" size=\"1\"><strong><p "
         "align=\"right\">sorszám</strong></font></td>",
         "    <td width=\"24%\" bgcolor=\"#C0C0C0\"><font face=\"Verdana\" size=\"1\"><strong>egyesületi "
