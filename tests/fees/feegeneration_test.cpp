@@ -28,7 +28,7 @@ protected:
     FeeGenerationResult generate(const QString& month)
     {
         test::RecordingProgress progress;
-        const FeeGenerationResult result = GenerateFees(db, month, progress);
+        FeeGenerationResult result = GenerateFees(db, month, progress);
         EXPECT_EQ(progress.begun, 1);
         return result;
     }

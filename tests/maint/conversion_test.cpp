@@ -158,7 +158,7 @@ QVariant expectedValue(FieldType type, const QVariant& written)
 
 QVariant storedValue(FieldType type, const QVariant& stored)
 {
-    const QVariant typed = typedFromStored(type, stored);
+    QVariant typed = typedFromStored(type, stored);
     if (type == FieldType::DateTime && !typed.isNull())
         return typed.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     return typed;
@@ -168,7 +168,7 @@ class ConversionTest : public MaintFixture {
 protected:
     QString oldFolder(const QList<OldTable>& tables)
     {
-        const QString folder = dir.filePath(QStringLiteral("regi_klub"));
+        QString folder = dir.filePath(QStringLiteral("regi_klub"));
         EXPECT_TRUE(QDir().mkpath(folder));
         for (const OldTable& t : tables)
             t.write(folder);
@@ -295,7 +295,7 @@ TEST_F(ConversionTest, ADamagedOrForeignFileStopsItWithTheFileNamedAndNothingLef
         {"a truncated table",
          [&](const QString& folder) {
              rewrite(QDir(folder).filePath(QStringLiteral("dijfizet.DB")),
-                     [](QByteArray b) { return b.left(2048 + 100); });
+                     [](const QByteArray& b) { return b.left(2048 + 100); });
          },
          "dijfizet.DB fájl sérült"},
         {"garbage in a table file",
@@ -305,7 +305,8 @@ TEST_F(ConversionTest, ADamagedOrForeignFileStopsItWithTheFileNamedAndNothingLef
          "tipus.db fájl sérült"},
         {"a memo file cut short",
          [&](const QString& folder) {
-             rewrite(QDir(folder).filePath(QStringLiteral("ugyfel.MB")), [](QByteArray b) { return b.left(8192); });
+             rewrite(QDir(folder).filePath(QStringLiteral("ugyfel.MB")),
+                     [](const QByteArray& b) { return b.left(8192); });
          },
          "ugyfel.MB fájl sérült"},
         {"the same key twice",

@@ -41,7 +41,7 @@ protected:
     // A new folder under the test folder holding a current store with a few rows.
     QString currentStore(const QString& name = QStringLiteral("klub"))
     {
-        const QString folder = dir.filePath(name);
+        QString folder = dir.filePath(name);
         Database::createStore(folder);
         Database db(QStringLiteral("teszt"));
         db.open(Database::connectionParams(folder));
@@ -59,7 +59,7 @@ protected:
     // and a password kept as typed.
     QString earlierStore(const QString& name = QStringLiteral("regi"))
     {
-        const QString folder = currentStore(name);
+        QString folder = currentStore(name);
         Database db(QStringLiteral("teszt"));
         db.open(Database::connectionParams(folder));
         db.exec(QStringLiteral("DROP TABLE beallit;"

@@ -63,14 +63,14 @@ protected:
 
     // The next master-data window: made active (so its shortcuts work), then handed to `act`,
     // which must close it.
-    static void inWindow(std::function<void(MasterDataWindow&)> act)
+    static void inWindow(const std::function<void(MasterDataWindow&)>& act)
     {
         test::onNextModal<MasterDataWindow>([act](MasterDataWindow& w) {
             activate(w);
             act(w);
         });
     }
-    static void inEditDialog(std::function<void(MasterDataEdit&)> act)
+    static void inEditDialog(const std::function<void(MasterDataEdit&)>& act)
     {
         test::onNextModal<MasterDataEdit>([act](MasterDataEdit& d) {
             activate(d);

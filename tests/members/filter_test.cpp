@@ -69,7 +69,7 @@ protected:
         auto* bar = window->findChild<QToolBar*>(QStringLiteral("ToolBar2"));
         return bar ? qobject_cast<QToolButton*>(bar->widgetForAction(filter)) : nullptr;
     }
-    static void inDialog(std::function<void(Tfrm_Szur&)> act)
+    static void inDialog(const std::function<void(Tfrm_Szur&)>& act)
     {
         test::onNextModal<Tfrm_Szur>([act](Tfrm_Szur& d) {
             activate(d);

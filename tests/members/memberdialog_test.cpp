@@ -43,7 +43,7 @@ protected:
     }
 
     // The next member dialog, made active, handed to `act`, which must close it.
-    static void inDialog(std::function<void(Tfrm_Szerkeszt&)> act)
+    static void inDialog(const std::function<void(Tfrm_Szerkeszt&)>& act)
     {
         test::onNextModal<Tfrm_Szerkeszt>([act](Tfrm_Szerkeszt& d) {
             activate(d);

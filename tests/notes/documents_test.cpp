@@ -48,7 +48,7 @@ protected:
     // A real file in the test folder.
     QString makeFile(const QString& name, const QByteArray& bytes = "tartalom")
     {
-        const QString path = QDir(dir.path()).filePath(name);
+        QString path = QDir(dir.path()).filePath(name);
         writeFile(path, bytes);
         return path;
     }

@@ -38,7 +38,7 @@ protected:
         return *window;
     }
     // The next note edit dialog, made active, handed to `act`, which must close it.
-    static void inEditor(std::function<void(Tfrm_Megjegyzes_Szerkeszt&)> act)
+    static void inEditor(const std::function<void(Tfrm_Megjegyzes_Szerkeszt&)>& act)
     {
         test::onNextModal<Tfrm_Megjegyzes_Szerkeszt>([act](Tfrm_Megjegyzes_Szerkeszt& d) {
             activate(d);

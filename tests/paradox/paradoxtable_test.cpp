@@ -211,7 +211,7 @@ TEST(ParadoxTable, DamagedForeignAndEncryptedFilesAreRefusedByName)
     const QByteArray memo = w.memo();
     const int headerSize = quint8(good[2]) | quint8(good[3]) << 8;
 
-    const auto patched = [&](qsizetype at, QByteArray bytes) {
+    const auto patched = [&](qsizetype at, const QByteArray& bytes) {
         QByteArray d = good;
         d.replace(at, bytes.size(), bytes);
         return d;

@@ -199,7 +199,7 @@ protected:
     // An executable "printlabel" in UserFolder; it is never run, the starter only records it.
     QString putLabelProgram()
     {
-        const QString program = dir.filePath(QStringLiteral("printlabel"));
+        QString program = dir.filePath(QStringLiteral("printlabel"));
         writeFile(program, "#!/bin/sh\nexit 1\n");
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return program;

@@ -68,7 +68,7 @@ class PdfWriterTest : public ::testing::Test {
 protected:
     QString save(const QByteArray& pdf, const QString& name = QStringLiteral("proba.pdf"))
     {
-        const QString path = dir.filePath(name);
+        QString path = dir.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(pdf);
@@ -88,9 +88,9 @@ TEST_F(PdfWriterTest, HungarianTextComesBackFromEveryFaceWhichIsEmbeddedAsASubse
          Font(8, {}, QStringLiteral("Courier New")), Font(11, {}, QStringLiteral("Times New Roman"))});
     const QString sample = QStringLiteral("Árvíztűrő tükörfúrógép ŐŰ őű");
     Page page;
-    for (quint16 f = 0; f < fonts.fonts.size(); ++f)
-        page.texts.push_back(
-            {QRectF(10, 10 + 10 * f, 150, 8), QStringLiteral("%1 %2").arg(f).arg(sample), f, Qt::AlignLeft});
+    for (size_t f = 0; f < fonts.fonts.size(); ++f)
+        page.texts.push_back({QRectF(10, 10 + 10 * double(f), 150, 8), QStringLiteral("%1 %2").arg(f).arg(sample),
+                              quint16(f), Qt::AlignLeft});
     page.texts.push_back({QRectF(10, 70, 150, 20), QStringLiteral("első sor\nmásodik sor"), 0, Qt::AlignLeft});
     const QString pdf = save(pdfOf({page}, fonts));
 
