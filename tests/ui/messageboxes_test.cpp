@@ -22,7 +22,7 @@ struct SeenBox {
 
 // Notes what the next message box shows and runs `act` (which must close it). The modal helper
 // hands the box over once it is active, and fails the test when no box comes or it stays open.
-void onNextBox(SeenBox& seen, std::function<void(QMessageBox*)> act)
+void onNextBox(SeenBox& seen, const std::function<void(QMessageBox*)>& act)
 {
     test::onNextModal<QMessageBox>([&seen, act](QMessageBox& box) {
         seen.title = box.windowTitle();

@@ -49,7 +49,7 @@ protected:
     }
     static QString english(const QString& section, const QString& key)
     {
-        const QString value = IniFile(kEnglish).readText(section, key);
+        QString value = IniFile(kEnglish).readText(section, key);
         EXPECT_FALSE(value.isEmpty()) << section.toStdString() << ' ' << key.toStdString();
         return value;
     }

@@ -61,7 +61,7 @@ protected:
     // A new database listed as the only catalogue entry of an existing settings file.
     QString listedDatabase(const QString& password = QStringLiteral("admin"))
     {
-        const QString folder = dir.filePath(QStringLiteral("klub"));
+        QString folder = dir.filePath(QStringLiteral("klub"));
         CreateDatabase(folder, password);
         EXPECT_TRUE(QDir().mkpath(app().UserFolder));
         WriteCatalogue(settingsPath(), {QStringLiteral("1. Klub;%1;").arg(folder)});
