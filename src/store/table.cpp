@@ -33,6 +33,16 @@ bool isText(FieldType t)
     return t == FieldType::Alpha || t == FieldType::Memo;
 }
 
+// The stored values of the row a statement stands on, after its first column (the row's key).
+QVariantList StoredValuesAfterKey(Statement& st)
+{
+    const int n = st.columnCount();
+    QVariantList values;
+    values.reserve(n - 1);
+    for (int i = 1; i < n; ++i)
+        values << st.column(i);
+    return values;
+}
 } // namespace
 
 Table::Table(Database& db, const QString& tableName, QObject* parent)
@@ -194,16 +204,11 @@ bool Table::readFewRows(std::vector<qint64>& rowids, std::vector<SortValue>& key
     Statement st(database().handle(), sql);
     st.bindAll(binds);
     ResetGuard guard(st);
-    const int n = storedFieldCount();
     std::vector<std::pair<qint64, QVariantList>> rows;
     while (st.step()) {
         if (rows.size() == size_t(kReadAheadRows))
             return false;
-        QVariantList values;
-        values.reserve(n);
-        for (int i = 1; i <= n; ++i)
-            values << st.column(i);
-        rows.emplace_back(st.columnInt64(0), std::move(values));
+        rows.emplace_back(st.columnInt64(0), StoredValuesAfterKey(st));
     }
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [rowid, values] : rows) {
@@ -373,15 +378,8 @@ void Table::fetchBlock(int first, int count) const
     for (int k = 0; k < kReadAheadRows; ++k)
         m_fetchBlock->bind(k + 1, k < count ? QVariant(m_rowids[size_t(first) + size_t(k)]) : QVariant());
     ResetGuard guard(*m_fetchBlock);
-    const int n = m_fetchBlock->columnCount();
-    QVariantList values;
-    while (m_fetchBlock->step()) {
-        values.clear();
-        values.reserve(n - 1);
-        for (int i = 1; i < n; ++i)
-            values << m_fetchBlock->column(i);
-        m_cache.insert(m_fetchBlock->columnInt64(0), values);
-    }
+    while (m_fetchBlock->step())
+        m_cache.insert(m_fetchBlock->columnInt64(0), StoredValuesAfterKey(*m_fetchBlock));
 }
 
 const QVariantList& Table::cachedRow(int row) const
