@@ -10,9 +10,10 @@
 # use are defined alike (-Winvalid-pch says so otherwise, an error with ZV_WERROR); the macros the
 # targets of a kind differ in (QT_PRINTSUPPORT_LIB, the tests' fixture paths) appear in none of
 # these headers.
-# Off unless ZV_PCH=ON: on a slice of the build they cost more than they saved. The fuzz build
-# never uses them (clang refuses a header made with other macro definitions).
-option(ZV_PCH "Precompile the Qt and test-framework headers" OFF)
+# On an idle two-core machine they take about a fifth off a window layer's file and a quarter off
+# a test file. The fuzz build never uses them (clang refuses a header made with other macro
+# definitions).
+option(ZV_PCH "Precompile the Qt and test-framework headers" ON)
 if(ZV_FUZZ)
   set(ZV_PCH OFF)
 endif()
