@@ -122,7 +122,7 @@ void measureFilteredReads(const QString& location, double& feeItems, double& sec
     zv::Database db;
     db.open(zv::Database::connectionParams(location));
     std::vector<double> items, lists;
-    for (int member = 17; member <= 100000; member += 9973) {
+    for (int member = 17; member <= 100000; member += 997) { // 101 members: a steadier median
         const auto start = Clock::now();
         zv::Table t(db, QStringLiteral("dijfizet"));
         t.setOrderFields(QStringLiteral("dijfizet"));
@@ -298,8 +298,8 @@ int main(int argc, char** argv)
             measureFilteredReads(folder, fi, fl);
             measureFilteredReads(server, si, sl);
             std::printf("\n%-42s %10s %12s %12s\n", "", "target", "folder", "server");
-            std::printf("%-42s %10.1f %12.1f %12.1f\n", "a member's fee items (open, ms)", 2 * fi, fi, si);
-            std::printf("%-42s %10.1f %12.1f %12.1f\n", "one section's member list (open, ms)", 2 * fl, fl, sl);
+            std::printf("%-42s %10.2f %12.2f %12.2f\n", "a member's fee items (open, ms)", 2 * fi, fi, si);
+            std::printf("%-42s %10.2f %12.2f %12.2f\n", "one section's member list (open, ms)", 2 * fl, fl, sl);
             admin(adminUri, QStringLiteral("DROP DATABASE IF EXISTS zvbench_main WITH (FORCE)"));
             return 0;
         }
@@ -326,8 +326,8 @@ int main(int argc, char** argv)
 
         std::printf("\n%-42s %10s %12s %12s\n", "", "target", "folder", "server");
         for (const Row& r : rows)
-            std::printf("%-42s %10s %12.1f %12.1f\n", r.what,
-                        r.target > 0 ? qPrintable(QString::number(r.target, 'f', 1)) : "-", r.folder, r.server);
+            std::printf("%-42s %10s %12.2f %12.2f\n", r.what,
+                        r.target > 0 ? qPrintable(QString::number(r.target, 'f', 2)) : "-", r.folder, r.server);
 
         std::printf("\nTwo copies posting at once for %d s each:\n", seconds);
         for (const auto& [name, location] : {std::pair{"folder", folder}, std::pair{"server", server}}) {

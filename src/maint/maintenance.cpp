@@ -223,6 +223,20 @@ UpgradeNeeds StoreUpgradeNeeds(Database& db)
     for (const QString& table : bankTableNames())
         if (!containsName(tables, table))
             needs.bankTables << table;
+    if (db.isServer()) {
+        Statement st(db.handle(), QStringLiteral("SELECT indexdef FROM pg_indexes "
+                                                 "WHERE schemaname = current_schema() AND indexname = lower(?)"));
+        for (const TableDef& def : storeSchema()) {
+            for (const IndexDef& index : def.helperIndexes) {
+                if (index.serverIncluded.isEmpty() || !containsName(tables, def.name))
+                    continue;
+                ResetGuard guard(st);
+                st.bind(1, index.name);
+                if (!st.step() || !st.column(0).toString().contains(QLatin1String(" INCLUDE ")))
+                    needs.serverIndexes << index.name;
+            }
+        }
+    }
     return needs;
 }
 
@@ -272,6 +286,16 @@ QStringList ApplyUpgrade(Database& db, const UpgradeNeeds& needs)
              tableStatements(*findTableDef(table), db.isServer() ? SqlDialect::Server : SqlDialect::Embedded))
             db.exec(sql);
         changes << QStringLiteral("Új tábla: %1 (banki kivonatok).").arg(table);
+    }
+    for (const TableDef& def : storeSchema()) {
+        for (const IndexDef& index : def.helperIndexes) {
+            if (!needs.serverIndexes.contains(index.name))
+                continue;
+            db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoteIdentifier(index.name)));
+            db.exec(indexStatement(def.name, index, SqlDialect::Server));
+            changes << QStringLiteral("A(z) %1 index újraépült: a %2 tábla sorai közvetlenül az indexből olvashatók.")
+                           .arg(index.name, def.name);
+        }
     }
 
     // passwords kept as typed become hashes, the way the login checks them

@@ -79,12 +79,13 @@ RebuildResult RebuildIndexes(Database& db, const JobFeedback& feedback = {});
 
 // What a database of the earlier schema generation lacks.
 struct UpgradeNeeds {
-    bool settingsRow = false; // the settings table beallit (or its one row)
-    bool oneOff = false;      // fiztip.eseti
-    bool memberCode = false;  // ugyfel.ugyfelkod
-    bool maidenName = false;  // ugyfel.leanynev
-    bool lockedOut = false;   // the login on without an administrator who could log in
-    QStringList bankTables;   // the bank statements' tables missing
+    bool settingsRow = false;  // the settings table beallit (or its one row)
+    bool oneOff = false;       // fiztip.eseti
+    bool memberCode = false;   // ugyfel.ugyfelkod
+    bool maidenName = false;   // ugyfel.leanynev
+    bool lockedOut = false;    // the login on without an administrator who could log in
+    QStringList bankTables;    // the bank statements' tables missing
+    QStringList serverIndexes; // a server's indexes made before they held the fields they include
 };
 
 // What the stored tables of a store lack.
@@ -92,8 +93,9 @@ UpgradeNeeds StoreUpgradeNeeds(Database& db);
 
 // Inside the caller's write transaction: adds what is missing (the table, the fields) and fills
 // it (the settings row with the login on, eseti "N", ugyfelkod = Ugyfel; the bank statements'
-// tables empty), switches off a login that nobody could pass, and stores the passwords kept in
-// clear text as hashes. Returns a line for each change, for the user.
+// tables empty), makes again a server's indexes that lack the fields they include, switches off
+// a login that nobody could pass, and stores the passwords kept in clear text as hashes. Returns
+// a line for each change, for the user.
 QStringList ApplyUpgrade(Database& db, const UpgradeNeeds& needs);
 
 // The version upgrade of a store, all in one transaction: on an error nothing is changed and the

@@ -1087,7 +1087,8 @@ bool PgConnection::describeIndex(const QString& table, const QString& index, QLi
                                       "CROSS JOIN LATERAL generate_subscripts(i.indkey, 1) AS k "
                                       "JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[k] "
                                       "WHERE tc.relnamespace = current_schema()::regnamespace "
-                                      "AND tc.relname = lower(?) AND ic.relname = lower(?) ORDER BY k"));
+                                      "AND tc.relname = lower(?) AND ic.relname = lower(?) "
+                                      "AND k < i.indnkeyatts ORDER BY k")); // not the included fields
     ResetGuard guard(st);
     st.bind(1, table);
     st.bind(2, index);

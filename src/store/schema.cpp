@@ -65,7 +65,9 @@ std::vector<TableDef> makeSchema()
           {"bizonylat", T::Alpha, 25}},
          {"dijfizet"},
          {},
-         {{"dijfizet_ugyfel", {"ugyfel"}}}},
+         {{"dijfizet_ugyfel",
+           {"ugyfel"},
+           {"dijfizet", "fiztip", "esedekes", "dij", "dat_fizetve", "fizetve", "bizonylat"}}}},
         {QStringLiteral("ugyf_megj"),
          {{"ugyf_megj", T::AutoInc},
           {"ugyfel", T::Integer},
@@ -201,7 +203,7 @@ const TableDef* findTableDef(const QString& name)
     return nullptr;
 }
 
-QString indexStatement(const QString& table, const IndexDef& index)
+QString indexStatement(const QString& table, const IndexDef& index, SqlDialect dialect)
 {
     QStringList fields;
     for (const QString& f : index.fields) {
@@ -209,7 +211,11 @@ QString indexStatement(const QString& table, const IndexDef& index)
         const QString rest = f.section(QLatin1Char(' '), 1);
         fields << (rest.isEmpty() ? name : name + QLatin1Char(' ') + rest);
     }
-    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index.name, table, fields.join(QStringLiteral(", ")));
+    QString sql = QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                      .arg(index.name, table, fields.join(QStringLiteral(", ")));
+    if (dialect == SqlDialect::Server && !index.serverIncluded.isEmpty())
+        sql += QStringLiteral(" INCLUDE (%1)").arg(index.serverIncluded.join(QStringLiteral(", ")));
+    return sql;
 }
 
 QStringList schemaStatements(SqlDialect dialect)
@@ -247,9 +253,9 @@ QStringList tableStatements(const TableDef& t, SqlDialect dialect)
     }
     statements << QStringLiteral("CREATE TABLE %1 (\n%2\n)").arg(t.name, lines.join(QStringLiteral(",\n")));
     for (const IndexDef& i : t.indexes)
-        statements << indexStatement(t.name, i);
+        statements << indexStatement(t.name, i, dialect);
     for (const IndexDef& i : t.helperIndexes)
-        statements << indexStatement(t.name, i);
+        statements << indexStatement(t.name, i, dialect);
     return statements;
 }
 

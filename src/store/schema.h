@@ -11,7 +11,8 @@
 //
 // Besides the named indexes the store has plain helper indexes, named after their table and
 // field (dijfizet_ugyfel, ...), for the program's own access paths: one member's fee items and
-// fee assignments, and the fee assignments due in a month.
+// fee assignments, and the fee assignments due in a month. On a server dijfizet_ugyfel also
+// holds every other field of the fee items.
 #include "store/field.h"
 
 #include <QString>
@@ -33,6 +34,10 @@ struct FieldDef {
 struct IndexDef {
     QString name;
     QStringList fields; // "datum DESC" orders newest first
+    // Kept in the server's index besides its key, so that the read it serves never visits the
+    // table: a member's fee items lie on as many table pages as there are months, and a server
+    // session pays for each page it has not touched yet.
+    QStringList serverIncluded = {};
 };
 
 struct TableDef {
@@ -60,7 +65,7 @@ QStringList schemaStatements(SqlDialect dialect = SqlDialect::Embedded);
 // The statements that create one table with its named and helper indexes.
 QStringList tableStatements(const TableDef& table, SqlDialect dialect = SqlDialect::Embedded);
 // The statement that creates one index of a table.
-QString indexStatement(const QString& table, const IndexDef& index);
+QString indexStatement(const QString& table, const IndexDef& index, SqlDialect dialect = SqlDialect::Embedded);
 
 // The derived fields of the member view: the lookups tipus_nev (25) and szakosztaly_nev (50)
 // from the given type and section data sets, the calculated aktiv_nev ("Igen" when Aktiv is

@@ -674,3 +674,38 @@ TEST_F(MaintenanceTest, UpgradeAddsTheBankStatementTablesOnAServer)
     EXPECT_EQ(session.db().scalar(QStringLiteral("SELECT count(*) FROM bankszamla")).toInt(), 1);
     EXPECT_TRUE(UpgradeStore(session.db()).isEmpty()) << "a current store is left as it is";
 }
+
+// A member's fee items are read from the server's index alone; a server store made before the
+// index held the items' fields gets it made again by the upgrade, and the index still orders by
+// the member only.
+TEST_F(MaintenanceTest, TheServersFeeItemIndexHoldsTheItemsFieldsAndTheUpgradeMakesItSo)
+{
+    if (!test::ServerDatabase::available())
+        GTEST_SKIP() << test::ServerDatabase::kSkipMessage;
+    test::ServerDatabase server;
+    Database::createStore(server.uri());
+    const auto definition = [&](Database& db) {
+        return db.scalar(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname = 'dijfizet_ugyfel'"))
+            .toString();
+    };
+    const QString included = QStringLiteral(
+        "INCLUDE (dijfizet, fiztip, esedekes, dij, dat_fizetve, fizetve, bizonylat)");
+    {
+        Database db(QStringLiteral("teszt"));
+        db.open(Database::connectionParams(server.uri()));
+        EXPECT_TRUE(definition(db).endsWith(included)) << definition(db).toStdString();
+        const QList<IndexField> fields = db.indexFields(QStringLiteral("dijfizet"), QStringLiteral("dijfizet_ugyfel"));
+        ASSERT_EQ(fields.size(), 1);
+        EXPECT_EQ(fields[0].name, QStringLiteral("ugyfel"));
+        db.exec(QStringLiteral("DROP INDEX dijfizet_ugyfel"));
+        db.exec(QStringLiteral("CREATE INDEX dijfizet_ugyfel ON dijfizet (ugyfel)"));
+        db.exec(QStringLiteral("INSERT INTO dijfizet (ugyfel, fiztip, esedekes, dij) VALUES (7, 1, '202601', 1500)"));
+    }
+    MaintenanceSession session(server.uri());
+    const QStringList changes = UpgradeStore(session.db());
+    ASSERT_EQ(changes.size(), 1) << changes.join(u'\n').toStdString();
+    EXPECT_TRUE(changes[0].contains(QStringLiteral("dijfizet_ugyfel"))) << changes[0].toStdString();
+    EXPECT_TRUE(definition(session.db()).endsWith(included)) << definition(session.db()).toStdString();
+    EXPECT_EQ(session.db().scalar(QStringLiteral("SELECT dij FROM dijfizet WHERE ugyfel = 7")).toDouble(), 1500);
+    EXPECT_TRUE(UpgradeStore(session.db()).isEmpty()) << "a current store is left as it is";
+}
