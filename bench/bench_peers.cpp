@@ -433,7 +433,10 @@ void serverExport(const QByteArray& uri, const QString& out)
     const Pair p = sideBySide(
         3, [&] { zv::WriteDelimited(list.members, fields, {}, out); },
         [&] {
-            PGresult* r = PQexec(conn, "COPY (SELECT u.*, t.tipus_nev, s.szakosztaly_nev FROM ugyfel u "
+            // the same rows and fields as the folder's floor, the two calculated ones included
+            PGresult* r = PQexec(conn, "COPY (SELECT u.*, t.tipus_nev, s.szakosztaly_nev, "
+                                       "CASE WHEN u.aktiv = 'I' THEN 'Igen' ELSE 'Nem' END, "
+                                       "u.cim_irsz || ' ' || u.cim_varos || ', ' || u.cim_cim FROM ugyfel u "
                                        "LEFT JOIN tipus t ON t.tipus = u.tipus LEFT JOIN szakosztaly s "
                                        "ON s.szakosztaly = u.szakosztaly ORDER BY u.ugyfel_nev) "
                                        "TO STDOUT (FORMAT csv, DELIMITER ';')");

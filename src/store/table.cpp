@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kCacheRows = 2048;
 constexpr int kReadAheadRows = 64;
+// On a server every statement is a round trip: rows read one after another come in larger blocks.
+constexpr int kServerReadAheadRows = 512;
 constexpr int kKeptAnswers = 4096; // lookup answers per plan
 
 bool sameStored(const QVariant& a, const QVariant& b)
@@ -367,15 +369,21 @@ void Table::RowCache::clear()
     m_rows.clear();
 }
 
+int Table::readAheadRows() const
+{
+    return database().isServer() ? kServerReadAheadRows : kReadAheadRows;
+}
+
 void Table::fetchBlock(int first, int count) const
 {
+    const int blockRows = readAheadRows();
     if (!m_fetchBlock) {
-        const QString marks = QStringList(kReadAheadRows, QStringLiteral("?")).join(QStringLiteral(", "));
+        const QString marks = QStringList(blockRows, QStringLiteral("?")).join(QStringLiteral(", "));
         m_fetchBlock = std::make_unique<Statement>(
             database().handle(), QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4)")
                                      .arg(m_info.rowidName, columnList(true), quoteIdentifier(m_info.name), marks));
     }
-    for (int k = 0; k < kReadAheadRows; ++k)
+    for (int k = 0; k < blockRows; ++k)
         m_fetchBlock->bind(k + 1, k < count ? QVariant(m_rowids[size_t(first) + size_t(k)]) : QVariant());
     ResetGuard guard(*m_fetchBlock);
     while (m_fetchBlock->step())
@@ -389,7 +397,7 @@ const QVariantList& Table::cachedRow(int row) const
         return *known;
     // Rows read one after another (an export, a report, a grid paged down) are read ahead in
     // blocks: one statement for many rows instead of one for each.
-    const int count = row == m_nextReadRow ? std::min(kReadAheadRows, rowCount() - row) : 1;
+    const int count = row == m_nextReadRow ? std::min(readAheadRows(), rowCount() - row) : 1;
     if (m_cache.size() + count > kCacheRows)
         m_cache.clear();
     if (count > 1) {

@@ -149,6 +149,7 @@ private:
     };
     const QVariantList& cachedRow(int row) const;
     // Reads `count` rows from row `first` on into the cache with one statement.
+    int readAheadRows() const;
     void fetchBlock(int first, int count) const;
     mutable std::unique_ptr<Statement> m_fetchBlock;
     mutable int m_nextReadRow = -1; // the row after those read last: reading it reads ahead

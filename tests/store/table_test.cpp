@@ -600,19 +600,20 @@ TEST_P(TableTest, FilteredRowsComeInOrderWithTheirOwnValuesHoweverManyTheyAre)
 {
     // Stored in the reverse of the key order, so a store that walks its rows as they lie gives
     // them backwards, with rows of another section between them; the names order the other way
-    // round. Up to a block of rows is read whole when the table opens, more as keys first.
-    for (const int count : {0, 1, 2, 64, 65, 150}) {
+    // round. Up to a block of rows is read whole when the table opens, more as keys first and
+    // then read ahead in blocks (1100: several of the server's larger blocks, the last one short).
+    for (const int count : {0, 1, 2, 64, 65, 150, 1100}) {
         SCOPED_TRACE(count);
         sql("DELETE FROM ugyfel");
         QStringList values;
         for (int key = 2 * count; key >= 1; --key)
-            values << QString("(%1, 'Tag %2', %3)").arg(key).arg(1000 - key).arg(key % 2 ? 1 : 2);
+            values << QString("(%1, 'Tag %2', %3)").arg(key).arg(10000 - key).arg(key % 2 ? 1 : 2);
         if (count > 0)
             sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Szakosztaly) VALUES " + values.join(", "));
         QStringList keys, names;
         for (int key = 1; key <= 2 * count; key += 2) {
             keys << QString::number(key);
-            names << QString("Tag %1").arg(1000 - key);
+            names << QString("Tag %1").arg(10000 - key);
         }
         for (const bool byName : {false, true}) {
             SCOPED_TRACE(byName ? "by name" : "by key");
