@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <thread>
 
 namespace zv {
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kCacheRows = 2048;
 constexpr int kReadAheadRows = 64;
+constexpr size_t kSortHalvesOnTwoThreadsRows = 50000;
 // On a server every statement is a round trip: rows read one after another come in larger blocks.
 constexpr int kServerReadAheadRows = 512;
 constexpr int kKeptAnswers = 4096; // lookup answers per plan
@@ -282,13 +284,24 @@ void Table::readRows()
         collatedIndex[collatedParts[k]] = int(k);
     std::vector<size_t> perm(rowids.size());
     std::iota(perm.begin(), perm.end(), 0);
-    std::sort(perm.begin(), perm.end(), [&](size_t x, size_t y) {
+    const auto before = [&](size_t x, size_t y) {
         const int r = compareKeys(&keys[x * m], &keys[y * m], [&](size_t part) {
             const size_t k = size_t(collatedIndex[part]);
             return collation[x * c + k]->compare(*collation[y * c + k]);
         });
         return r != 0 ? r < 0 : rowids[x] < rowids[y];
-    });
+    };
+    // Opening a very large table is mostly this sort: its halves are sorted side by side (the
+    // comparison only reads) and merged.
+    if (perm.size() >= kSortHalvesOnTwoThreadsRows && std::thread::hardware_concurrency() > 1) {
+        const auto middle = perm.begin() + std::ptrdiff_t(perm.size() / 2);
+        std::thread firstHalf([&] { std::sort(perm.begin(), middle, before); });
+        std::sort(middle, perm.end(), before);
+        firstHalf.join();
+        std::inplace_merge(perm.begin(), middle, perm.end(), before);
+    } else {
+        std::sort(perm.begin(), perm.end(), before);
+    }
     m_rowids.resize(perm.size());
     m_keys.resize(keys.size());
     for (size_t i = 0; i < perm.size(); ++i) {

@@ -2,6 +2,7 @@
 // Table data sets: field rules, states, navigation, order, locate, derived fields, formats,
 // refresh and notifications.
 #include "base/error.h"
+#include "store/collation.h"
 #include "store/filter.h"
 #include "store/schema.h"
 #include "store/statement.h"
@@ -635,6 +636,42 @@ TEST_P(TableTest, FilteredRowsComeInOrderWithTheirOwnValuesHoweverManyTheyAre)
             }
         }
     }
+}
+
+// A very large table is sorted in two halves at once and merged: the whole order must still be
+// Hungarian, with equal names in key order, and no row lost or doubled.
+TEST_P(TableTest, AVeryLargeTableStillComesInHungarianOrderWithEqualNamesInKeyOrder)
+{
+    const QStringList surnames{"Csóka",  "Cukor",   "Ábel",   "aba",    "Ada",     "Zsoldos", "zsák",
+                               "Szabó",  "Sárközi", "Öreg",   "Orbán",  "Nyitrai", "Nagy",    "Lyka",
+                               "Lukács", "Gyula",   "Gulyás", "Dzsida", "Dévai"};
+    const int rows = 60000; // above the size sorted on two threads
+    sql("DELETE FROM ugyfel");
+    for (int first = 1; first <= rows; first += 5000) {
+        QStringList values;
+        for (int key = first; key < first + 5000; ++key) {
+            const int spread = int((qint64(key) * 7919) % rows); // stored out of name order
+            values << QString("(%1, '%2 %3')").arg(key).arg(surnames[spread % surnames.size()]).arg(spread % 97);
+        }
+        sql("INSERT INTO ugyfel (Ugyfel, Ugyfel_nev) VALUES " + values.join(", "));
+    }
+    Table t(db, "ugyfel");
+    t.setOrderFields("ugyfel_nev");
+    t.open();
+    const QStringList keys = column(t, "Ugyfel"), names = column(t, "Ugyfel_nev");
+    ASSERT_EQ(keys.size(), rows);
+    QSet<QString> distinct(keys.begin(), keys.end());
+    EXPECT_EQ(distinct.size(), rows);
+    int outOfOrder = 0;
+    for (int i = 1; i < rows; ++i) {
+        const int c = compareHungarian(names[i - 1], names[i]);
+        if (c > 0 || (c == 0 && keys[i - 1].toInt() > keys[i].toInt())) {
+            if (++outOfOrder <= 3)
+                ADD_FAILURE() << "row " << i << ": " << names[i - 1].toStdString() << " (" << keys[i - 1].toStdString()
+                              << ") before " << names[i].toStdString() << " (" << keys[i].toStdString() << ")";
+        }
+    }
+    EXPECT_EQ(outOfOrder, 0);
 }
 
 TEST_P(TableTest, AFewRowsReadAtTheOpenStillMeetAnotherCopysChanges)
