@@ -148,8 +148,9 @@ private:
         mutable const QVariantList* m_last = nullptr; // valid until the hash changes
     };
     const QVariantList& cachedRow(int row) const;
-    // Reads `count` rows from row `first` on into the cache with one statement.
+    // How many rows walked one after another are read with one statement (more on a server).
     int readAheadRows() const;
+    // Reads `count` rows from row `first` on into the cache with one statement.
     void fetchBlock(int first, int count) const;
     mutable std::unique_ptr<Statement> m_fetchBlock;
     mutable int m_nextReadRow = -1; // the row after those read last: reading it reads ahead
