@@ -10,6 +10,7 @@
 #include "fees/feegeneration.h"
 #include "support/modal.h"
 #include "support/serverdb.h"
+#include "support/printers.h"
 
 #include <QDir>
 #include <QVariant>
@@ -17,17 +18,6 @@
 
 #include <functional>
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
-inline void PrintTo(const QVariant& v, std::ostream* os)
-{
-    *os << (v.isNull() ? std::string("null") : v.toString().toStdString());
-}
 
 namespace zv::test {
 

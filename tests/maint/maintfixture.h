@@ -9,19 +9,12 @@
 #include "support/appfixture.h"
 #include "support/datatest.h"
 #include "ui/messageboxes.h"
+#include "support/printers.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QMap>
-
-#include <ostream>
-
-// Readable failure output for values.
-inline void PrintTo(const QVariant& v, std::ostream* os)
-{
-    *os << (v.isNull() ? "null" : v.typeName()) << " \"" << v.toString().toStdString() << '"';
-}
 
 namespace zv::test {
 

@@ -10,6 +10,7 @@
 #include "masterdata/masterdatawindow.h"
 #include "support/modal.h"
 #include "support/testutil.h"
+#include "support/printers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,12 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 using namespace zv;
 using zv::test::retype;

@@ -13,6 +13,7 @@
 #include "support/modal.h"
 #include "support/serverdb.h"
 #include "support/testutil.h"
+#include "support/printers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,12 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace zv::test {
 

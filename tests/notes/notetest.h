@@ -11,6 +11,7 @@
 #include "support/modal.h"
 #include "support/serverdb.h"
 #include "support/testutil.h"
+#include "support/printers.h"
 
 #include <QAction>
 #include <QDate>
@@ -20,17 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
-inline void PrintTo(const QVariant& v, std::ostream* os)
-{
-    *os << (v.isNull() ? std::string("null") : v.toString().toStdString());
-}
 
 namespace zv::test {
 

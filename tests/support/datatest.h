@@ -7,6 +7,7 @@
 #include "store/statement.h"
 #include "support/errorof.h"
 #include "support/serverdb.h"
+#include "support/printers.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,13 +15,6 @@
 
 #include <functional>
 #include <memory>
-#include <ostream>
-
-// Readable failure output for Qt texts.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace zv::test {
 

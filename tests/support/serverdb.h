@@ -50,7 +50,11 @@ public:
         static std::atomic<int> counter{0};
         m_name = QStringLiteral("zvtest_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
         admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
-        admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C.UTF-8'").arg(m_name));
+        // copied as files (the test cluster does not sync them): a fifth of the time of the
+        // default, which writes every page of the template into the log
+        admin(
+            QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C.UTF-8' STRATEGY FILE_COPY")
+                .arg(m_name));
         m_uri = adminUri();
         static const QRegularExpression path(QStringLiteral("^(postgres(?:ql)?://[^/?]*)/[^?]*"));
         m_uri.replace(path, QStringLiteral("\\1/") + m_name);
