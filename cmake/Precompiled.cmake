@@ -36,6 +36,7 @@ function(zv_pch_donor kind)
     file(WRITE ${stub} "// the precompiled header's own translation unit\n")
   endif()
   add_library(zv_pch_${kind} OBJECT ${stub})
+  set_target_properties(zv_pch_${kind} PROPERTIES AUTOMOC OFF) # nothing of its own for moc
   target_link_libraries(zv_pch_${kind} PRIVATE ${P_LIBS})
   target_precompile_headers(zv_pch_${kind} PRIVATE ${P_HEADERS})
 endfunction()
