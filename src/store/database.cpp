@@ -14,8 +14,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -251,22 +255,31 @@ Database::CheckResult Database::quickCheck(int budgetMs)
     if (isServer())
         return CheckResult::Sound; // the server keeps its own files whole
     sqlite3* db = sqliteHandle();
-    QElapsedTimer clock;
-    clock.start();
-    struct Budget {
-        QElapsedTimer* clock;
-        int ms;
-    } budget{&clock, budgetMs};
     // A check that would hold up the start longer than its budget is given up, not waited for.
-    sqlite3_progress_handler(
-        db, 1000,
-        [](void* b) { return static_cast<Budget*>(b)->clock->elapsed() > static_cast<Budget*>(b)->ms ? 1 : 0; },
-        &budget);
+    // Most of it is one long step (the walk over every page) in which SQLite calls no progress
+    // handler, so a watch thread interrupts it; it may do so only while the check runs.
+    std::mutex watch;
+    std::condition_variable checkEnded;
+    bool checking = true;
+    std::thread watcher([&] {
+        std::unique_lock lock(watch);
+        if (!checkEnded.wait_for(lock, std::chrono::milliseconds(budgetMs), [&] { return !checking; }))
+            sqlite3_interrupt(db);
+    });
+    const auto endWatch = [&] {
+        {
+            const std::lock_guard lock(watch);
+            checking = false;
+        }
+        checkEnded.notify_one();
+        watcher.join();
+    };
     CheckResult result = CheckResult::Sound;
     try {
         Statement check(handle(), QStringLiteral("PRAGMA quick_check(1)"));
         ResetGuard guard(check);
         const int rc = check.tryStep();
+        endWatch();
         if (rc == SQLITE_ROW)
             result = check.column(0).toString() == u"ok" ? CheckResult::Sound : CheckResult::Damaged;
         else if ((rc & 0xff) == SQLITE_INTERRUPT)
@@ -278,7 +291,8 @@ Database::CheckResult Database::quickCheck(int budgetMs)
     } catch (const Error&) {
         result = CheckResult::Damaged; // the check itself could not be read
     }
-    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    if (watcher.joinable())
+        endWatch();
     return result;
 }
 

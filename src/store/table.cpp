@@ -230,9 +230,12 @@ void Table::readRowKeys(std::vector<qint64>& rowids, std::vector<SortValue>& key
     for (const OrderPart& p : m_order)
         cols << quoteIdentifier(field(p.field).name());
     QVariantList binds;
-    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-                            .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(m_info.name), whereFilter(binds),
-                                 m_info.rowidName);
+    // With an order the rows are sorted here (equal ones by row id), so the store may read them
+    // in any order: from an index holding the order's fields, which is far smaller than the table.
+    QString sql = QStringLiteral("SELECT %1 FROM %2%3")
+                      .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(m_info.name), whereFilter(binds));
+    if (m_order.empty())
+        sql += QStringLiteral(" ORDER BY ") + m_info.rowidName;
     Statement st(database().handle(), sql);
     st.bindAll(binds);
     ResetGuard guard(st);
@@ -241,6 +244,46 @@ void Table::readRowKeys(std::vector<qint64>& rowids, std::vector<SortValue>& key
         rowids.push_back(st.columnInt64(0));
         for (size_t j = 0; j < m; ++j)
             keys.push_back(sortValue(st.column(int(j) + 1)));
+    }
+}
+
+void Table::rankTexts(const std::vector<SortValue>& keys, size_t part, std::vector<quint32>& ranks, size_t slot,
+                      size_t partsRanked)
+{
+    const size_t m = m_order.size();
+    const size_t rows = keys.size() / m;
+    QHash<QString, quint32> distinctIndex;
+    std::vector<QCollatorSortKey> distinctKeys;
+    for (size_t i = 0; i < rows; ++i) {
+        const SortValue& v = keys[i * m + part];
+        if (v.cls != SortValue::Text)
+            continue;
+        const qsizetype known = distinctIndex.size();
+        quint32& index = distinctIndex[v.text];
+        if (distinctIndex.size() != known) {
+            index = quint32(distinctKeys.size());
+            auto collation = m_collationKeys.constFind(v.text);
+            if (collation == m_collationKeys.cend())
+                collation = m_collationKeys.insert(v.text, hungarianSortKey(v.text));
+            distinctKeys.push_back(*collation);
+        }
+        ranks[i * partsRanked + slot] = index;
+    }
+    std::vector<quint32> inOrder(distinctKeys.size());
+    std::iota(inOrder.begin(), inOrder.end(), 0u);
+    std::sort(inOrder.begin(), inOrder.end(),
+              [&](quint32 a, quint32 b) { return distinctKeys[a].compare(distinctKeys[b]) < 0; });
+    // texts the order holds equal ("Kiss", "KISS") share a rank
+    std::vector<quint32> rankOf(distinctKeys.size());
+    quint32 rank = 0;
+    for (size_t j = 0; j < inOrder.size(); ++j) {
+        if (j > 0 && distinctKeys[inOrder[j - 1]].compare(distinctKeys[inOrder[j]]) != 0)
+            ++rank;
+        rankOf[inOrder[j]] = rank;
+    }
+    for (size_t i = 0; i < rows; ++i) {
+        if (keys[i * m + part].cls == SortValue::Text)
+            ranks[i * partsRanked + slot] = rankOf[ranks[i * partsRanked + slot]];
     }
 }
 
@@ -260,25 +303,18 @@ void Table::readRows()
         m_keys.clear();
         return;
     }
-    // Collation keys make sorting many texts much cheaper than comparing them one by one.
+    // Each collated part's texts are ranked once among its distinct texts (a million members
+    // have under a hundred thousand names), so the rows sort by whole numbers, not by collation
+    // keys behind two pointers each.
     std::vector<size_t> collatedParts;
     for (size_t j = 0; j < m; ++j) {
         if (m_order[j].collated)
             collatedParts.push_back(j);
     }
     const size_t c = collatedParts.size();
-    std::vector<std::optional<QCollatorSortKey>> collation(rowids.size() * c);
-    for (size_t i = 0; i < rowids.size(); ++i) {
-        for (size_t k = 0; k < c; ++k) {
-            const SortValue& v = keys[i * m + collatedParts[k]];
-            if (v.cls == SortValue::Text) {
-                auto known = m_collationKeys.constFind(v.text);
-                if (known == m_collationKeys.cend())
-                    known = m_collationKeys.insert(v.text, hungarianSortKey(v.text));
-                collation[i * c + k] = *known;
-            }
-        }
-    }
+    std::vector<quint32> ranks(rowids.size() * c);
+    for (size_t k = 0; k < c; ++k)
+        rankTexts(keys, collatedParts[k], ranks, k, c);
     std::vector<int> collatedIndex(m, -1); // part -> its place among the collated parts
     for (size_t k = 0; k < c; ++k)
         collatedIndex[collatedParts[k]] = int(k);
@@ -287,7 +323,9 @@ void Table::readRows()
     const auto before = [&](size_t x, size_t y) {
         const int r = compareKeys(&keys[x * m], &keys[y * m], [&](size_t part) {
             const size_t k = size_t(collatedIndex[part]);
-            return collation[x * c + k]->compare(*collation[y * c + k]);
+            const quint32 a = ranks[x * c + k];
+            const quint32 b = ranks[y * c + k];
+            return a < b ? -1 : (a > b ? 1 : 0);
         });
         return r != 0 ? r < 0 : rowids[x] < rowids[y];
     };

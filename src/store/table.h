@@ -106,6 +106,10 @@ private:
     // and more for the rows shown. False when there are more; nothing is kept then.
     bool readFewRows(std::vector<qint64>& rowids, std::vector<SortValue>& keys);
     void readRowKeys(std::vector<qint64>& rowids, std::vector<SortValue>& keys) const;
+    // Puts at `ranks[row * partsRanked + slot]` the place of each row's text of an order part
+    // among the part's distinct texts in Hungarian order, equal texts at the same place.
+    void rankTexts(const std::vector<SortValue>& keys, size_t part, std::vector<quint32>& ranks, size_t slot,
+                   size_t partsRanked);
     static SortValue sortValue(const QVariant& stored);
     // Compares two rows' sort values; `collated(part)` compares the texts of a collated part.
     template <typename Collated>

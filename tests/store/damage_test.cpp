@@ -52,6 +52,19 @@ TEST_F(DamageTest, ADamagedStoreIsFoundByTheCheckAndByItsReads)
     EXPECT_TRUE(message.contains(QStringLiteral("zelvanor-karb"))) << message.toStdString();
 }
 
+// The check at the start has a budget: on a large store it is given up when the budget is
+// spent, even within its walk over the pages, and the store works on as if it had not run.
+TEST_F(DamageTest, TheStartCheckOfALargeStoreIsGivenUpWithinItsBudget)
+{
+    sql(QStringLiteral("CREATE TABLE bulk (data BLOB)"));
+    sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
+                       "INSERT INTO bulk SELECT randomblob(4000) FROM n"));
+    fillMembers(20);
+    EXPECT_EQ(db.quickCheck(0), Database::CheckResult::NotFinished);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM ugyfel").toInt(), 20);
+    EXPECT_EQ(db.quickCheck(600000), Database::CheckResult::Sound);
+}
+
 TEST_F(DamageTest, AFullDiskIsToldInHungarianAndNothingIsHalfWritten)
 {
     fillMembers(10);
