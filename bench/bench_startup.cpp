@@ -4,6 +4,7 @@
 // included), both on the platform in use (offscreen when there is no display).
 #include "benchdata.h"
 
+#include "base/allocator.h"
 #include "base/appcontext.h"
 #include "base/settings.h"
 #include "ui/datagrid.h"
@@ -62,6 +63,7 @@ private:
 
 int runChild(int argc, char** argv, qint64 since)
 {
+    zv::KeepFreedMemory(); // as the program does
     QApplication application(argc, argv);
     zv::AppContext::reset();
     const std::unique_ptr<zv::Session> session = startOnFirstEntry();

@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 namespace zv {
 
@@ -38,6 +39,8 @@ public:
     // (field.h, typeFromDeclared); empty for a computed column.
     virtual QString columnDeclType(int index) = 0;
     virtual QVariant column(int index) const = 0;
+    // The UTF-8 bytes of a text value, valid until the next step; nothing for any other value.
+    virtual std::optional<QByteArrayView> columnText(int index) const = 0;
     virtual qint64 columnInt64(int index) const = 0;
     virtual bool isReadOnly() const = 0;
 };

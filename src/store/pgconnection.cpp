@@ -397,6 +397,7 @@ public:
     QString columnName(int index) override;
     QString columnDeclType(int index) override;
     QVariant column(int index) const override;
+    std::optional<QByteArrayView> columnText(int index) const override;
     qint64 columnInt64(int index) const override
     {
         const QVariant v = column(index);
@@ -405,6 +406,10 @@ public:
     bool isReadOnly() const override { return m_sql.readOnly; }
 
 private:
+    // The result's column of a statement's column on the current row; -1 when null or none.
+    int cell(int index) const;
+    // Types whose values are read as text (every one but numbers, truth values and bytes).
+    static bool readsAsText(Oid type);
     // The result that describes the columns: the last run's, or the statement's description.
     const PGresult* shape();
     void findColumns(const PGresult* r);
@@ -599,16 +604,51 @@ QString PgStatement::columnDeclType(int index)
     return declaredTypeOf(PQftype(r, c), PQfmod(r, c));
 }
 
-QVariant PgStatement::column(int index) const
+int PgStatement::cell(int index) const
 {
     if (!m_result || m_row < 0 || m_row >= PQntuples(m_result) || index < 0 || index >= int(m_columns.size()))
-        return QVariant();
+        return -1;
     const int c = m_columns[size_t(index)];
-    if (PQgetisnull(m_result, m_row, c))
+    return PQgetisnull(m_result, m_row, c) ? -1 : c;
+}
+
+bool PgStatement::readsAsText(Oid type)
+{
+    switch (type) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+    case kBool:
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+    case kBytea:
+        return false;
+    default:
+        return true;
+    }
+}
+
+std::optional<QByteArrayView> PgStatement::columnText(int index) const
+{
+    const int c = cell(index);
+    if (c < 0 || !readsAsText(PQftype(m_result, c)))
+        return std::nullopt;
+    return QByteArrayView(PQgetvalue(m_result, m_row, c), PQgetlength(m_result, m_row, c));
+}
+
+QVariant PgStatement::column(int index) const
+{
+    const int c = cell(index);
+    if (c < 0)
         return QVariant();
     const char* text = PQgetvalue(m_result, m_row, c);
     const int length = PQgetlength(m_result, m_row, c);
-    switch (PQftype(m_result, c)) {
+    const Oid type = PQftype(m_result, c);
+    if (readsAsText(type))
+        return QVariant(QString::fromUtf8(text, length));
+    switch (type) {
     case kInt2:
     case kInt4:
     case kInt8:
@@ -636,7 +676,7 @@ QVariant PgStatement::column(int index) const
         return QVariant(b);
     }
     default:
-        return QVariant(QString::fromUtf8(text, length));
+        return QVariant();
     }
 }
 

@@ -37,6 +37,13 @@ public:
     QString columnName(int index) override { return QString::fromUtf8(sqlite3_column_name(m_stmt, index)); }
     QString columnDeclType(int index) override { return QString::fromUtf8(sqlite3_column_decltype(m_stmt, index)); }
     QVariant column(int index) const override;
+    std::optional<QByteArrayView> columnText(int index) const override
+    {
+        if (sqlite3_column_type(m_stmt, index) != SQLITE_TEXT)
+            return std::nullopt;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
+        return QByteArrayView(text, sqlite3_column_bytes(m_stmt, index));
+    }
     qint64 columnInt64(int index) const override { return sqlite3_column_int64(m_stmt, index); }
     bool isReadOnly() const override { return sqlite3_stmt_readonly(m_stmt) != 0; }
 

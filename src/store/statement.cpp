@@ -255,6 +255,11 @@ QVariant Statement::column(int index) const
     return m_stmt->column(index);
 }
 
+std::optional<QByteArrayView> Statement::columnText(int index) const
+{
+    return m_stmt->columnText(index);
+}
+
 qint64 Statement::columnInt64(int index) const
 {
     return m_stmt->columnInt64(index);

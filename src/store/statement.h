@@ -81,6 +81,8 @@ public:
     QString columnName(int index) const;
     QString columnDeclType(int index) const;
     QVariant column(int index) const;
+    // The UTF-8 bytes of a text value, valid until the next step; nothing for any other value.
+    std::optional<QByteArrayView> columnText(int index) const;
     qint64 columnInt64(int index) const;
     bool isReadOnly() const;
 

@@ -8,9 +8,13 @@
 #include <QSet>
 
 #include <algorithm>
+#include <deque>
 #include <numeric>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 
 namespace zv {
 
@@ -19,6 +23,7 @@ namespace {
 constexpr int kCacheRows = 2048;
 constexpr int kReadAheadRows = 64;
 constexpr size_t kSortHalvesOnTwoThreadsRows = 50000;
+constexpr size_t kSharedTexts = 1 << 17; // distinct texts shared while reading an order's keys
 // On a server every statement is a round trip: rows read one after another come in larger blocks.
 constexpr int kServerReadAheadRows = 512;
 constexpr int kKeptAnswers = 4096; // lookup answers per plan
@@ -240,10 +245,31 @@ void Table::readRowKeys(std::vector<qint64>& rowids, std::vector<SortValue>& key
     st.bindAll(binds);
     ResetGuard guard(st);
     const size_t m = m_order.size();
+    // Equal texts are made into strings once and shared (a million members have under a
+    // hundred thousand names); the bytes of each text kept are its key here.
+    std::unordered_map<std::string_view, SortValue> readTexts;
+    std::deque<std::string> readTextBytes;
     while (st.step()) {
         rowids.push_back(st.columnInt64(0));
-        for (size_t j = 0; j < m; ++j)
-            keys.push_back(sortValue(st.column(int(j) + 1)));
+        for (size_t j = 0; j < m; ++j) {
+            const int column = int(j) + 1;
+            const std::optional<QByteArrayView> text = st.columnText(column);
+            if (!text) {
+                keys.push_back(sortValue(st.column(column)));
+                continue;
+            }
+            const std::string_view bytes(text->data(), size_t(text->size()));
+            auto known = readTexts.find(bytes);
+            if (known == readTexts.end()) {
+                const SortValue value = sortValue(QVariant(QString::fromUtf8(*text)));
+                if (readTexts.size() >= kSharedTexts) {
+                    keys.push_back(value);
+                    continue;
+                }
+                known = readTexts.emplace(readTextBytes.emplace_back(bytes), value).first;
+            }
+            keys.push_back(known->second);
+        }
     }
 }
 
@@ -252,14 +278,16 @@ void Table::rankTexts(const std::vector<SortValue>& keys, size_t part, std::vect
 {
     const size_t m = m_order.size();
     const size_t rows = keys.size() / m;
-    QHash<QString, quint32> distinctIndex;
+    // by the text's characters: equal texts read at the open share them, and equal texts that
+    // do not are ranked alike all the same
+    QHash<const QChar*, quint32> distinctIndex;
     std::vector<QCollatorSortKey> distinctKeys;
     for (size_t i = 0; i < rows; ++i) {
         const SortValue& v = keys[i * m + part];
         if (v.cls != SortValue::Text)
             continue;
         const qsizetype known = distinctIndex.size();
-        quint32& index = distinctIndex[v.text];
+        quint32& index = distinctIndex[v.text.constData()];
         if (distinctIndex.size() != known) {
             index = quint32(distinctKeys.size());
             auto collation = m_collationKeys.constFind(v.text);
@@ -341,12 +369,27 @@ void Table::readRows()
         std::sort(perm.begin(), perm.end(), before);
     }
     m_rowids.resize(perm.size());
-    m_keys.resize(keys.size());
-    for (size_t i = 0; i < perm.size(); ++i) {
+    for (size_t i = 0; i < perm.size(); ++i)
         m_rowids[i] = rowids[perm[i]];
-        for (size_t j = 0; j < m; ++j)
-            m_keys[i * m + j] = std::move(keys[perm[i] * m + j]);
+    // The keys are put in order where they are, cycle by cycle: a second array of them would
+    // be as large again (48 MB for a million members).
+    std::vector<SortValue> held(m);
+    for (size_t i = 0; i < perm.size(); ++i) {
+        if (perm[i] == i)
+            continue;
+        std::move(keys.begin() + qsizetype(i * m), keys.begin() + qsizetype((i + 1) * m), held.begin());
+        size_t to = i;
+        while (perm[to] != i) {
+            const size_t from = perm[to];
+            std::move(keys.begin() + qsizetype(from * m), keys.begin() + qsizetype((from + 1) * m),
+                      keys.begin() + qsizetype(to * m));
+            perm[to] = to;
+            to = from;
+        }
+        std::move(held.begin(), held.end(), keys.begin() + qsizetype(to * m));
+        perm[to] = to;
     }
+    m_keys = std::move(keys);
 }
 
 void Table::openRows()
