@@ -781,7 +781,8 @@ int Table::findRow(const QList<int>& fields, const QVariantList& values, LocateO
 
 Table::LookupPlan& Table::lookupPlan(const QString& keyFields, const QString& resultField) const
 {
-    const QString key = keyFields + QLatin1Char('\n') + resultField;
+    // asked for once a row by an export or a report: found without making a text of the two
+    const std::pair<QString, QString> key(keyFields, resultField);
     if (const auto known = m_lookupPlans.find(key); known != m_lookupPlans.end())
         return *known;
     LookupPlan plan;

@@ -171,7 +171,7 @@ private:
         quint64 answersView = 0;
     };
     LookupPlan& lookupPlan(const QString& keyFields, const QString& resultField) const;
-    mutable QHash<QString, LookupPlan> m_lookupPlans;
+    mutable QHash<std::pair<QString, QString>, LookupPlan> m_lookupPlans; // by key fields and result field
     mutable QHash<QString, std::shared_ptr<Statement>> m_filteredLookups; // filtered or by a null key, by their SQL
     // Collation keys by text, kept while the table is open: a change of order, a refresh or a
     // filter sorts the same names again without asking the collator.
