@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Start-up on 100,000 members (or the database folder given): from process start to the main window shown with its
-// member list painted (each run is a new process), and one row down in the member list (the card and the photo test
-// included), both on the platform in use (offscreen when there is no display).
+// Start-up on 100,000 members, or on the database folder given as the first argument: from
+// process start to the main window shown with its member list painted (each run is a new
+// process), and one row down in the member list (the card and the photo test included), both on
+// the platform in use (offscreen when there is no display).
 #include "benchdata.h"
 
 #include "base/allocator.h"
@@ -127,11 +128,16 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     // a settings file of its own, whose catalogue lists the database (the large one unless a
     // folder is given); the children inherit it
-    const QString database = argc > 1 ? QString::fromLocal8Bit(argv[1]) : zv::bench::LargeDatabase();
     QTemporaryDir userFolder;
-    qputenv("ZELVANOR_USER_FOLDER", userFolder.path().toLocal8Bit());
-    zv::AppContext::reset();
-    zv::WriteCatalogue(zv::app().SettingsPath, {QStringLiteral("1. Teljesítménymérés;%1;").arg(database)});
+    try {
+        const QString database = argc > 1 ? QString::fromLocal8Bit(argv[1]) : zv::bench::LargeDatabase();
+        qputenv("ZELVANOR_USER_FOLDER", userFolder.path().toLocal8Bit());
+        zv::AppContext::reset();
+        zv::WriteCatalogue(zv::app().SettingsPath, {QStringLiteral("1. Teljesítménymérés;%1;").arg(database)});
+    } catch (const zv::Error& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
