@@ -45,6 +45,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zv {
 
 namespace {
@@ -311,7 +313,12 @@ QString Tfrm_Main::statusText(int panel) const
 
 void Tfrm_Main::setStatusText(int panel, const QString& text)
 {
-    m_panels[panel]->setText(text);
+    QLabel* label = m_panels[panel];
+    label->setText(text);
+    // the record counter of a large club ("123456 / 123456") is wider than its panel: the panel
+    // grows to show it whole
+    if (panel == 0)
+        label->setFixedWidth(std::max(kPanelWidths[0], label->fontMetrics().horizontalAdvance(text) + 4));
 }
 
 void Tfrm_Main::openMemberList()

@@ -328,6 +328,19 @@ TEST_P(MemberListTest, EmptyMemberTable)
     EXPECT_FALSE(errorShown());
 }
 
+TEST_F(MainWindowTest, ALargeClubsRecordCounterIsShownWhole)
+{
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 123456) "
+                           "INSERT INTO ugyfel (Ugyfel, Ugyfel_nev, Sorszam) SELECT i, 'Tag ' || i, i FROM n"));
+    Tfrm_Main& w = open();
+    tbl().last();
+    QApplication::processEvents();
+    const auto* counter = w.findChild<QLabel*>(QStringLiteral("StatusBar1Panel0"));
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->text(), QStringLiteral("123456 / 123456"));
+    EXPECT_GE(counter->contentsRect().width(), counter->fontMetrics().horizontalAdvance(counter->text()));
+}
+
 TEST_F(MainWindowTest, FontSizeStaysWithinEightToTenPoints)
 {
     add(kClub);
