@@ -583,27 +583,38 @@ std::optional<QVariantList> Table::readForPlacing(qint64 rowid) const
 int Table::placeRow(qint64 rowid, const std::optional<QVariantList>& stored, int oldPos)
 {
     const size_t m = m_order.size();
+    std::vector<SortValue> key;
+    if (stored) {
+        for (const OrderPart& p : m_order)
+            key.push_back(sortValue(stored->value(p.field)));
+        m_cache.insert(rowid, *stored);
+    }
+    // <0 when the row at `pos` comes before the placed one
+    const auto compareAt = [&](size_t pos) {
+        const SortValue* a = m == 0 ? nullptr : &m_keys[pos * m];
+        const int c = compareKeys(a, key.data(),
+                                  [&](size_t part) { return compareHungarian(a[part].text, key[part].text); });
+        return c != 0 ? c : (m_rowids[pos] < rowid ? -1 : 1);
+    };
+    // A change that leaves the row between its neighbours (most do) keeps its place: taking a row
+    // out of a million and putting it back would move every row after it twice.
+    if (stored && oldPos >= 0 && (oldPos == 0 || compareAt(size_t(oldPos) - 1) < 0)
+        && (size_t(oldPos) + 1 >= m_rowids.size() || compareAt(size_t(oldPos) + 1) > 0)) {
+        m_rowids[size_t(oldPos)] = rowid;
+        std::move(key.begin(), key.end(), m_keys.begin() + qsizetype(size_t(oldPos) * m));
+        return oldPos;
+    }
     if (oldPos >= 0) {
         m_rowids.erase(m_rowids.begin() + oldPos);
         m_keys.erase(m_keys.begin() + qsizetype(size_t(oldPos) * m),
                      m_keys.begin() + qsizetype(size_t(oldPos + 1) * m));
     }
-    const int stay = oldPos >= 0 ? oldPos : currentRow();
     if (!stored)
-        return stay;
-    const QVariantList& row = *stored;
-    m_cache.insert(rowid, row);
-    std::vector<SortValue> key;
-    for (const OrderPart& p : m_order)
-        key.push_back(sortValue(row.value(p.field)));
+        return oldPos >= 0 ? oldPos : currentRow();
     size_t lo = 0, hi = m_rowids.size();
     while (lo < hi) {
         const size_t mid = (lo + hi) / 2;
-        const SortValue* a = m == 0 ? nullptr : &m_keys[mid * m];
-        int c = compareKeys(a, key.data(), [&](size_t part) { return compareHungarian(a[part].text, key[part].text); });
-        if (c == 0)
-            c = m_rowids[mid] < rowid ? -1 : 1;
-        if (c < 0)
+        if (compareAt(mid) < 0)
             lo = mid + 1;
         else
             hi = mid;

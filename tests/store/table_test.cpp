@@ -247,6 +247,22 @@ TEST_P(TableTest, PostedRowsTakeTheirPlaceInTheOrder)
     EXPECT_EQ(t.recNo(), 4);
     EXPECT_EQ(t.fieldByName("szakosztaly_nev").asString(), "Vívás");
     EXPECT_EQ(column(t, "szakosztaly_nev"), (QStringList{"Futás", "Kosárlabda", "Úszás", "Vívás"}));
+
+    // a change that leaves the row between its neighbours keeps its place
+    t.first();
+    t.next();
+    t.edit();
+    t.fieldByName("szakosztaly_nev").setValue("Kézilabda");
+    t.post();
+    EXPECT_EQ(t.recNo(), 2);
+    EXPECT_EQ(column(t, "szakosztaly_nev"), (QStringList{"Futás", "Kézilabda", "Úszás", "Vívás"}));
+    // one that makes it equal to another row's goes by the key: after "Futás" (1), before "Kézilabda"
+    t.next();
+    t.edit();
+    t.fieldByName("szakosztaly_nev").setValue("futás");
+    t.post();
+    EXPECT_EQ(t.recNo(), 2);
+    EXPECT_EQ(column(t, "szakosztaly_nev"), (QStringList{"Futás", "futás", "Kézilabda", "Vívás"}));
 }
 
 TEST_P(TableTest, KeysAlreadyTakenAreRefusedAndTheTypedRowKept)
