@@ -299,6 +299,17 @@ int main(int argc, char** argv)
                 [&](int) { (void)db.NextId(QStringLiteral("ugyfel"), QStringLiteral("Ugyfel")); });
         measure(QStringLiteral("NextId(ugyfel, Sorszam)"), 200, 2,
                 [&](int) { (void)db.NextId(QStringLiteral("ugyfel"), QStringLiteral("Sorszam")); });
+        // The filter window's commonest use: the members of one section.
+        int sectionRows = 0;
+        Figure& sectionFilter = measure(QStringLiteral("member table filtered to one section (+ first screen)"), 5, 100,
+                                        [&](int i) {
+                                            members.setFilter(QStringLiteral("szakosztaly=%1").arg(1 + i % 5));
+                                            members.setFiltered(true);
+                                            readScreen(members, 40);
+                                            sectionRows = members.recordCount();
+                                        });
+        sectionFilter.what += QStringLiteral(" [%1 rows]").arg(sectionRows);
+        members.setFiltered(false);
         const double hwmMembers = zv::bench::StatusMb("VmHWM");
 
         // One member's fee items as the payments window shows them.
