@@ -278,16 +278,16 @@ void Table::rankTexts(const std::vector<SortValue>& keys, size_t part, std::vect
 {
     const size_t m = m_order.size();
     const size_t rows = keys.size() / m;
-    // by the text's characters: equal texts read at the open share them, and equal texts that
-    // do not are ranked alike all the same
-    QHash<const QChar*, quint32> distinctIndex;
+    // by where the text's characters are: equal texts read at the open share them, and equal
+    // texts that do not are ranked alike all the same
+    QHash<std::pair<const QChar*, qsizetype>, quint32> distinctIndex;
     std::vector<QCollatorSortKey> distinctKeys;
     for (size_t i = 0; i < rows; ++i) {
         const SortValue& v = keys[i * m + part];
         if (v.cls != SortValue::Text)
             continue;
         const qsizetype known = distinctIndex.size();
-        quint32& index = distinctIndex[v.text.constData()];
+        quint32& index = distinctIndex[{v.text.constData(), v.text.size()}];
         if (distinctIndex.size() != known) {
             index = quint32(distinctKeys.size());
             auto collation = m_collationKeys.constFind(v.text);
