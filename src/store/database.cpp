@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <chrono>
 #include <condition_variable>
@@ -263,10 +264,16 @@ Database::CheckResult Database::quickCheck(int budgetMs)
     bool checking = true;
     std::thread watcher([&] {
         std::unique_lock lock(watch);
-        if (!checkEnded.wait_for(lock, std::chrono::milliseconds(budgetMs), [&] { return !checking; }))
+        auto wait = std::chrono::milliseconds(budgetMs);
+        // an interrupt that comes before the check's step has begun is lost: it is repeated
+        while (!checkEnded.wait_for(lock, wait, [&] { return !checking; })) {
             sqlite3_interrupt(db);
+            wait = std::chrono::milliseconds(5);
+        }
     });
     const auto endWatch = [&] {
+        if (!watcher.joinable())
+            return;
         {
             const std::lock_guard lock(watch);
             checking = false;
@@ -274,6 +281,7 @@ Database::CheckResult Database::quickCheck(int budgetMs)
         checkEnded.notify_one();
         watcher.join();
     };
+    const auto watchEnded = qScopeGuard(endWatch); // however the check ends
     CheckResult result = CheckResult::Sound;
     try {
         Statement check(handle(), QStringLiteral("PRAGMA quick_check(1)"));
@@ -291,8 +299,6 @@ Database::CheckResult Database::quickCheck(int budgetMs)
     } catch (const Error&) {
         result = CheckResult::Damaged; // the check itself could not be read
     }
-    if (watcher.joinable())
-        endWatch();
     return result;
 }
 
