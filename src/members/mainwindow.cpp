@@ -45,8 +45,6 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace zv {
 
 namespace {
@@ -55,6 +53,7 @@ const QString kNameField = QStringLiteral("ugyfel_nev");
 const QString kByName = QStringLiteral("név");
 
 constexpr int kPanelWidths[4] = {70, 150, 200, 50};
+constexpr int kCounterPanel = 0;
 
 // Width of the grid's row indicator, frame and scroll bar, left out of the column shares.
 constexpr int kGridChrome = 33;
@@ -248,7 +247,12 @@ void Tfrm_Main::buildLayout()
     for (int i = 0; i < 4; ++i) {
         m_panels[i] = new QLabel(statusBar());
         m_panels[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
-        m_panels[i]->setFixedWidth(kPanelWidths[i]);
+        // the record counter of a large club ("123456 / 123456") is wider than its panel: that
+        // panel grows to show it whole
+        if (i == kCounterPanel)
+            m_panels[i]->setMinimumWidth(kPanelWidths[i]);
+        else
+            m_panels[i]->setFixedWidth(kPanelWidths[i]);
         m_panels[i]->setTextFormat(Qt::PlainText);
         statusBar()->addWidget(m_panels[i]);
     }
@@ -313,12 +317,7 @@ QString Tfrm_Main::statusText(int panel) const
 
 void Tfrm_Main::setStatusText(int panel, const QString& text)
 {
-    QLabel* label = m_panels[panel];
-    label->setText(text);
-    // the record counter of a large club ("123456 / 123456") is wider than its panel: the panel
-    // grows to show it whole
-    if (panel == 0)
-        label->setFixedWidth(std::max(kPanelWidths[0], label->fontMetrics().horizontalAdvance(text) + 4));
+    m_panels[panel]->setText(text);
 }
 
 void Tfrm_Main::openMemberList()
@@ -368,7 +367,7 @@ void Tfrm_Main::letterTabChosen(int index)
 
 void Tfrm_Main::afterScroll()
 {
-    setStatusText(0, QStringLiteral("%1 / %2").arg(m_tbl->recordCount()).arg(m_tbl->recNo()));
+    setStatusText(kCounterPanel, QStringLiteral("%1 / %2").arg(m_tbl->recordCount()).arg(m_tbl->recNo()));
     showPhoto();
     m_card->showRow(*m_tbl);
 }
